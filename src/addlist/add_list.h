@@ -1,0 +1,43 @@
+// Add.txt: the identifiers a run appends to the save's ID list, one decimal
+// integer per line after a first line. A first line that begins with "[Add]"
+// marks a plain list; any other first line marks a scrambled one, whose later
+// lines are unscrambled before they are converted.
+#ifndef FERNHOLT_ADDLIST_ADD_LIST_H_
+#define FERNHOLT_ADDLIST_ADD_LIST_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "addlist/add_text_stream.h"
+
+extern std::vector<int32_t> AddList;
+
+enum class AddLineMode { kPlain, kScrambled };
+
+// The tag that makes a first line mark a plain list (case-sensitive; anything
+// may follow it).
+extern const char kPlainListTag[];
+
+AddLineMode addModeOfFirstLine(const char* firstLine);
+
+// Reads the next piece of a line into the 256-byte buffer, NUL-terminated and
+// unscrambled in scrambled mode. False at the end, with the buffer empty.
+bool readAddLine(AddTextStream* stream, char* line, AddLineMode mode);
+
+// Appends the value of one line to AddList, if one converts.
+void appendAddLineValue(const char* line);
+
+// Reads an open list to its end into AddList: the first line decides the
+// mode and is never converted.
+void readAddListStream(FILE* file);
+
+// Opens path (binary, shared), reads it into AddList and closes it. False
+// only when the file cannot be opened.
+bool loadAddListFile(const char* path);
+
+// Finds Add.txt in the current directory and reads it; tells the user and
+// returns false when it is missing. Platform-specific.
+bool loadAddList();
+
+#endif  // FERNHOLT_ADDLIST_ADD_LIST_H_

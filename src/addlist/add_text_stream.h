@@ -1,0 +1,34 @@
+// Reads Add.txt as a text stream, the same on every C runtime: the file is
+// read in large binary blocks, a carriage return directly before a line feed
+// is dropped, and a byte 0x1A ends the input. Lines come out as pieces of at
+// most kAddPieceBytes bytes, each ending at its line feed if it has one.
+#ifndef FERNHOLT_ADDLIST_ADD_TEXT_STREAM_H_
+#define FERNHOLT_ADDLIST_ADD_TEXT_STREAM_H_
+
+#include <cstddef>
+#include <cstdio>
+#include <vector>
+
+// One read takes at most 255 bytes of a line, its line feed included, so that
+// the piece and a NUL fit the 256-byte line buffer.
+constexpr size_t kAddLineBufferBytes = 256;
+constexpr size_t kAddPieceBytes = kAddLineBufferBytes - 1;
+
+struct AddTextStream {
+  FILE* file = nullptr;
+  std::vector<char> data;  // translated bytes; [begin, end) not yet handed out
+  size_t begin = 0;
+  size_t end = 0;
+  bool heldCarriageReturn = false;  // a CR that ended the last raw block
+  bool finished = false;            // end of file, read error or 0x1A seen
+  bool readError = false;
+};
+
+// Starts reading an open stream; the caller keeps ownership of the FILE.
+void openAddTextStream(AddTextStream* stream, FILE* file);
+
+// The next piece of a line, without a terminating NUL. False at the end of
+// the input. The bytes stay valid until the next call.
+bool nextAddPiece(AddTextStream* stream, const char** piece, size_t* length);
+
+#endif  // FERNHOLT_ADDLIST_ADD_TEXT_STREAM_H_

@@ -1,0 +1,25 @@
+#include "addlist/decimal_conversion.h"
+
+#include <cstring>
+
+bool convertDecimal(const char* bytes, size_t length, int32_t* value) {
+  size_t i = 0;
+  while (i < length && (bytes[i] == ' ' || (bytes[i] >= 0x09 && bytes[i] <= 0x0D))) ++i;
+  bool negative = false;
+  if (i < length && (bytes[i] == '+' || bytes[i] == '-')) {
+    negative = bytes[i] == '-';
+    ++i;
+  }
+  const size_t firstDigit = i;
+  uint32_t magnitude = 0;  // unsigned, so that wrapping is defined
+  while (i < length && bytes[i] >= '0' && bytes[i] <= '9') {
+    magnitude = magnitude * 10u + static_cast<uint32_t>(bytes[i] - '0');
+    ++i;
+  }
+  if (i == firstDigit) return false;
+  const uint32_t bits = negative ? 0u - magnitude : magnitude;
+  int32_t result;
+  std::memcpy(&result, &bits, sizeof result);  // two's complement, no overflow
+  *value = result;
+  return true;
+}

@@ -1,0 +1,15 @@
+// The "%d" conversion of an Add list line, with its wrapping made explicit:
+// leading white space (space, 0x09..0x0D) is skipped, an optional sign and
+// decimal digits are taken, and the first other byte ends the number. Digits
+// beyond 32 bits wrap modulo 2^32 before the sign is applied.
+#ifndef FERNHOLT_ADDLIST_DECIMAL_CONVERSION_H_
+#define FERNHOLT_ADDLIST_DECIMAL_CONVERSION_H_
+
+#include <cstddef>
+#include <cstdint>
+
+// Converts the start of bytes[0, length). Returns false when no digit follows
+// the white space and sign.
+bool convertDecimal(const char* bytes, size_t length, int32_t* value);
+
+#endif  // FERNHOLT_ADDLIST_DECIMAL_CONVERSION_H_

@@ -1,0 +1,37 @@
+#include <windows.h>
+
+#include <cstring>
+
+#include "main/install_dir.h"
+#include "main/sjis.h"
+
+bool queryInstallDir(const char* subKey, const char* valueName, char* installDir) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, subKey, 0, KEY_READ, &key) != ERROR_SUCCESS || !key) {
+    return false;
+  }
+  char value[kPathBufferBytes];
+  std::memset(value, 0, sizeof value);
+  DWORD type = REG_SZ;
+  DWORD size = sizeof value;
+  const LONG status =
+      RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS) return false;
+  // A value that fills every byte has no terminator: it is not a path we can
+  // trust, and copying it would read past the buffer.
+  if (!std::memchr(value, '\0', sizeof value)) return false;
+  std::memcpy(installDir, value, sizeof value);
+  return true;
+}
+
+bool enterProgramFolder() {
+  char path[kPathBufferBytes];
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  // 0 is a failure and a full buffer a truncated path: either could name
+  // some other folder.
+  if (length == 0 || length >= sizeof path) return false;
+  path[length] = '\0';
+  cutToProgramFolder(path);
+  return SetCurrentDirectoryA(path) != 0;
+}

@@ -1,0 +1,38 @@
+#include "main/update.h"
+
+#include "addlist/add_list.h"
+#include "savefile/save_lists.h"
+#include "savefile/save_lock.h"
+#include "savefile/save_store.h"
+
+void appendAddListToIdList() {
+  // One allocation of the final size, so that a long list costs no
+  // repeated growth and no spare capacity.
+  IdList.reserve(IdList.size() + AddList.size());
+  IdList.insert(IdList.end(), AddList.begin(), AddList.end());
+}
+
+UpdateOutcome updateSaveWithAddList(const std::string& savePath) {
+  // The list's spare capacity is returned before the save is loaded, when
+  // little else is held.
+  AddList.shrink_to_fit();
+  if (!lockSave(savePath)) return UpdateOutcome::kSaveNotStored;
+  UpdateOutcome outcome = UpdateOutcome::kSaveNotStored;
+  switch (loadSave(savePath)) {
+    case SaveLoadResult::kMalformed:
+    case SaveLoadResult::kUnreadable:
+      outcome = UpdateOutcome::kSaveUnreadable;
+      break;
+    case SaveLoadResult::kInUse:
+    case SaveLoadResult::kNotAFile:
+      outcome = UpdateOutcome::kSaveNotStored;
+      break;
+    case SaveLoadResult::kLoaded:
+    case SaveLoadResult::kAbsent:
+      appendAddListToIdList();
+      outcome = storeSave(savePath) ? UpdateOutcome::kCompleted : UpdateOutcome::kSaveNotStored;
+      break;
+  }
+  unlockSave();
+  return outcome;
+}

@@ -1,0 +1,54 @@
+// The updater's entry point: one run, from the registry lookup to the last
+// message box. Every path returns 0.
+#include <windows.h>
+
+#include <string>
+
+#include "addlist/add_list.h"
+#include "main/dll_search.h"
+#include "main/install_dir.h"
+#include "main/messages.h"
+#include "main/update.h"
+
+namespace {
+
+void showMessage(const char* text, const char* caption) {
+  MessageBoxA(nullptr, text, caption, MB_OK);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  restrictDllSearchToSystemFolder();
+
+  char installDir[kPathBufferBytes];
+  const bool installed = queryInstallDir("Software\\VORLANE\\Fernholt\\", "INSTALLDIR", installDir);
+  // Entered whether or not the game is installed.
+  const bool inProgramFolder = enterProgramFolder();
+  if (!installed) {
+    showMessage(kNotInstalledText, kErrorCaption);
+    return 0;
+  }
+  // Without its own folder the program cannot know which Add.txt is meant.
+  if (!inProgramFolder) {
+    showMessage(kAddTxtMissingText, kErrorCaption);
+    return 0;
+  }
+  // Read before the save is locked, so that its message never keeps another
+  // run waiting.
+  if (!loadAddList()) return 0;
+
+  const std::string savePath = std::string(installDir) + "save\\GlobalData.sav";
+  switch (updateSaveWithAddList(savePath)) {
+    case UpdateOutcome::kCompleted:
+      showMessage(kCompletedText, kCompletedCaption);
+      break;
+    case UpdateOutcome::kSaveUnreadable:
+      showMessage(kSaveUnreadableText, kErrorCaption);
+      break;
+    case UpdateOutcome::kSaveNotStored:
+      showMessage(kSaveNotStoredText, kErrorCaption);
+      break;
+  }
+  return 0;
+}

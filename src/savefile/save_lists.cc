@@ -1,0 +1,268 @@
+#include "savefile/save_lists.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "savefile/stream_size.h"
+
+std::vector<std::string> HsList;
+std::vector<int32_t> IdList;
+std::vector<uint32_t> CdList;
+std::vector<uint8_t> TrailingBytes;
+SaveFault LastSaveFault;
+
+namespace {
+
+const uint8_t kHsTag[2] = {'H', 'S'};
+const uint8_t kIdTag[2] = {'I', 'D'};
+const uint8_t kCdTag[2] = {'C', 'D'};
+
+// Entries of a stream whose size cannot be learnt are read this many bytes at
+// a time, so that a huge count costs no more memory than the data present.
+constexpr size_t kUnsizedChunkBytes = size_t{1} << 20;
+
+bool hostIsLittleEndian() {
+  const uint16_t probe = 1;
+  uint8_t first;
+  std::memcpy(&first, &probe, 1);
+  return first == 1;
+}
+
+// Swaps 32-bit words between file order and host order; a no-op on the
+// little-endian hosts we ship for.
+void swapWordsIfBigEndian(void* words, size_t count) {
+  if (hostIsLittleEndian()) return;
+  auto* bytes = static_cast<uint8_t*>(words);
+  for (size_t i = 0; i < count; ++i) {
+    std::reverse(bytes + 4 * i, bytes + 4 * i + 4);
+  }
+}
+
+void recordFault(const SaveFault& fault) {
+  if (LastSaveFault.kind == SaveFaultKind::kNone) LastSaveFault = fault;
+}
+
+void recordShortRead(FILE* stream, SaveFaultKind kind, const char* section, uint64_t offset,
+                     uint64_t needed, uint64_t available) {
+  SaveFault fault;
+  fault.kind = std::ferror(stream) ? SaveFaultKind::kReadError : kind;
+  fault.section = section;
+  fault.offset = offset;
+  fault.needed = needed;
+  fault.available = available;
+  recordFault(fault);
+}
+
+// Reads the tag and count of a section. Returns false, with the fault
+// recorded, when the section cannot go on.
+bool readSectionHeader(FILE* stream, const uint8_t tag[2], const char* section,
+                       uint32_t* count) {
+  const uint64_t start = streamPosition(stream);
+  uint8_t found[2] = {0, 0};
+  const size_t tagBytes = std::fread(found, 1, 2, stream);
+  if (tagBytes < 2) {
+    recordShortRead(stream, SaveFaultKind::kTagCutShort, section, start, 2, tagBytes);
+    return false;
+  }
+  if (found[0] != tag[0] || found[1] != tag[1]) {
+    SaveFault fault;
+    fault.kind = SaveFaultKind::kTagMismatch;
+    fault.section = section;
+    fault.offset = start;
+    fault.needed = 2;
+    fault.available = 2;
+    fault.foundTag[0] = found[0];
+    fault.foundTag[1] = found[1];
+    recordFault(fault);
+    return false;
+  }
+  uint8_t raw[4] = {0, 0, 0, 0};
+  const size_t countBytes = std::fread(raw, 1, 4, stream);
+  if (countBytes < 4) {
+    recordShortRead(stream, SaveFaultKind::kCountCutShort, section, start + 2, 4, countBytes);
+    return false;
+  }
+  *count = uint32_t{raw[0]} | uint32_t{raw[1]} << 8 | uint32_t{raw[2]} << 16 |
+           uint32_t{raw[3]} << 24;
+  return true;
+}
+
+// Reads count entries of entrySize bytes into a byte vector, never allocating
+// more than the stream can deliver. Returns false, with the fault recorded,
+// if the stream ends first.
+bool readEntryBytes(FILE* stream, const char* section, uint32_t count, size_t entrySize,
+                    std::vector<uint8_t>* out) {
+  const uint64_t start = streamPosition(stream);
+  const uint64_t needed = uint64_t{count} * entrySize;
+  uint64_t left = 0;
+  if (streamBytesLeft(stream, &left)) {
+    if (needed > left) {
+      recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, left);
+      return false;
+    }
+    out->resize(static_cast<size_t>(needed));
+    const size_t got = needed ? std::fread(out->data(), 1, out->size(), stream) : 0;
+    if (got < needed) {
+      out->resize(got);
+      recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, got);
+      return false;
+    }
+    return true;
+  }
+  out->clear();
+  while (out->size() < needed) {
+    const size_t have = out->size();
+    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(needed - have, kUnsizedChunkBytes));
+    out->resize(have + chunk);
+    const size_t got = std::fread(out->data() + have, 1, chunk, stream);
+    if (got < chunk) {
+      out->resize(have + got);
+      recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed,
+                      out->size());
+      return false;
+    }
+  }
+  return true;
+}
+
+// ID and CD entries are 32-bit words read straight into the list's storage.
+template <typename Word>
+void readWordSection(FILE* stream, const uint8_t tag[2], const char* section,
+                     std::vector<Word>* list) {
+  static_assert(sizeof(Word) == 4, "ID and CD entries are 4 bytes");
+  list->clear();
+  uint32_t count = 0;
+  if (!readSectionHeader(stream, tag, section, &count)) return;
+  const uint64_t start = streamPosition(stream);
+  uint64_t left = 0;
+  if (streamBytesLeft(stream, &left)) {
+    const uint64_t needed = uint64_t{count} * 4;
+    if (needed > left) {
+      recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, left);
+      return;
+    }
+    list->resize(count);
+    const size_t got = count ? std::fread(list->data(), 4, count, stream) : 0;
+    if (got < count) {
+      list->clear();
+      recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, got * 4);
+      return;
+    }
+  } else {
+    std::vector<uint8_t> bytes;
+    if (!readEntryBytes(stream, section, count, 4, &bytes)) return;
+    list->resize(count);
+    if (count) std::memcpy(list->data(), bytes.data(), bytes.size());
+  }
+  swapWordsIfBigEndian(list->data(), list->size());
+}
+
+template <typename Word>
+void writeWordSection(FILE* stream, const uint8_t tag[2], std::vector<Word>* list) {
+  const uint32_t count = static_cast<uint32_t>(list->size());
+  const uint8_t header[kSectionHeaderSize] = {
+      tag[0],
+      tag[1],
+      static_cast<uint8_t>(count),
+      static_cast<uint8_t>(count >> 8),
+      static_cast<uint8_t>(count >> 16),
+      static_cast<uint8_t>(count >> 24),
+  };
+  std::fwrite(header, 1, sizeof header, stream);
+  if (count == 0) return;
+  swapWordsIfBigEndian(list->data(), count);
+  std::fwrite(list->data(), 4, count, stream);
+  swapWordsIfBigEndian(list->data(), count);
+}
+
+}  // namespace
+
+void resetSaveFault() { LastSaveFault = SaveFault(); }
+
+void readHsSection(FILE* stream) {
+  HsList.clear();
+  uint32_t count = 0;
+  if (!readSectionHeader(stream, kHsTag, "HS", &count)) return;
+  std::vector<uint8_t> fields;
+  if (!readEntryBytes(stream, "HS", count, kHsFieldSize, &fields)) return;
+  HsList.resize(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const char* field = reinterpret_cast<const char*>(fields.data() + size_t{i} * kHsFieldSize);
+    const void* nul = std::memchr(field, 0, kHsFieldSize);
+    const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - field)
+                              : kHsFieldSize;
+    HsList[i].assign(field, length);
+  }
+}
+
+void readIdSection(FILE* stream) { readWordSection(stream, kIdTag, "ID", &IdList); }
+
+void readCdSection(FILE* stream) { readWordSection(stream, kCdTag, "CD", &CdList); }
+
+void readTrailingBytes(FILE* stream) {
+  TrailingBytes.clear();
+  uint64_t left = 0;
+  if (streamBytesLeft(stream, &left)) {
+    TrailingBytes.resize(static_cast<size_t>(left));
+    const size_t got = left ? std::fread(TrailingBytes.data(), 1, TrailingBytes.size(), stream) : 0;
+    TrailingBytes.resize(got);
+  } else {
+    for (;;) {
+      const size_t have = TrailingBytes.size();
+      TrailingBytes.resize(have + kUnsizedChunkBytes);
+      const size_t got = std::fread(TrailingBytes.data() + have, 1, kUnsizedChunkBytes, stream);
+      TrailingBytes.resize(have + got);
+      if (got < kUnsizedChunkBytes) break;
+    }
+  }
+  if (std::ferror(stream)) {
+    SaveFault fault;
+    fault.kind = SaveFaultKind::kReadError;
+    fault.offset = streamPosition(stream);
+    recordFault(fault);
+  }
+}
+
+void writeHsSection(FILE* stream) {
+  const uint32_t count = static_cast<uint32_t>(HsList.size());
+  const uint8_t header[kSectionHeaderSize] = {
+      kHsTag[0],
+      kHsTag[1],
+      static_cast<uint8_t>(count),
+      static_cast<uint8_t>(count >> 8),
+      static_cast<uint8_t>(count >> 16),
+      static_cast<uint8_t>(count >> 24),
+  };
+  std::fwrite(header, 1, sizeof header, stream);
+  if (count == 0) return;
+  // Zero-filled fields: bytes after a name's NUL are always written as zeros,
+  // and a name never spills past its 8-byte field.
+  std::vector<uint8_t> fields(size_t{count} * kHsFieldSize, 0);
+  for (uint32_t i = 0; i < count; ++i) {
+    const std::string& name = HsList[i];
+    std::memcpy(fields.data() + size_t{i} * kHsFieldSize, name.data(),
+                std::min(name.size(), kHsFieldSize));
+  }
+  std::fwrite(fields.data(), 1, fields.size(), stream);
+}
+
+void writeIdSection(FILE* stream) { writeWordSection(stream, kIdTag, &IdList); }
+
+void writeCdSection(FILE* stream) { writeWordSection(stream, kCdTag, &CdList); }
+
+void writeTrailingBytes(FILE* stream) {
+  if (!TrailingBytes.empty()) std::fwrite(TrailingBytes.data(), 1, TrailingBytes.size(), stream);
+}
+
+void clearSaveLists() {
+  HsList.clear();
+  IdList.clear();
+  CdList.clear();
+  TrailingBytes.clear();
+}
+
+uint64_t savedFileSize() {
+  return 3 * kSectionHeaderSize + kHsFieldSize * uint64_t{HsList.size()} +
+         4 * uint64_t{IdList.size()} + 4 * uint64_t{CdList.size()} +
+         uint64_t{TrailingBytes.size()};
+}

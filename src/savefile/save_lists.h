@@ -1,0 +1,71 @@
+// The global save file: its three lists, held process-wide, and one reader and
+// one writer per section of its little-endian binary format
+// (tag: 2 bytes, count: u32, entries). Readers and writers work at the
+// stream's current position; the caller opens and closes the stream.
+#ifndef FERNHOLT_SAVEFILE_SAVE_LISTS_H_
+#define FERNHOLT_SAVEFILE_SAVE_LISTS_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// A name is at most 8 bytes: its file field is 8 bytes wide. A field without a
+// NUL is kept as an 8-byte name so that it is written back unchanged.
+extern std::vector<std::string> HsList;
+extern std::vector<int32_t> IdList;
+extern std::vector<uint32_t> CdList;
+// Whatever follows the CD section; kept so that a rewrite loses nothing.
+extern std::vector<uint8_t> TrailingBytes;
+
+constexpr size_t kHsFieldSize = 8;
+constexpr size_t kSectionHeaderSize = 6;
+
+// Why the last read of a save was not a well-formed file, and where.
+enum class SaveFaultKind {
+  kNone,
+  kTagCutShort,    // fewer than 2 tag bytes before the end of the file
+  kTagMismatch,    // the 2 bytes are not the section's tag
+  kCountCutShort,  // fewer than 4 count bytes before the end of the file
+  kEntriesCutShort,  // the count needs more bytes than the file has left
+  kReadError,      // the stream reported an error
+};
+
+struct SaveFault {
+  SaveFaultKind kind = SaveFaultKind::kNone;
+  const char* section = "";  // "HS", "ID", "CD" or "" for the file as a whole
+  uint64_t offset = 0;       // byte offset in the file where the fault lies
+  uint64_t needed = 0;       // bytes the format asks for at that offset
+  uint64_t available = 0;    // bytes the file has there
+  uint8_t foundTag[2] = {0, 0};  // for kTagMismatch
+};
+
+// The first fault met since the last resetSaveFault(); readers leave it here
+// and keep their own simple interface.
+extern SaveFault LastSaveFault;
+void resetSaveFault();
+
+// Each reader empties its list and reads one section. On a tag mismatch the
+// two tag bytes are consumed and the list stays empty. A count that the rest
+// of the stream cannot hold is never allocated: the list stays empty and the
+// fault is recorded.
+void readHsSection(FILE* stream);
+void readIdSection(FILE* stream);
+void readCdSection(FILE* stream);
+// Reads everything up to the end of the stream into TrailingBytes.
+void readTrailingBytes(FILE* stream);
+
+// Each writer writes one section for its list; the stream's error flag tells
+// the caller whether every byte went out.
+void writeHsSection(FILE* stream);
+void writeIdSection(FILE* stream);
+void writeCdSection(FILE* stream);
+void writeTrailingBytes(FILE* stream);
+
+// Empties all four lists.
+void clearSaveLists();
+
+// The size of the file the writers produce for the current lists.
+uint64_t savedFileSize();
+
+#endif  // FERNHOLT_SAVEFILE_SAVE_LISTS_H_

@@ -1,0 +1,15 @@
+// Serialises updates of one save: a run holds the lock from reading the save
+// until its new contents are in place, so a second run reads what the first
+// wrote. Released before any message is shown, so no run waits on another's
+// message box.
+#ifndef FERNHOLT_SAVEFILE_SAVE_LOCK_H_
+#define FERNHOLT_SAVEFILE_SAVE_LOCK_H_
+
+#include <string>
+
+// Blocks until this process holds the lock for savePath. False when no lock
+// could be made; the caller then must not write.
+bool lockSave(const std::string& savePath);
+void unlockSave();
+
+#endif  // FERNHOLT_SAVEFILE_SAVE_LOCK_H_

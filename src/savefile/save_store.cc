@@ -1,0 +1,55 @@
+#include "savefile/save_store.h"
+
+#include <cstdio>
+
+#include "savefile/disk.h"
+#include "savefile/save_file.h"
+#include "savefile/save_lists.h"
+
+std::string saveTempPath(const std::string& savePath) { return savePath + ".tmp"; }
+
+std::string saveBackupPath(const std::string& savePath) { return savePath + ".bak"; }
+
+SaveLoadResult loadSave(const std::string& savePath) {
+  clearSaveLists();
+  resetSaveFault();
+  OpenForReadResult opened = OpenForReadResult::kFailed;
+  FILE* stream = openForReading(savePath.c_str(), &opened);
+  if (!stream) {
+    switch (opened) {
+      case OpenForReadResult::kNotFound:
+        return SaveLoadResult::kAbsent;
+      case OpenForReadResult::kInUse:
+        return SaveLoadResult::kInUse;
+      case OpenForReadResult::kNotAFile:
+        return SaveLoadResult::kNotAFile;
+      default:
+        return SaveLoadResult::kUnreadable;
+    }
+  }
+  const SaveReadOutcome outcome = readSaveFile(stream);
+  std::fclose(stream);
+  if (outcome == SaveReadOutcome::kMalformed) {
+    return LastSaveFault.kind == SaveFaultKind::kReadError ? SaveLoadResult::kUnreadable
+                                                           : SaveLoadResult::kMalformed;
+  }
+  return SaveLoadResult::kLoaded;
+}
+
+bool storeSave(const std::string& savePath) {
+  const ReplaceCheck check = checkReplaceable(savePath.c_str());
+  if (check != ReplaceCheck::kAbsent && check != ReplaceCheck::kReplaceable) return false;
+
+  const std::string tempPath = saveTempPath(savePath);
+  FILE* stream = createForWriting(tempPath.c_str());
+  if (!stream) return false;
+  const bool written = writeSaveFile(stream);
+  const bool flushed = flushToDiskAndClose(stream);
+  bool stored = written && flushed;
+  if (stored && check == ReplaceCheck::kReplaceable) {
+    stored = copyFileReplacing(savePath.c_str(), saveBackupPath(savePath).c_str());
+  }
+  if (stored) stored = renameReplacing(tempPath.c_str(), savePath.c_str());
+  if (!stored) removeFileQuietly(tempPath.c_str());
+  return stored;
+}
