@@ -15,7 +15,8 @@ size_t dropCarriageReturnsBeforeLineFeeds(char* bytes, size_t length) {
   const char* in = out;
   const char* const stop = bytes + length;
   while (in < stop) {
-    const char* cr = static_cast<const char*>(std::memchr(in, '\r', static_cast<size_t>(stop - in)));
+    const char* cr =
+        static_cast<const char*>(std::memchr(in, '\r', static_cast<size_t>(stop - in)));
     const char* segmentEnd = cr ? cr : stop;
     const size_t segment = static_cast<size_t>(segmentEnd - in);
     std::memmove(out, in, segment);

@@ -9,7 +9,8 @@ int sjisCharLength(unsigned char byte) {
 void cutToProgramFolder(char* path) {
   const size_t length = std::strlen(path);
   size_t cut = 0;
-  for (size_t p = 0; p < length; p += static_cast<size_t>(sjisCharLength(static_cast<unsigned char>(path[p])))) {
+  for (size_t p = 0; p < length;
+       p += static_cast<size_t>(sjisCharLength(static_cast<unsigned char>(path[p])))) {
     if (path[p] == '\\') cut = p;
   }
   if (cut == 0) return;

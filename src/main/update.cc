@@ -1,5 +1,7 @@
 #include "main/update.h"
 
+#include <new>
+
 #include "addlist/add_list.h"
 #include "savefile/save_lists.h"
 #include "savefile/save_lock.h"
@@ -29,8 +31,12 @@ UpdateOutcome updateSaveWithAddList(const std::string& savePath) {
       break;
     case SaveLoadResult::kLoaded:
     case SaveLoadResult::kAbsent:
-      appendAddListToIdList();
-      outcome = storeSave(savePath) ? UpdateOutcome::kCompleted : UpdateOutcome::kSaveNotStored;
+      try {
+        appendAddListToIdList();
+        outcome = storeSave(savePath) ? UpdateOutcome::kCompleted : UpdateOutcome::kSaveNotStored;
+      } catch (const std::bad_alloc&) {
+        outcome = UpdateOutcome::kSaveNotStored;  // nothing was written
+      }
       break;
   }
   unlockSave();

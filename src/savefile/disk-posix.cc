@@ -60,7 +60,8 @@ FILE* openForReading(const char* path, OpenForReadResult* result) {
 
 ReplaceCheck checkReplaceable(const char* path) {
   struct stat info;
-  if (::lstat(path, &info) != 0) return errno == ENOENT ? ReplaceCheck::kAbsent : ReplaceCheck::kNotAFile;
+  if (::lstat(path, &info) != 0)
+    return errno == ENOENT ? ReplaceCheck::kAbsent : ReplaceCheck::kNotAFile;
   if (!S_ISREG(info.st_mode)) return ReplaceCheck::kNotAFile;
   // No write bit for anyone: the player marked it read-only. Root could write
   // it anyway, so the bits are read rather than access() asked.

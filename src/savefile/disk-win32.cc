@@ -36,7 +36,7 @@ FILE* openForReading(const char* path, OpenForReadResult* result) {
     const DWORD error = GetLastError();
     // A file held without sharing still has attributes; only a missing one
     // (or a missing folder) lands here as not found.
-    *result = isNotFoundError(error) ? OpenForReadResult::kNotFound
+    *result = isNotFoundError(error)  ? OpenForReadResult::kNotFound
               : isSharingError(error) ? OpenForReadResult::kInUse
                                       : OpenForReadResult::kFailed;
     return nullptr;
@@ -72,8 +72,8 @@ ReplaceCheck checkReplaceable(const char* path) {
   if (attributes & FILE_ATTRIBUTE_READONLY) return ReplaceCheck::kReadOnly;
   // The rename needs write and delete access; a process that holds the file
   // without sharing them (the game, still running) makes it fail.
-  const HANDLE probe = CreateFileA(path, GENERIC_WRITE | DELETE, kShareAll, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE probe = CreateFileA(path, GENERIC_WRITE | DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe == INVALID_HANDLE_VALUE) {
     return isSharingError(GetLastError()) ? ReplaceCheck::kInUse : ReplaceCheck::kReadOnly;
   }

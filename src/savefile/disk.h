@@ -7,21 +7,21 @@
 
 enum class OpenForReadResult {
   kOpened,
-  kNotFound,   // neither the file nor (possibly) its folder exists
-  kNotAFile,   // a directory or other non-file stands at the path
-  kInUse,      // another process holds it without sharing
-  kFailed,     // any other reason
+  kNotFound,  // neither the file nor (possibly) its folder exists
+  kNotAFile,  // a directory or other non-file stands at the path
+  kInUse,     // another process holds it without sharing
+  kFailed,    // any other reason
 };
 
 // Opens a file for binary reading without denying others any access.
 FILE* openForReading(const char* path, OpenForReadResult* result);
 
 enum class ReplaceCheck {
-  kAbsent,      // nothing at the path yet: a new file may be made
+  kAbsent,  // nothing at the path yet: a new file may be made
   kReplaceable,
   kReadOnly,
   kNotAFile,
-  kInUse,       // another process holds it without sharing write and delete
+  kInUse,  // another process holds it without sharing write and delete
 };
 
 // Whether the file at path could be replaced by a rename now.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "savefile/stream_size.h"
 
@@ -12,6 +13,16 @@ std::vector<uint8_t> TrailingBytes;
 SaveFault LastSaveFault;
 
 namespace {
+
+// Bytes the readers have taken from the stream since resetSaveFault(): the
+// offsets of faults, counted here because not every stream can tell.
+uint64_t BytesConsumed = 0;
+
+size_t readBytes(FILE* stream, void* into, size_t size) {
+  const size_t got = size ? std::fread(into, 1, size, stream) : 0;
+  BytesConsumed += got;
+  return got;
+}
 
 const uint8_t kHsTag[2] = {'H', 'S'};
 const uint8_t kIdTag[2] = {'I', 'D'};
@@ -38,6 +49,19 @@ void swapWordsIfBigEndian(void* words, size_t count) {
   }
 }
 
+// Whether a section of this many bytes can be held at all: on a 32-bit
+// build a huge count must be refused before size_t wraps.
+bool fitsInMemory(uint64_t bytes) { return bytes <= std::numeric_limits<size_t>::max() / 2; }
+
+void recordTooLarge(const char* section, uint64_t offset, uint64_t needed) {
+  SaveFault fault;
+  fault.kind = SaveFaultKind::kTooLarge;
+  fault.section = section;
+  fault.offset = offset;
+  fault.needed = needed;
+  if (LastSaveFault.kind == SaveFaultKind::kNone) LastSaveFault = fault;
+}
+
 void recordFault(const SaveFault& fault) {
   if (LastSaveFault.kind == SaveFaultKind::kNone) LastSaveFault = fault;
 }
@@ -55,11 +79,10 @@ void recordShortRead(FILE* stream, SaveFaultKind kind, const char* section, uint
 
 // Reads the tag and count of a section. Returns false, with the fault
 // recorded, when the section cannot go on.
-bool readSectionHeader(FILE* stream, const uint8_t tag[2], const char* section,
-                       uint32_t* count) {
-  const uint64_t start = streamPosition(stream);
+bool readSectionHeader(FILE* stream, const uint8_t tag[2], const char* section, uint32_t* count) {
+  const uint64_t start = BytesConsumed;
   uint8_t found[2] = {0, 0};
-  const size_t tagBytes = std::fread(found, 1, 2, stream);
+  const size_t tagBytes = readBytes(stream, found, 2);
   if (tagBytes < 2) {
     recordShortRead(stream, SaveFaultKind::kTagCutShort, section, start, 2, tagBytes);
     return false;
@@ -77,13 +100,13 @@ bool readSectionHeader(FILE* stream, const uint8_t tag[2], const char* section,
     return false;
   }
   uint8_t raw[4] = {0, 0, 0, 0};
-  const size_t countBytes = std::fread(raw, 1, 4, stream);
+  const size_t countBytes = readBytes(stream, raw, 4);
   if (countBytes < 4) {
     recordShortRead(stream, SaveFaultKind::kCountCutShort, section, start + 2, 4, countBytes);
     return false;
   }
-  *count = uint32_t{raw[0]} | uint32_t{raw[1]} << 8 | uint32_t{raw[2]} << 16 |
-           uint32_t{raw[3]} << 24;
+  *count =
+      uint32_t{raw[0]} | uint32_t{raw[1]} << 8 | uint32_t{raw[2]} << 16 | uint32_t{raw[3]} << 24;
   return true;
 }
 
@@ -92,8 +115,12 @@ bool readSectionHeader(FILE* stream, const uint8_t tag[2], const char* section,
 // if the stream ends first.
 bool readEntryBytes(FILE* stream, const char* section, uint32_t count, size_t entrySize,
                     std::vector<uint8_t>* out) {
-  const uint64_t start = streamPosition(stream);
+  const uint64_t start = BytesConsumed;
   const uint64_t needed = uint64_t{count} * entrySize;
+  if (!fitsInMemory(needed)) {
+    recordTooLarge(section, start, needed);
+    return false;
+  }
   uint64_t left = 0;
   if (streamBytesLeft(stream, &left)) {
     if (needed > left) {
@@ -101,7 +128,7 @@ bool readEntryBytes(FILE* stream, const char* section, uint32_t count, size_t en
       return false;
     }
     out->resize(static_cast<size_t>(needed));
-    const size_t got = needed ? std::fread(out->data(), 1, out->size(), stream) : 0;
+    const size_t got = readBytes(stream, out->data(), out->size());
     if (got < needed) {
       out->resize(got);
       recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, got);
@@ -114,11 +141,10 @@ bool readEntryBytes(FILE* stream, const char* section, uint32_t count, size_t en
     const size_t have = out->size();
     const size_t chunk = static_cast<size_t>(std::min<uint64_t>(needed - have, kUnsizedChunkBytes));
     out->resize(have + chunk);
-    const size_t got = std::fread(out->data() + have, 1, chunk, stream);
+    const size_t got = readBytes(stream, out->data() + have, chunk);
     if (got < chunk) {
       out->resize(have + got);
-      recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed,
-                      out->size());
+      recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, out->size());
       return false;
     }
   }
@@ -133,19 +159,23 @@ void readWordSection(FILE* stream, const uint8_t tag[2], const char* section,
   list->clear();
   uint32_t count = 0;
   if (!readSectionHeader(stream, tag, section, &count)) return;
-  const uint64_t start = streamPosition(stream);
+  const uint64_t start = BytesConsumed;
+  const uint64_t needed = uint64_t{count} * 4;
+  if (!fitsInMemory(needed)) {
+    recordTooLarge(section, start, needed);
+    return;
+  }
   uint64_t left = 0;
   if (streamBytesLeft(stream, &left)) {
-    const uint64_t needed = uint64_t{count} * 4;
     if (needed > left) {
       recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, left);
       return;
     }
     list->resize(count);
-    const size_t got = count ? std::fread(list->data(), 4, count, stream) : 0;
-    if (got < count) {
+    const size_t got = readBytes(stream, list->data(), size_t{count} * 4);
+    if (got < needed) {
       list->clear();
-      recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, got * 4);
+      recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, got);
       return;
     }
   } else {
@@ -177,7 +207,10 @@ void writeWordSection(FILE* stream, const uint8_t tag[2], std::vector<Word>* lis
 
 }  // namespace
 
-void resetSaveFault() { LastSaveFault = SaveFault(); }
+void resetSaveFault() {
+  LastSaveFault = SaveFault();
+  BytesConsumed = 0;
+}
 
 void readHsSection(FILE* stream) {
   HsList.clear();
@@ -189,8 +222,8 @@ void readHsSection(FILE* stream) {
   for (uint32_t i = 0; i < count; ++i) {
     const char* field = reinterpret_cast<const char*>(fields.data() + size_t{i} * kHsFieldSize);
     const void* nul = std::memchr(field, 0, kHsFieldSize);
-    const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - field)
-                              : kHsFieldSize;
+    const size_t length =
+        nul ? static_cast<size_t>(static_cast<const char*>(nul) - field) : kHsFieldSize;
     HsList[i].assign(field, length);
   }
 }
@@ -204,13 +237,13 @@ void readTrailingBytes(FILE* stream) {
   uint64_t left = 0;
   if (streamBytesLeft(stream, &left)) {
     TrailingBytes.resize(static_cast<size_t>(left));
-    const size_t got = left ? std::fread(TrailingBytes.data(), 1, TrailingBytes.size(), stream) : 0;
+    const size_t got = readBytes(stream, TrailingBytes.data(), TrailingBytes.size());
     TrailingBytes.resize(got);
   } else {
     for (;;) {
       const size_t have = TrailingBytes.size();
       TrailingBytes.resize(have + kUnsizedChunkBytes);
-      const size_t got = std::fread(TrailingBytes.data() + have, 1, kUnsizedChunkBytes, stream);
+      const size_t got = readBytes(stream, TrailingBytes.data() + have, kUnsizedChunkBytes);
       TrailingBytes.resize(have + got);
       if (got < kUnsizedChunkBytes) break;
     }
@@ -218,7 +251,7 @@ void readTrailingBytes(FILE* stream) {
   if (std::ferror(stream)) {
     SaveFault fault;
     fault.kind = SaveFaultKind::kReadError;
-    fault.offset = streamPosition(stream);
+    fault.offset = BytesConsumed;
     recordFault(fault);
   }
 }
@@ -263,6 +296,5 @@ void clearSaveLists() {
 
 uint64_t savedFileSize() {
   return 3 * kSectionHeaderSize + kHsFieldSize * uint64_t{HsList.size()} +
-         4 * uint64_t{IdList.size()} + 4 * uint64_t{CdList.size()} +
-         uint64_t{TrailingBytes.size()};
+         4 * uint64_t{IdList.size()} + 4 * uint64_t{CdList.size()} + uint64_t{TrailingBytes.size()};
 }

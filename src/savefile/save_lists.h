@@ -24,24 +24,26 @@ constexpr size_t kSectionHeaderSize = 6;
 // Why the last read of a save was not a well-formed file, and where.
 enum class SaveFaultKind {
   kNone,
-  kTagCutShort,    // fewer than 2 tag bytes before the end of the file
-  kTagMismatch,    // the 2 bytes are not the section's tag
-  kCountCutShort,  // fewer than 4 count bytes before the end of the file
+  kTagCutShort,      // fewer than 2 tag bytes before the end of the file
+  kTagMismatch,      // the 2 bytes are not the section's tag
+  kCountCutShort,    // fewer than 4 count bytes before the end of the file
   kEntriesCutShort,  // the count needs more bytes than the file has left
-  kReadError,      // the stream reported an error
+  kReadError,        // the stream reported an error
+  kTooLarge,         // the section cannot be held in this process's memory
 };
 
 struct SaveFault {
   SaveFaultKind kind = SaveFaultKind::kNone;
-  const char* section = "";  // "HS", "ID", "CD" or "" for the file as a whole
-  uint64_t offset = 0;       // byte offset in the file where the fault lies
-  uint64_t needed = 0;       // bytes the format asks for at that offset
-  uint64_t available = 0;    // bytes the file has there
+  const char* section = "";      // "HS", "ID", "CD" or "" for the file as a whole
+  uint64_t offset = 0;           // byte offset in the file where the fault lies
+  uint64_t needed = 0;           // bytes the format asks for at that offset
+  uint64_t available = 0;        // bytes the file has there
   uint8_t foundTag[2] = {0, 0};  // for kTagMismatch
 };
 
-// The first fault met since the last resetSaveFault(); readers leave it here
-// and keep their own simple interface.
+// The first fault met since the last resetSaveFault(), which also starts
+// the offsets counting from 0 at the stream's current position. Readers leave
+// it here and keep their own simple interface.
 extern SaveFault LastSaveFault;
 void resetSaveFault();
 

@@ -14,8 +14,9 @@ bool lockSave(const std::string& savePath) {
   // The save's folder itself carries the lock, so that no lock file is left
   // beside the save.
   const size_t slash = savePath.rfind('/');
-  const std::string folder =
-      slash == std::string::npos ? "." : slash == 0 ? "/" : savePath.substr(0, slash);
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : savePath.substr(0, slash);
   LockedFolder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (LockedFolder < 0) return false;
   while (::flock(LockedFolder, LOCK_EX) != 0) {

@@ -1,6 +1,7 @@
 #include "savefile/save_store.h"
 
 #include <cstdio>
+#include <new>
 
 #include "savefile/disk.h"
 #include "savefile/save_file.h"
@@ -27,7 +28,15 @@ SaveLoadResult loadSave(const std::string& savePath) {
         return SaveLoadResult::kUnreadable;
     }
   }
-  const SaveReadOutcome outcome = readSaveFile(stream);
+  SaveReadOutcome outcome = SaveReadOutcome::kMalformed;
+  try {
+    outcome = readSaveFile(stream);
+  } catch (const std::bad_alloc&) {
+    // A save larger than this process can hold is one we cannot rewrite.
+    std::fclose(stream);
+    clearSaveLists();
+    return SaveLoadResult::kUnreadable;
+  }
   std::fclose(stream);
   if (outcome == SaveReadOutcome::kMalformed) {
     return LastSaveFault.kind == SaveFaultKind::kReadError ? SaveLoadResult::kUnreadable
@@ -43,7 +52,12 @@ bool storeSave(const std::string& savePath) {
   const std::string tempPath = saveTempPath(savePath);
   FILE* stream = createForWriting(tempPath.c_str());
   if (!stream) return false;
-  const bool written = writeSaveFile(stream);
+  bool written = false;
+  try {
+    written = writeSaveFile(stream);
+  } catch (const std::bad_alloc&) {
+    written = false;
+  }
   const bool flushed = flushToDiskAndClose(stream);
   bool stored = written && flushed;
   if (stored && check == ReplaceCheck::kReplaceable) {
