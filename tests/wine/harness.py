@@ -1,0 +1,502 @@
+"""Runs the real FernholtUpdate.exe under Wine for the end-to-end tests.
+
+A test module gets a private Wine prefix, copied from a template prefix made
+once per ctest run (`harness.py make-template DIR`, the fixture test), and its
+own wineserver, killed when the module ends. Each test gets a fresh case
+folder C:\\cases\\N\\ holding inst\\save\\ (the installation) and app\\ (the
+updater and its Add.txt), and INSTALLDIR pointing at inst\\.
+
+Environment:
+  FERNHOLT_UPDATE_EXE     the updater under test (required)
+  FERNHOLT_WINE_DRIVER    wine_test_driver.exe (required)
+  FERNHOLT_WINE_TEMPLATE  the template prefix; made here if missing
+  FERNHOLT_WINE_WORK      where module prefixes go (default: the temp folder)
+  FERNHOLT_WINE_KEEP=1    keep the module prefix afterwards, for a look inside
+"""
+import atexit
+import contextlib
+import itertools
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+# --- what the updater says ---------------------------------------------------
+
+NOT_INSTALLED = ("Fernholtがインストールされていません。", "エラー")
+ADD_TXT_MISSING = ("Add.txtが見つかりません。", "エラー")
+SAVE_UNREADABLE = ("セーブデータを読み込めませんでした。セーブデータは変更されていません。", "エラー")
+SAVE_NOT_STORED = ("セーブデータを保存できませんでした。セーブデータは変更されていません。", "エラー")
+COMPLETED = ("完了しました。", "完了")
+
+# --- the save format, written independently of the C++ reader ---------------
+
+HS_FIELD = 8
+
+
+def hs_field(name, tail=b""):
+    """One 8-byte HS field: the name, then tail (bytes after the name's NUL
+    that a rewrite must zero), then zeros."""
+    field = name + (b"\0" + tail if tail else b"")
+    assert len(field) <= HS_FIELD, field
+    return field.ljust(HS_FIELD, b"\0")
+
+
+def save_bytes(hs=(), ids=(), cd=(), trailing=b""):
+    """A save file. hs holds names (bytes of at most 8) or whole 8-byte fields."""
+    fields = b"".join(h if len(h) == HS_FIELD else hs_field(h) for h in hs)
+    return (b"HS" + struct.pack("<I", len(hs)) + fields
+            + b"ID" + struct.pack("<I", len(ids)) + struct.pack("<%di" % len(ids), *ids)
+            + b"CD" + struct.pack("<I", len(cd)) + struct.pack("<%dI" % len(cd), *cd)
+            + trailing)
+
+
+def parse_save(data):
+    """(hs fields, ids, cd, trailing) of a well-formed save; ValueError otherwise."""
+    pos = 0
+
+    def section(tag, size):
+        nonlocal pos
+        if data[pos:pos + 2] != tag or len(data) < pos + 6:
+            raise ValueError("no %r section at %d" % (tag, pos))
+        (count,) = struct.unpack_from("<I", data, pos + 2)
+        pos += 6
+        if len(data) < pos + count * size:
+            raise ValueError("%r entries cut short" % tag)
+        entries = data[pos:pos + count * size]
+        pos += count * size
+        return count, entries
+
+    count, raw = section(b"HS", HS_FIELD)
+    hs = [raw[i * HS_FIELD:(i + 1) * HS_FIELD] for i in range(count)]
+    count, raw = section(b"ID", 4)
+    ids = list(struct.unpack("<%di" % count, raw))
+    count, raw = section(b"CD", 4)
+    cd = list(struct.unpack("<%dI" % count, raw))
+    return hs, ids, cd, data[pos:]
+
+
+# --- Add.txt -----------------------------------------------------------------
+
+PIECE = 255  # the updater reads a line in pieces of at most this many bytes
+
+
+def scramble_key(i):
+    return 1 + (7 * (i % 16) + 3) % 31
+
+
+def scramble_bytes(piece):
+    out = bytearray(piece)
+    for i, b in enumerate(out):
+        if b > 0x20 and b != 0x7F:
+            t = b ^ scramble_key(i)
+            if t > 0x20 and t != 0x7F:
+                out[i] = t
+    return bytes(out)
+
+
+def scramble_line(line):
+    """Scrambles one line (its line feed included, if any). Positions restart
+    with every piece the updater reads, so a long line is scrambled per piece."""
+    return b"".join(scramble_bytes(line[i:i + PIECE]) for i in range(0, len(line), PIECE))
+
+
+def add_txt(lines, first=b"[Add]", eol=b"\n", scrambled=False):
+    """An Add.txt: the first line, then one line per entry (int or bytes)."""
+    body = [str(v).encode() if isinstance(v, int) else v for v in lines]
+    if scrambled:
+        # Pieces are cut after CR LF becomes LF, so scramble the LF form.
+        body = [scramble_line(b + b"\n")[:-1] for b in body]
+    return b"".join(b + eol for b in [first] + body)
+
+
+# --- Wine --------------------------------------------------------------------
+
+BINARY_SUFFIXES = {".dll", ".exe", ".drv", ".sys", ".ocx", ".cpl", ".acm", ".tlb", ".ax",
+                   ".ds", ".msstyles", ".ttf", ".ttc", ".fon", ".nls", ".mui", ".com", ".vxd"}
+
+
+def wine_env(prefix):
+    env = dict(os.environ)
+    env.update({
+        "WINEPREFIX": str(prefix),
+        "WINEARCH": "win32",
+        "WINEDEBUG": "-all",
+        "LC_ALL": "ja_JP.UTF-8",
+        # No Mono or Gecko prompts, no desktop menu entries.
+        "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
+    })
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    return env
+
+
+def run_quietly(args, env, timeout, cwd=None):
+    """Runs a Wine command with its output in files, never in pipes: a
+    wineserver or service it starts may outlive it and would hold a pipe open."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        proc = subprocess.run(args, env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
+                              stderr=err, timeout=timeout)
+        out.seek(0)
+        err.seek(0)
+        return proc.returncode, out.read(), err.read()
+
+
+def wine_version():
+    return subprocess.run(["wine", "--version"], capture_output=True, text=True,
+                          check=True).stdout.strip()
+
+
+def make_template(path):
+    """Makes a booted prefix with the null graphics driver at path, unless one
+    made by this Wine is there already."""
+    path = Path(path)
+    stamp = path / "fernholt-template"
+    version = wine_version()
+    if stamp.exists() and stamp.read_text() == version:
+        return path
+    work = path.with_name(path.name + ".new%d" % os.getpid())
+    shutil.rmtree(work, ignore_errors=True)
+    work.parent.mkdir(parents=True, exist_ok=True)
+    env = wine_env(work)
+    code, _, err = run_quietly(["wineboot", "-i"], env, timeout=300)
+    if code != 0:
+        raise RuntimeError("wineboot failed: %s" % err.decode(errors="replace"))
+    code, _, err = run_quietly(["wine", "reg", "add", r"HKCU\Software\Wine\Drivers", "/v",
+                                "Graphics", "/d", "null", "/f"], env, timeout=120)
+    if code != 0:
+        raise RuntimeError("setting the null driver failed: %s" % err.decode(errors="replace"))
+    # The driver is chosen when the server starts, and the registry reaches
+    # the disk when it ends.
+    run_quietly(["wineserver", "-w"], env, timeout=120)
+    (work / "fernholt-template").write_text(version)
+    if path.exists():
+        shutil.rmtree(path)
+    os.rename(work, path)
+    return path
+
+
+def clone_prefix(template, target):
+    """Copies a prefix. Wine's binaries are hard-linked (nothing writes them
+    in place); everything else, the registry above all, is copied."""
+    template = Path(template)
+    for root, dirs, files in os.walk(template):
+        rel = Path(root).relative_to(template)
+        (target / rel).mkdir(parents=True, exist_ok=True)
+        for name in dirs + files:
+            src = Path(root) / name
+            dst = target / rel / name
+            if src.is_symlink():
+                os.symlink(os.readlink(src), dst)
+                if name in dirs:
+                    dirs.remove(name)
+            elif name in files:
+                if src.suffix.lower() in BINARY_SUFFIXES:
+                    try:
+                        os.link(src, dst)
+                        continue
+                    except OSError:
+                        pass
+                shutil.copy2(src, dst)
+
+
+class Prefix:
+    """A private Wine prefix with a running wineserver."""
+
+    def __init__(self, path):
+        self.path = Path(path)
+        self.env = wine_env(self.path)
+        self.drives = {"c": self.path / "drive_c"}
+        self.driver_exe = os.environ["FERNHOLT_WINE_DRIVER"]
+        # Kept alive between commands, and started with no pipes of ours.
+        subprocess.run(["wineserver", "-p"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+
+    @property
+    def drive_c(self):
+        return self.drives["c"]
+
+    def map_drive(self, letter, folder):
+        """Makes folder (a Linux path) the drive letter:."""
+        letter = letter.lower()
+        link = self.path / "dosdevices" / (letter + ":")
+        if link.is_symlink():
+            link.unlink()
+        os.symlink(str(folder), link)
+        self.drives[letter] = Path(folder)
+
+    def win(self, path):
+        """The Windows path of a Linux path inside one of the prefix's drives."""
+        path = Path(path)
+        for letter, root in self.drives.items():
+            try:
+                rel = path.relative_to(root)
+            except ValueError:
+                continue
+            return letter.upper() + ":\\" + "\\".join(rel.parts)
+        raise ValueError("%s is on no drive" % path)
+
+    def driver(self, *commands, timeout=120):
+        """Runs driver commands (each a list of strings) in one Wine process and
+        returns its reports. An error report fails the call."""
+        args = ["wine", self.driver_exe]
+        for i, command in enumerate(commands):
+            args += (["--then"] if i else []) + [str(a) for a in command]
+        code, out, err = run_quietly(args, self.env, timeout)
+        events = [json.loads(line) for line in out.decode("ascii").splitlines() if line.strip()]
+        errors = [e for e in events if e["event"] == "error"]
+        if code != 0 or errors:
+            raise RuntimeError("driver failed (%d): %s %s" % (code, errors or events,
+                                                            err.decode(errors="replace")))
+        return events
+
+    def popen_driver(self, command, out):
+        return subprocess.Popen(["wine", self.driver_exe] + [str(a) for a in command],
+                                env=self.env, stdin=subprocess.DEVNULL, stdout=out,
+                                stderr=subprocess.DEVNULL)
+
+    def popen_wine(self, args, cwd, out):
+        """Starts a Windows program from Linux, as Wine's own loader does."""
+        return subprocess.Popen(["wine"] + [str(a) for a in args], env=self.env, cwd=cwd,
+                                stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.DEVNULL)
+
+    def stop(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-w"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+
+
+_module_prefix = None
+_module_root = None
+
+
+def module_prefix():
+    """The prefix of this test process, made on first use."""
+    global _module_prefix, _module_root
+    if _module_prefix is None:
+        template = os.environ.get("FERNHOLT_WINE_TEMPLATE")
+        work = os.environ.get("FERNHOLT_WINE_WORK")
+        if work:
+            Path(work).mkdir(parents=True, exist_ok=True)
+        _module_root = Path(tempfile.mkdtemp(prefix="fernholt-wine-", dir=work))
+        if not template:
+            template = _module_root / "template"
+        make_template(template)
+        clone_prefix(template, _module_root / "prefix")
+        _module_prefix = Prefix(_module_root / "prefix")
+        atexit.register(stop_module_prefix)
+    return _module_prefix
+
+
+def stop_module_prefix():
+    global _module_prefix, _module_root
+    if _module_prefix is not None:
+        _module_prefix.stop()
+        _module_prefix = None
+    if _module_root is not None and os.environ.get("FERNHOLT_WINE_KEEP") != "1":
+        shutil.rmtree(_module_root, ignore_errors=True)
+    _module_root = None
+
+
+# A test module says `from harness import setUpModule, tearDownModule`.
+def setUpModule():
+    module_prefix()
+
+
+def tearDownModule():
+    stop_module_prefix()
+
+
+# --- one run of the updater --------------------------------------------------
+
+
+class Run:
+    """What one run of the updater showed."""
+
+    def __init__(self, events, index=0):
+        mine = [e for e in events if e.get("index", index) == index]
+        self.events = mine
+        self.boxes = [e for e in mine if e["event"] == "box"]
+        self.windows = [e for e in mine if e["event"] == "window"]
+        exits = [e for e in mine if e["event"] == "exit"]
+        self.started = not any(e["event"] in ("start-failed", "not-found") for e in mine)
+        self.exit_code = exits[0]["code"] if exits else None
+        self.killed = bool(exits and exits[0]["killed"])
+        self.timed_out = any(e["event"] == "timeout" for e in mine)
+
+    @property
+    def messages(self):
+        return [(b["text"], b["caption"]) for b in self.boxes]
+
+    def __repr__(self):
+        return "Run(%r)" % self.events
+
+
+_case_numbers = itertools.count(1)
+
+
+def hex_cp932(text):
+    return text.encode("cp932").hex()
+
+
+class UpdaterTestCase(unittest.TestCase):
+    """A fresh installation and app folder for each test.
+
+    self.install   inst\\ (Linux path); INSTALLDIR is its Windows path + "\\"
+    self.app       app\\, holding FernholtUpdate.exe
+    self.save_path inst\\save\\GlobalData.sav
+    self.registry  driver commands run before each run (default: INSTALLDIR)
+    """
+
+    maxDiff = None
+
+    def setUp(self):
+        self.prefix = module_prefix()
+        self.case = self.prefix.drive_c / "cases" / str(next(_case_numbers))
+        self.install = self.case / "inst"
+        self.app = self.case / "app"
+        (self.install / "save").mkdir(parents=True)
+        self.app.mkdir()
+        self.exe = self.app / "FernholtUpdate.exe"
+        shutil.copyfile(os.environ["FERNHOLT_UPDATE_EXE"], self.exe)
+        self.save_path = self.install / "save" / "GlobalData.sav"
+        self.registry = [self.install_dir_command(self.win(self.install) + "\\")]
+
+    # Paths and files.
+
+    def win(self, path):
+        return self.prefix.win(path)
+
+    @staticmethod
+    def install_dir_command(text, kind="reg-set-sz"):
+        """A driver command that sets INSTALLDIR to text, in code page 932."""
+        return [kind, hex_cp932(text)]
+
+    def write_save(self, data, path=None):
+        path = path or self.save_path
+        path.write_bytes(data)
+        return data
+
+    def write_add(self, data, folder=None):
+        (folder or self.app).joinpath("Add.txt").write_bytes(data)
+
+    def place_exe(self, folder, name="FernholtUpdate.exe"):
+        folder.mkdir(parents=True, exist_ok=True)
+        exe = folder / name
+        shutil.copyfile(self.exe, exe)
+        return exe
+
+    def save_folder_files(self, path=None):
+        path = path or self.save_path
+        return sorted(p.name for p in path.parent.iterdir())
+
+    # Running.
+
+    def run_updater(self, exe=None, cwd=None, timeout_ms=30000, registry=None, options=()):
+        """Runs the updater once through the driver; returns its Run."""
+        command = ["run", self.win(exe or self.exe), "--timeout-ms", timeout_ms]
+        if cwd is not None:
+            command += ["--cwd", cwd if isinstance(cwd, str) else self.win(cwd)]
+        command += list(options)
+        commands = list(self.registry if registry is None else registry) + [command]
+        return Run(self.prefix.driver(*commands, timeout=timeout_ms / 1000 + 60))
+
+    def run_many(self, count, timeout_ms=60000):
+        """Starts count updaters at once; returns one Run each."""
+        events = self.prefix.driver(*self.registry,
+                                    ["run-many", count, self.win(self.exe), "--timeout-ms",
+                                     timeout_ms], timeout=timeout_ms / 1000 + 60)
+        return [Run(events, i) for i in range(count)]
+
+    def run_from_linux(self, exe, cwd, timeout_ms=30000):
+        """Starts the updater with Wine's loader (Linux cwd becomes the
+        Windows one) and answers its boxes by attaching the driver to it."""
+        if self.registry:
+            self.prefix.driver(*self.registry)
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as driver_out:
+            proc = self.prefix.popen_wine([self.win(exe)], cwd, out)
+            driver = self.prefix.popen_driver(["attach", exe.name, "--timeout-ms", timeout_ms],
+                                              driver_out)
+            try:
+                driver.wait(timeout=timeout_ms / 1000 + 60)
+                code = proc.wait(timeout=60)
+            finally:
+                for p in (driver, proc):
+                    if p.poll() is None:
+                        p.kill()
+                        p.wait()
+            driver_out.seek(0)
+            events = [json.loads(l) for l in driver_out.read().decode("ascii").splitlines()]
+        run = Run(events)
+        run.loader_exit_code = code
+        return run
+
+    @contextlib.contextmanager
+    def holding(self, path, share, access="readwrite"):
+        """Keeps path open from another process, as the running game would."""
+        ready = self.case / ("held-%d" % time.monotonic_ns())
+        release = ready.with_name(ready.name + "-release")
+        with tempfile.TemporaryFile() as out:
+            proc = self.prefix.popen_driver(
+                ["hold", self.win(path), share, "--ready", self.win(ready), "--until",
+                 self.win(release), "--access", access], out)
+            try:
+                deadline = time.monotonic() + 60
+                while not ready.exists():
+                    self.assertIsNone(proc.poll(), "hold ended early")
+                    self.assertLess(time.monotonic(), deadline, "hold never got ready")
+                    time.sleep(0.01)
+                out.seek(0)
+                self.assertIn(b'"held"', out.read(), "hold could not open %s" % path)
+                yield
+            finally:
+                release.touch()
+                try:
+                    proc.wait(timeout=60)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+
+    # Assertions.
+
+    def assertShowedOnly(self, run, message):
+        """Exactly one box, with this text and caption, shaped as the updater
+        shows every box, and a normal exit with code 0."""
+        self.assertTrue(run.started, run)
+        self.assertEqual(run.messages, [message], run)
+        box = run.boxes[0]
+        self.assertEqual(box["owner"], 0, "the box has an owner window")
+        self.assertEqual(box["buttons"], 1, "the box has other buttons than OK")
+        self.assertFalse(box["icon"], "the box shows an icon")
+        self.assertEqual(run.windows, [], "other windows were shown")
+        self.assertFalse(run.timed_out, run)
+        self.assertFalse(run.killed, run)
+        self.assertEqual(run.exit_code, 0)
+
+    def assertUntouched(self, before, path=None, backup_allowed=False):
+        """The save holds the bytes it had before, and no temp file is left."""
+        path = path or self.save_path
+        self.assertEqual(path.read_bytes(), before)
+        left = self.save_folder_files(path)
+        self.assertNotIn(path.name + ".tmp", left)
+        if not backup_allowed:
+            self.assertNotIn(path.name + ".bak", left)
+
+
+def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "make-template":
+        make_template(sys.argv[2])
+        return 0
+    print("usage: harness.py make-template DIR", file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main())

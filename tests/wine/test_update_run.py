@@ -1,0 +1,99 @@
+"""Runs that update the save: the typical one, repeats, a first save, and runs
+that contend for the save."""
+import unittest
+
+from harness import (COMPLETED, UpdaterTestCase, add_txt, hs_field, parse_save, save_bytes,
+                     setUpModule, tearDownModule)
+
+NAMES = [b"Alder", b"Brin"]
+IDS = [101, 102, 103, 150, 200, 250, 300, 350, 400, 450]
+CDS = [7, 0, 12, 3, 0xFFFFFFFF]
+
+
+class TypicalRunTest(UpdaterTestCase):
+    def test_appends_add_list_and_keeps_everything_else(self):
+        before = self.write_save(save_bytes(NAMES, IDS, CDS))
+        self.write_add(add_txt([501, 502]))
+        run = self.run_updater()
+        self.assertShowedOnly(run, COMPLETED)
+        after = self.save_path.read_bytes()
+        self.assertEqual(after, save_bytes(NAMES, IDS + [501, 502], CDS))
+        # The HS section comes first and CD last: both stand byte for byte.
+        self.assertEqual(after[:22], before[:22])
+        self.assertEqual(after[-26:], before[-26:])
+        self.assertEqual((self.save_path.parent / "GlobalData.sav.bak").read_bytes(), before)
+        self.assertEqual(self.save_folder_files(), ["GlobalData.sav", "GlobalData.sav.bak"])
+
+    def test_second_run_appends_again_and_backs_up_the_first_result(self):
+        self.write_save(save_bytes(NAMES, IDS, CDS))
+        self.write_add(add_txt([501, 502]))
+        self.assertShowedOnly(self.run_updater(), COMPLETED)
+        first = self.save_path.read_bytes()
+        self.assertShowedOnly(self.run_updater(), COMPLETED)
+        self.assertEqual(self.save_path.read_bytes(),
+                         save_bytes(NAMES, IDS + [501, 502, 501, 502], CDS))
+        self.assertEqual((self.save_path.parent / "GlobalData.sav.bak").read_bytes(), first)
+
+    def test_add_txt_with_only_its_first_line_rewrites_and_normalises_hs(self):
+        dirty = [hs_field(b"Ab", tail=b"xyz"), hs_field(b"", tail=b"\x01\x02"), b"Full8chr"]
+        before = self.write_save(save_bytes(dirty, IDS, CDS, trailing=b"\x00tail"))
+        self.write_add(b"[Add]\n")
+        self.assertShowedOnly(self.run_updater(), COMPLETED)
+        self.assertEqual(self.save_path.read_bytes(),
+                         save_bytes([b"Ab", b"", b"Full8chr"], IDS, CDS, trailing=b"\x00tail"))
+        self.assertEqual((self.save_path.parent / "GlobalData.sav.bak").read_bytes(), before)
+
+    def test_first_save_is_made_from_the_add_list(self):
+        self.write_add(add_txt([7, -1, 2147483647]))
+        self.assertShowedOnly(self.run_updater(), COMPLETED)
+        self.assertEqual(self.save_path.read_bytes(), save_bytes([], [7, -1, 2147483647], []))
+        # There was nothing to back up.
+        self.assertEqual(self.save_folder_files(), ["GlobalData.sav"])
+
+    def test_empty_save_reads_as_three_empty_lists(self):
+        self.write_save(b"")
+        self.write_add(add_txt([501, 502]))
+        self.assertShowedOnly(self.run_updater(), COMPLETED)
+        self.assertEqual(self.save_path.read_bytes(), save_bytes([], [501, 502], []))
+        self.assertEqual((self.save_path.parent / "GlobalData.sav.bak").read_bytes(), b"")
+
+
+class ContendingRunsTest(UpdaterTestCase):
+    def test_runs_started_together_each_append_once(self):
+        self.write_save(save_bytes(NAMES, IDS, CDS))
+        self.write_add(add_txt([501, 502, 503]))
+        runs = self.run_many(8)
+        for run in runs:
+            self.assertShowedOnly(run, COMPLETED)
+        # Each run appends the same block, so any order gives this.
+        self.assertEqual(self.save_path.read_bytes(),
+                         save_bytes(NAMES, IDS + [501, 502, 503] * 8, CDS))
+        self.assertNotIn("GlobalData.sav.tmp", self.save_folder_files())
+
+    def test_run_killed_while_writing_leaves_old_or_new_save(self):
+        old = self.write_save(save_bytes(NAMES, IDS, CDS, trailing=b"\xAA" * 4096))
+        self.write_add(add_txt([501]))
+        new = save_bytes(NAMES, IDS + [501], CDS, trailing=b"\xAA" * 4096)
+        tmp = self.save_path.with_name("GlobalData.sav.tmp")
+        outcomes = set()
+        for delay_us in (0, 50, 200, 1000, 5000):
+            with self.subTest(delay_us=delay_us):
+                self.write_save(old)
+                run = self.run_updater(options=["--kill-when-exists", self.win(tmp),
+                                                "--kill-delay-us", delay_us])
+                after = self.save_path.read_bytes()
+                self.assertIn(after, (old, new))
+                outcomes.add((run.killed, after == new))
+                # A later run finishes the job, whatever the killed one left.
+                expected = save_bytes(NAMES, parse_save(after)[1] + [501], CDS,
+                                      trailing=b"\xAA" * 4096)
+                self.assertShowedOnly(self.run_updater(), COMPLETED)
+                self.assertEqual(self.save_path.read_bytes(), expected)
+                self.assertNotIn("GlobalData.sav.tmp", self.save_folder_files())
+        # Some kill must have landed while the temp file stood, or nothing
+        # above was tested.
+        self.assertIn(True, {killed for killed, _ in outcomes}, outcomes)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,658 @@
+// The Windows-side half of the end-to-end tests. It runs under Wine beside the
+// updater: sets the registry value the updater reads, starts the updater,
+// answers its message boxes as a user would and reports what they showed, and
+// holds files open as a running game would.
+//
+//   wine_test_driver COMMAND ARGS... [--then COMMAND ARGS...]...
+//
+//   reg-clear                 delete HKCU\Software\VORLANE\Fernholt
+//   reg-key-only              that key, without INSTALLDIR
+//   reg-set-sz HEX            INSTALLDIR = the bytes and a NUL, REG_SZ
+//   reg-set-expand HEX        the same as REG_EXPAND_SZ
+//   reg-set-hex TYPE HEX      exactly these bytes (TYPE: sz, expand_sz, binary,
+//                             dword, multi_sz, none or a number)
+//   reg-get                   report INSTALLDIR as RegQueryValueExA gives it
+//   run EXE [--cwd DIR] [--timeout-ms N] [--kill-after-ms N]
+//           [--kill-when-exists PATH [--kill-delay-us N]]
+//   run-many N EXE [--cwd DIR] [--timeout-ms N]
+//   attach NAME [--timeout-ms N]   answer the boxes of a process started elsewhere
+//   hold PATH none|read|readwrite|all --ready FILE [--until FILE] [--seconds N]
+//        [--access read|readwrite]
+//
+// Commands run in order and stop at the first that fails. Every report is one
+// JSON object a line, pure ASCII: other characters are \u escapes, byte
+// strings are hex. A run reports a "box" line per message box (caption, text,
+// owner, visible buttons, whether an icon shows), a "window" line per other
+// top-level window, and an "exit" line. Paths are taken from the wide command
+// line, so Japanese names arrive intact; registry data is given as hex of its
+// exact bytes.
+// windows.h must come before the other Windows headers.
+// clang-format off
+#include <windows.h>
+#include <shellapi.h>
+#include <tlhelp32.h>
+// clang-format on
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kSubKey[] = "Software\\VORLANE\\Fernholt";
+const char kValueName[] = "INSTALLDIR";
+
+// Exit code given to a child that the driver kills on purpose.
+constexpr DWORD kKilledExitCode = 0xDEAD;
+constexpr DWORD kDefaultTimeoutMs = 30000;
+constexpr DWORD kPollMs = 5;
+// A box still up this long after OK was pressed gets OK again.
+constexpr DWORD kRepressMs = 1000;
+
+using Args = std::vector<std::wstring>;
+
+void emit(const std::string& json) {
+  std::fwrite(json.data(), 1, json.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+std::string jsonString(const std::wstring& text) {
+  std::string out = "\"";
+  for (const wchar_t c : text) {
+    if (c == L'"' || c == L'\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      out += escaped;
+    }
+  }
+  return out + "\"";
+}
+
+std::string jsonString(const char* ascii) {
+  std::wstring wide;
+  for (const char* p = ascii; *p; ++p) wide += static_cast<wchar_t>(static_cast<unsigned char>(*p));
+  return jsonString(wide);
+}
+
+std::string hexOf(const unsigned char* bytes, size_t length) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < length; ++i) {
+    out += kDigits[bytes[i] >> 4];
+    out += kDigits[bytes[i] & 15];
+  }
+  return out;
+}
+
+int failure(const std::string& message, DWORD error = 0) {
+  emit("{\"event\":\"error\",\"message\":" + jsonString(message.c_str()) +
+       ",\"code\":" + std::to_string(error) + "}");
+  return 2;
+}
+
+bool parseHex(const std::wstring& hex, std::vector<unsigned char>* bytes) {
+  if (hex.size() % 2 != 0) return false;
+  bytes->clear();
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    const std::wstring pair = hex.substr(i, 2);
+    wchar_t* end = nullptr;
+    const unsigned long value = std::wcstoul(pair.c_str(), &end, 16);
+    if (*end != L'\0' || pair.find_first_of(L"+- ") != std::wstring::npos) return false;
+    bytes->push_back(static_cast<unsigned char>(value));
+  }
+  return true;
+}
+
+bool parseNumber(const std::wstring& text, unsigned long* value) {
+  if (text.empty()) return false;
+  wchar_t* end = nullptr;
+  *value = std::wcstoul(text.c_str(), &end, 0);
+  return *end == L'\0';
+}
+
+bool fileExists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// --- registry ---------------------------------------------------------------
+
+int regClear() {
+  const LONG status = RegDeleteTreeA(HKEY_CURRENT_USER, kSubKey);
+  if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
+    return failure("RegDeleteTreeA", static_cast<DWORD>(status));
+  }
+  return 0;
+}
+
+int regKeyOnly() {
+  if (const int status = regClear()) return status;
+  HKEY key = nullptr;
+  const LONG status =
+      RegCreateKeyExA(HKEY_CURRENT_USER, kSubKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
+  if (status != ERROR_SUCCESS) return failure("RegCreateKeyExA", static_cast<DWORD>(status));
+  RegCloseKey(key);
+  return 0;
+}
+
+// Stores exactly these bytes, with exactly this size, as INSTALLDIR.
+int regSetBytes(DWORD type, const std::vector<unsigned char>& bytes) {
+  HKEY key = nullptr;
+  LONG status =
+      RegCreateKeyExA(HKEY_CURRENT_USER, kSubKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
+  if (status != ERROR_SUCCESS) return failure("RegCreateKeyExA", static_cast<DWORD>(status));
+  static const BYTE kNothing = 0;
+  status = RegSetValueExA(key, kValueName, 0, type, bytes.empty() ? &kNothing : bytes.data(),
+                          static_cast<DWORD>(bytes.size()));
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS) return failure("RegSetValueExA", static_cast<DWORD>(status));
+  return 0;
+}
+
+bool parseValueType(const std::wstring& name, DWORD* type) {
+  static const struct {
+    const wchar_t* name;
+    DWORD type;
+  } kTypes[] = {{L"none", REG_NONE},     {L"sz", REG_SZ},       {L"expand_sz", REG_EXPAND_SZ},
+                {L"binary", REG_BINARY}, {L"dword", REG_DWORD}, {L"multi_sz", REG_MULTI_SZ}};
+  for (const auto& known : kTypes) {
+    if (name == known.name) {
+      *type = known.type;
+      return true;
+    }
+  }
+  unsigned long number = 0;
+  if (!parseNumber(name, &number)) return false;
+  *type = static_cast<DWORD>(number);
+  return true;
+}
+
+// reg-set-sz HEX / reg-set-expand HEX: the bytes and one terminating NUL.
+int regSetString(DWORD type, const Args& args) {
+  std::vector<unsigned char> bytes;
+  if (args.size() != 1 || !parseHex(args[0], &bytes)) return failure("usage: reg-set-sz HEX");
+  bytes.push_back(0);
+  return regSetBytes(type, bytes);
+}
+
+// reg-set-hex TYPE HEX: the bytes as given, nothing added.
+int regSetHex(const Args& args) {
+  DWORD type = 0;
+  std::vector<unsigned char> bytes;
+  if (args.size() != 2 || !parseValueType(args[0], &type) || !parseHex(args[1], &bytes)) {
+    return failure("usage: reg-set-hex TYPE HEX");
+  }
+  return regSetBytes(type, bytes);
+}
+
+// Reports INSTALLDIR as the ANSI API returns it, so that a test can see what
+// the updater will be given.
+int regGet() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kSubKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    emit("{\"event\":\"reg\",\"key\":false,\"value\":false}");
+    return 0;
+  }
+  std::vector<unsigned char> data(4096);
+  DWORD type = 0;
+  DWORD size = static_cast<DWORD>(data.size());
+  const LONG status = RegQueryValueExA(key, kValueName, nullptr, &type, data.data(), &size);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS) {
+    emit("{\"event\":\"reg\",\"key\":true,\"value\":false,\"status\":" + std::to_string(status) +
+         "}");
+    return 0;
+  }
+  emit("{\"event\":\"reg\",\"key\":true,\"value\":true,\"type\":" + std::to_string(type) +
+       ",\"hex\":\"" + hexOf(data.data(), size) + "\"}");
+  return 0;
+}
+
+// --- running the updater ----------------------------------------------------
+
+struct Child {
+  int index = 0;
+  PROCESS_INFORMATION process = {};
+  bool running = false;
+  DWORD exitCode = 0;
+  bool killed = false;
+};
+
+struct RunOptions {
+  std::wstring exe;
+  std::wstring cwd;
+  DWORD timeoutMs = kDefaultTimeoutMs;
+  DWORD killAfterMs = 0;
+  std::wstring killWhenExists;
+  DWORD killDelayUs = 0;
+};
+
+struct SeenWindow {
+  HWND window;
+  DWORD pressedAt;
+};
+
+struct WindowSearch {
+  const std::vector<Child>* children;
+  std::vector<std::pair<HWND, int>> found;  // window, index of its child
+};
+
+BOOL CALLBACK collectChildWindow(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<WindowSearch*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  for (const Child& child : *search->children) {
+    if (child.process.dwProcessId == pid) search->found.emplace_back(window, child.index);
+  }
+  return TRUE;
+}
+
+std::wstring classOf(HWND window) {
+  wchar_t name[256] = {};
+  GetClassNameW(window, name, 256);
+  return name;
+}
+
+std::wstring textOf(HWND window) {
+  wchar_t text[4096] = {};
+  GetWindowTextW(window, text, 4096);
+  return text;
+}
+
+struct BoxControls {
+  int buttons = 0;
+  bool icon = false;
+  std::vector<std::wstring> buttonTexts;
+};
+
+BOOL CALLBACK inspectBoxControl(HWND control, LPARAM param) {
+  auto* controls = reinterpret_cast<BoxControls*>(param);
+  if (!IsWindowVisible(control)) return TRUE;
+  const std::wstring name = classOf(control);
+  if (_wcsicmp(name.c_str(), L"Button") == 0) {
+    ++controls->buttons;
+    controls->buttonTexts.push_back(textOf(control));
+  } else if (_wcsicmp(name.c_str(), L"Static") == 0) {
+    // Wine's box keeps its icon control visible when there is no icon; only
+    // one that holds an icon shows anything.
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    if ((style & SS_TYPEMASK) == SS_ICON && SendMessageW(control, STM_GETICON, 0, 0) != 0) {
+      controls->icon = true;
+    }
+  }
+  return TRUE;
+}
+
+void reportBox(HWND box, int index, DWORD pid) {
+  wchar_t text[4096] = {};
+  GetDlgItemTextW(box, 0xFFFF, text, 4096);
+  BoxControls controls;
+  EnumChildWindows(box, inspectBoxControl, reinterpret_cast<LPARAM>(&controls));
+  const HWND owner = GetWindow(box, GW_OWNER);
+  std::string labels = "[";
+  for (size_t i = 0; i < controls.buttonTexts.size(); ++i) {
+    if (i) labels += ",";
+    labels += jsonString(controls.buttonTexts[i]);
+  }
+  labels += "]";
+  emit("{\"event\":\"box\",\"index\":" + std::to_string(index) + ",\"pid\":" + std::to_string(pid) +
+       ",\"caption\":" + jsonString(textOf(box)) + ",\"text\":" + jsonString(std::wstring(text)) +
+       ",\"owner\":" + std::to_string(reinterpret_cast<uintptr_t>(owner)) +
+       ",\"buttons\":" + std::to_string(controls.buttons) + ",\"buttonTexts\":" + labels +
+       ",\"icon\":" + (controls.icon ? "true" : "false") + "}");
+}
+
+void pressOk(HWND box) {
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+}
+
+// Reports every newly shown top-level window of the children once and
+// answers message boxes with OK.
+void answerWindows(const std::vector<Child>& children, std::vector<SeenWindow>* seen) {
+  WindowSearch search{&children, {}};
+  EnumWindows(collectChildWindow, reinterpret_cast<LPARAM>(&search));
+  for (const auto& [window, index] : search.found) {
+    // A box becomes visible only after its texts are set.
+    if (!IsWindowVisible(window)) continue;
+    const bool isBox = classOf(window) == L"#32770";
+    SeenWindow* known = nullptr;
+    for (SeenWindow& s : *seen) {
+      if (s.window == window) known = &s;
+    }
+    if (known) {
+      if (isBox && GetTickCount() - known->pressedAt >= kRepressMs) {
+        pressOk(window);
+        known->pressedAt = GetTickCount();
+      }
+      continue;
+    }
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (isBox) {
+      reportBox(window, index, pid);
+      pressOk(window);
+    } else {
+      emit("{\"event\":\"window\",\"index\":" + std::to_string(index) + ",\"class\":" +
+           jsonString(classOf(window)) + ",\"text\":" + jsonString(textOf(window)) + "}");
+    }
+    seen->push_back({window, GetTickCount()});
+  }
+}
+
+bool startChild(const RunOptions& options, bool suspended, Child* child) {
+  std::wstring commandLine = L"\"" + options.exe + L"\"";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  if (!CreateProcessW(options.exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
+                      suspended ? CREATE_SUSPENDED : 0, nullptr,
+                      options.cwd.empty() ? nullptr : options.cwd.c_str(), &startup,
+                      &child->process)) {
+    emit("{\"event\":\"start-failed\",\"index\":" + std::to_string(child->index) +
+         ",\"code\":" + std::to_string(GetLastError()) + "}");
+    return false;
+  }
+  child->running = true;
+  return true;
+}
+
+void killChild(Child* child, const char* reason) {
+  TerminateProcess(child->process.hProcess, kKilledExitCode);
+  WaitForSingleObject(child->process.hProcess, INFINITE);
+  child->killed = true;
+  emit(std::string("{\"event\":\"killed\",\"index\":") + std::to_string(child->index) +
+       ",\"reason\":" + jsonString(reason) + "}");
+}
+
+void busyWaitMicroseconds(DWORD microseconds) {
+  LARGE_INTEGER frequency, start, now;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  const LONGLONG ticks = frequency.QuadPart * microseconds / 1000000;
+  do {
+    QueryPerformanceCounter(&now);
+  } while (now.QuadPart - start.QuadPart < ticks);
+}
+
+// Answers boxes until every child has ended, killing as the options ask.
+void superviseChildren(std::vector<Child>* children, const RunOptions& options) {
+  std::vector<SeenWindow> seen;
+  const DWORD started = GetTickCount();
+  const bool watchFile = !options.killWhenExists.empty();
+  for (;;) {
+    bool anyRunning = false;
+    for (Child& child : *children) {
+      if (!child.running) continue;
+      // While watching for a file the loop must not sleep, or the file's
+      // short life is missed.
+      if (WaitForSingleObject(child.process.hProcess, watchFile ? 0 : kPollMs) == WAIT_OBJECT_0) {
+        child.running = false;
+        continue;
+      }
+      anyRunning = true;
+      if (watchFile && fileExists(options.killWhenExists)) {
+        busyWaitMicroseconds(options.killDelayUs);
+        killChild(&child, "file");
+        child.running = false;
+      }
+    }
+    if (!anyRunning) break;
+    answerWindows(*children, &seen);
+    const DWORD elapsed = GetTickCount() - started;
+    if (options.killAfterMs && elapsed >= options.killAfterMs) {
+      for (Child& child : *children) {
+        if (child.running) killChild(&child, "time");
+        child.running = false;
+      }
+    } else if (elapsed >= options.timeoutMs) {
+      for (Child& child : *children) {
+        if (!child.running) continue;
+        emit("{\"event\":\"timeout\",\"index\":" + std::to_string(child.index) + "}");
+        killChild(&child, "timeout");
+        child.running = false;
+      }
+    }
+  }
+  for (Child& child : *children) {
+    GetExitCodeProcess(child.process.hProcess, &child.exitCode);
+    emit("{\"event\":\"exit\",\"index\":" + std::to_string(child.index) + ",\"code\":" +
+         std::to_string(child.exitCode) + ",\"killed\":" + (child.killed ? "true" : "false") + "}");
+    if (child.process.hThread) CloseHandle(child.process.hThread);
+    CloseHandle(child.process.hProcess);
+  }
+}
+
+bool parseRunOptions(const Args& args, size_t first, RunOptions* options) {
+  if (args.size() <= first) return false;
+  options->exe = args[first];
+  for (size_t i = first + 1; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) return false;
+    const std::wstring& name = args[i];
+    const std::wstring& value = args[i + 1];
+    unsigned long number = 0;
+    if (name == L"--cwd") {
+      options->cwd = value;
+    } else if (name == L"--kill-when-exists") {
+      options->killWhenExists = value;
+    } else if (!parseNumber(value, &number)) {
+      return false;
+    } else if (name == L"--timeout-ms") {
+      options->timeoutMs = static_cast<DWORD>(number);
+    } else if (name == L"--kill-after-ms") {
+      options->killAfterMs = static_cast<DWORD>(number);
+    } else if (name == L"--kill-delay-us") {
+      options->killDelayUs = static_cast<DWORD>(number);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// run EXE [--cwd DIR] [--timeout-ms N] [--kill-after-ms N]
+//         [--kill-when-exists PATH [--kill-delay-us N]]
+int runOne(const Args& args) {
+  RunOptions options;
+  if (!parseRunOptions(args, 0, &options)) {
+    return failure(
+        "usage: run EXE [--cwd DIR] [--timeout-ms N] [--kill-after-ms N] "
+        "[--kill-when-exists PATH] [--kill-delay-us N]");
+  }
+  std::vector<Child> children(1);
+  if (!startChild(options, false, &children[0])) return 0;
+  superviseChildren(&children, options);
+  return 0;
+}
+
+// run-many N EXE [--cwd DIR] [--timeout-ms N]: all N are created suspended and
+// then let go together, so that they contend for the save.
+int runMany(const Args& args) {
+  unsigned long count = 0;
+  RunOptions options;
+  if (args.empty() || !parseNumber(args[0], &count) || count == 0 || count > 64 ||
+      !parseRunOptions(args, 1, &options)) {
+    return failure("usage: run-many N EXE [--cwd DIR] [--timeout-ms N]");
+  }
+  std::vector<Child> children(count);
+  std::vector<Child> started;
+  for (unsigned long i = 0; i < count; ++i) {
+    children[i].index = static_cast<int>(i);
+    if (startChild(options, true, &children[i])) started.push_back(children[i]);
+  }
+  for (Child& child : started) ResumeThread(child.process.hThread);
+  superviseChildren(&started, options);
+  return 0;
+}
+
+// Finds a running process by its image name, other than this one.
+DWORD findProcess(const std::wstring& name) {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  DWORD found = 0;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more && !found;
+       more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ProcessID != GetCurrentProcessId() &&
+        _wcsicmp(entry.szExeFile, name.c_str()) == 0) {
+      found = entry.th32ProcessID;
+    }
+  }
+  CloseHandle(snapshot);
+  return found;
+}
+
+// attach NAME [--timeout-ms N]: answers the boxes of a process that something
+// else started, found by its image name. Wine's CreateProcess refuses an
+// executable path past MAX_PATH, but its loader, started from Linux, does not.
+int attach(const Args& args) {
+  RunOptions options;
+  if (!parseRunOptions(args, 0, &options)) return failure("usage: attach NAME [--timeout-ms N]");
+  const DWORD started = GetTickCount();
+  std::vector<Child> children(1);
+  Child& child = children[0];
+  while (!child.process.hProcess) {
+    if (const DWORD pid = findProcess(options.exe)) {
+      child.process.hProcess = OpenProcess(
+          SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
+      child.process.dwProcessId = pid;
+    }
+    if (!child.process.hProcess) {
+      if (GetTickCount() - started >= options.timeoutMs) {
+        emit("{\"event\":\"not-found\",\"index\":0}");
+        return 0;
+      }
+      Sleep(kPollMs);
+    }
+  }
+  child.running = true;
+  child.process.hThread = nullptr;
+  superviseChildren(&children, options);
+  return 0;
+}
+
+// --- holding a file ---------------------------------------------------------
+
+bool parseShareMode(const std::wstring& name, DWORD* share) {
+  if (name == L"none") {
+    *share = 0;
+  } else if (name == L"read") {
+    *share = FILE_SHARE_READ;
+  } else if (name == L"readwrite") {
+    *share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  } else if (name == L"all") {
+    *share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  } else {
+    unsigned long number = 0;
+    if (!parseNumber(name, &number)) return false;
+    *share = static_cast<DWORD>(number);
+  }
+  return true;
+}
+
+bool touchFile(const std::wstring& path) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+// hold PATH SHARE --ready FILE [--until FILE] [--seconds N] [--access read|readwrite]
+// Opens an existing file as the game would, creates the ready file, and
+// keeps the file open until the until-file appears or the seconds pass.
+int hold(const Args& args) {
+  if (args.size() < 2) return failure("usage: hold PATH SHARE --ready FILE [--until FILE]");
+  DWORD share = 0;
+  if (!parseShareMode(args[1], &share)) return failure("hold: unknown share mode");
+  std::wstring ready, until;
+  unsigned long seconds = 120;
+  DWORD access = GENERIC_READ | GENERIC_WRITE;
+  for (size_t i = 2; i + 1 < args.size(); i += 2) {
+    if (args[i] == L"--ready") {
+      ready = args[i + 1];
+    } else if (args[i] == L"--until") {
+      until = args[i + 1];
+    } else if (args[i] == L"--seconds" && parseNumber(args[i + 1], &seconds)) {
+    } else if (args[i] == L"--access" && args[i + 1] == L"read") {
+      access = GENERIC_READ;
+    } else if (args[i] == L"--access" && args[i + 1] == L"readwrite") {
+      access = GENERIC_READ | GENERIC_WRITE;
+    } else {
+      return failure("hold: bad option");
+    }
+  }
+  if (args.size() % 2 != 0 || ready.empty()) return failure("hold: --ready FILE is needed");
+  const HANDLE file = CreateFileW(args[0].c_str(), access, share, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const int status = failure("hold: CreateFileW", GetLastError());
+    touchFile(ready);
+    return status;
+  }
+  emit("{\"event\":\"held\"}");
+  if (!touchFile(ready)) {
+    CloseHandle(file);
+    return failure("hold: ready file", GetLastError());
+  }
+  const DWORD started = GetTickCount();
+  while (GetTickCount() - started < seconds * 1000 && !(!until.empty() && fileExists(until))) {
+    Sleep(kPollMs);
+  }
+  CloseHandle(file);
+  emit("{\"event\":\"released\"}");
+  return 0;
+}
+
+// --- dispatch ---------------------------------------------------------------
+
+int runCommand(const std::wstring& name, const Args& args) {
+  if (name == L"reg-clear" && args.empty()) return regClear();
+  if (name == L"reg-key-only" && args.empty()) return regKeyOnly();
+  if (name == L"reg-set-sz") return regSetString(REG_SZ, args);
+  if (name == L"reg-set-expand") return regSetString(REG_EXPAND_SZ, args);
+  if (name == L"reg-set-hex") return regSetHex(args);
+  if (name == L"reg-get" && args.empty()) return regGet();
+  if (name == L"run") return runOne(args);
+  if (name == L"run-many") return runMany(args);
+  if (name == L"attach") return attach(args);
+  if (name == L"hold") return hold(args);
+  std::string ascii;
+  for (const wchar_t c : name) ascii += c < 0x80 ? static_cast<char>(c) : '?';
+  return failure("unknown command or arguments: " + ascii);
+}
+
+}  // namespace
+
+int main() {
+  _setmode(_fileno(stdout), _O_BINARY);
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (!argv || argc < 2) return failure("usage: wine_test_driver COMMAND ARGS... [--then ...]");
+  Args group;
+  std::wstring name;
+  for (int i = 1; i <= argc; ++i) {
+    if (i == argc || std::wstring(argv[i]) == L"--then") {
+      if (name.empty()) return failure("empty command");
+      if (const int status = runCommand(name, group)) return status;
+      name.clear();
+      group.clear();
+    } else if (name.empty()) {
+      name = argv[i];
+    } else {
+      group.push_back(argv[i]);
+    }
+  }
+  LocalFree(argv);
+  return 0;
+}
