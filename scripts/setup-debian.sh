@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386
+  xvfb x11-utils imagemagick fonts-ipafont-gothic
   locales python3 zip unzip
 )
 
