@@ -1,0 +1,79 @@
+#include "add_list_reference.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t kPieceLimit = 255;  // a 256-byte buffer less its NUL
+
+std::string translateText(const uint8_t* data, size_t size) {
+  const void* stop = size ? std::memchr(data, 0x1A, size) : nullptr;
+  const size_t end = stop ? static_cast<size_t>(static_cast<const uint8_t*>(stop) - data) : size;
+  std::string text;
+  for (size_t i = 0; i < end; ++i) {
+    if (data[i] == '\r' && i + 1 < end && data[i + 1] == '\n') continue;
+    text.push_back(static_cast<char>(data[i]));
+  }
+  return text;
+}
+
+bool isKeptAsIs(unsigned char b) { return b <= 0x20 || b == 0x7F; }
+
+// "%d" with the digits taken modulo 2^32.
+bool referenceDecimal(const std::string& line, int32_t* value) {
+  size_t i = 0;
+  while (i < line.size() && (line[i] == ' ' || (line[i] >= '\t' && line[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
+  if (i == line.size() || line[i] < '0' || line[i] > '9') return false;
+  const uint64_t modulus = uint64_t{1} << 32;
+  uint64_t magnitude = 0;
+  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+    magnitude = (magnitude * 10 + static_cast<uint64_t>(line[i] - '0')) % modulus;
+  }
+  if (negative) magnitude = (modulus - magnitude) % modulus;
+  *value = static_cast<int32_t>(static_cast<uint32_t>(magnitude));
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> referencePieces(const uint8_t* data, size_t size) {
+  const std::string text = translateText(data, size);
+  std::vector<std::string> pieces;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t length = 0;
+    while (length < kPieceLimit && at + length < text.size()) {
+      if (text[at + length++] == '\n') break;
+    }
+    pieces.push_back(text.substr(at, length));
+    at += length;
+  }
+  return pieces;
+}
+
+std::string asLine(const std::string& piece) { return std::string(piece.c_str()); }
+
+std::string referenceUnscramble(std::string line) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(line[i]);
+    const unsigned char key = static_cast<unsigned char>(1 + (7 * (i % 16) + 3) % 31);
+    const unsigned char t = static_cast<unsigned char>(b ^ key);
+    if (!isKeptAsIs(b) && !isKeptAsIs(t)) line[i] = static_cast<char>(t);
+  }
+  return line;
+}
+
+std::vector<int32_t> referenceValues(const std::vector<std::string>& pieces) {
+  std::vector<int32_t> values;
+  if (pieces.empty()) return values;
+  const bool scrambled = asLine(pieces[0]).compare(0, 5, "[Add]") != 0;
+  for (size_t i = 1; i < pieces.size(); ++i) {
+    std::string line = asLine(pieces[i]);
+    if (scrambled) line = referenceUnscramble(line);
+    int32_t value = 0;
+    if (referenceDecimal(line, &value)) values.push_back(value);
+  }
+  return values;
+}

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (CMake preset "fuzz") and runs both of them at
+# the same time, each for a fixed time, on a working copy of its seed corpus.
+# Prints each run's execution count and result; exits non-zero if any run
+# crashed, leaked, timed out or ran out of memory.
+#
+#   fuzz/run_fuzzers.sh [--seconds N] [--jobs J] [--fresh]
+#
+#   --seconds N  how long each process fuzzes (default 20, enough for CI)
+#   --jobs J     processes per target, sharing one corpus (default 1)
+#   --fresh      start from the seeds alone instead of the corpus that
+#                earlier runs grew
+#
+# Everything a run writes goes under build/fuzz/fuzz-work/<target>/: corpus/
+# (the seeds plus what the runs found), artifacts/ (inputs that failed) and
+# one log per process. The committed seeds in fuzz/corpus/ are only read.
+set -euo pipefail
+
+seconds=20
+jobs=1
+fresh=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seconds) seconds="${2:?--seconds needs a value}"; shift 2 ;;
+    --jobs) jobs="${2:?--jobs needs a value}"; shift 2 ;;
+    --fresh) fresh=1; shift ;;
+    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
+case "$seconds$jobs" in
+  *[!0-9]*) echo "--seconds and --jobs take whole numbers" >&2; exit 2 ;;
+esac
+[ "$seconds" -ge 1 ] && [ "$jobs" -ge 1 ] || { echo "--seconds and --jobs must be at least 1" >&2; exit 2; }
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$repo/build/fuzz"
+cd "$repo"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake --preset fuzz >/dev/null
+fi
+cmake --build --preset fuzz --target fuzz_save_file fuzz_add_list -j "$(nproc)" >/dev/null
+
+# Per target: seed folder and libFuzzer limits. A save may be up to 1 MiB and
+# a bit, so that a run can cross the 1 MiB chunk the readers use when a
+# stream cannot tell its size; an Add list up to 64 KiB and a bit, past the
+# text stream's 64 KiB read block. An allocation above 64 MiB stops the run:
+# no input this size needs one, and a count believed before the data backs
+# it shows up exactly so.
+targets=(fuzz_save_file fuzz_add_list)
+declare -A seeds=([fuzz_save_file]=save [fuzz_add_list]=add_list)
+declare -A maxLen=([fuzz_save_file]=$((1024 * 1024 + 4096)) [fuzz_add_list]=$((64 * 1024 + 1024)))
+
+work="$build/fuzz-work"
+pids=()
+for target in "${targets[@]}"; do
+  dir="$work/$target"
+  [ "$fresh" -eq 1 ] && rm -rf "$dir"
+  rm -rf "$dir/artifacts" "$dir"/log-*.txt
+  mkdir -p "$dir/corpus" "$dir/artifacts"
+  cp "$repo/fuzz/corpus/${seeds[$target]}"/* "$dir/corpus/"
+  for ((j = 1; j <= jobs; j++)); do
+    (cd "$dir" && exec "$build/fuzz/$target" -max_total_time="$seconds" \
+      -max_len="${maxLen[$target]}" -rss_limit_mb=2048 -malloc_limit_mb=64 -timeout=30 \
+      -print_final_stats=1 -artifact_prefix="$dir/artifacts/" corpus \
+      >"$dir/log-$j.txt" 2>&1) &
+    pids+=("$!:$target:$j")
+  done
+done
+
+failed=0
+for entry in "${pids[@]}"; do
+  IFS=: read -r pid target j <<<"$entry"
+  status=0
+  wait "$pid" || status=$?
+  log="$work/$target/log-$j.txt"
+  # "Done N runs in S second(s)" ends a clean run; the final stats are there
+  # on a crash too.
+  done_line="$(grep -E '^Done [0-9]+ runs in [0-9]+ second' "$log" | tail -n 1 || true)"
+  runs="$(sed -n 's/^stat::number_executed_units: *//p' "$log" | tail -n 1)"
+  if [ "$status" -eq 0 ] && [ -n "$done_line" ]; then
+    echo "$target[$j]: ok, $done_line"
+  else
+    failed=1
+    echo "$target[$j]: FAILED (exit $status) after ${runs:-?} runs; log: $log"
+    grep -m 3 -E 'invariant broken|ERROR: |SUMMARY: ' "$log" | sed 's/^/    /' || true
+  fi
+done
+for target in "${targets[@]}"; do
+  found="$(find "$work/$target/artifacts" -type f | sort)"
+  if [ -n "$found" ]; then
+    failed=1
+    echo "$target: failing inputs:"
+    echo "$found" | sed 's/^/    /'
+  fi
+  echo "$target: corpus now $(find "$work/$target/corpus" -type f | wc -l) inputs"
+done
+exit "$failed"
