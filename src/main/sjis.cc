@@ -14,6 +14,8 @@ void cutToProgramFolder(char* path) {
     if (path[p] == '\\') cut = p;
   }
   if (cut == 0) return;
-  const bool driveRoot = cut == 2 && path[1] == ':';
+  // "C:\" or, behind a "\\?\" prefix, "\\?\C:\": the drive letter's colon
+  // stands right before the cut.
+  const bool driveRoot = cut >= 2 && path[cut - 1] == ':' && (cut == 2 || path[cut - 3] == '\\');
   path[driveRoot ? cut + 1 : cut] = '\0';
 }

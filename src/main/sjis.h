@@ -11,7 +11,8 @@ int sjisCharLength(unsigned char byte);
 
 // Cuts a NUL-terminated executable path to its folder in place: at its last
 // real backslash. A folder that is a drive's root keeps its backslash
-// ("C:\"), since "C:" alone names the current directory on that drive.
+// ("C:\", also as "\\?\C:\"), since "C:" alone names the current directory
+// on that drive.
 // A path with no backslash past its first byte is left as it is.
 void cutToProgramFolder(char* path);
 

@@ -1,0 +1,118 @@
+#include "addlist/add_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "addlist/unscramble.h"
+#include "testing/test_files.h"
+
+namespace {
+
+using Values = std::vector<int32_t>;
+
+Values addListOf(const std::string& text) {
+  AddList = {-999};  // a read replaces nothing: it only appends
+  FilePtr file = streamWithBytes(bytesOf(text));
+  readAddListStream(file.get());
+  if (AddList.empty() || AddList.front() != -999) return {-888};
+  return Values(AddList.begin() + 1, AddList.end());
+}
+
+// The scrambled form of a line, by the transform that undoes itself; its
+// key is pinned in unscramble_test.cc.
+std::string scrambled(std::string line) {
+  unscrambleBytes(&line[0], line.size());
+  return line;
+}
+
+TEST(AddList, PlainListTakesOneValuePerLine) {
+  EXPECT_EQ(addListOf("[Add]\n100\n-3\n  42abc\n"), (Values{100, -3, 42}));
+
+  const std::string folder = makeTempFolder();
+  ASSERT_FALSE(folder.empty());
+  ASSERT_TRUE(writeFileBytes(folder + "/Add.txt", bytesOf("[Add]\r\n100\r\n-3\r\n  42abc")));
+  AddList.clear();
+  EXPECT_TRUE(loadAddListFile((folder + "/Add.txt").c_str()));
+  EXPECT_EQ(AddList, (Values{100, -3, 42}));
+  EXPECT_FALSE(loadAddListFile((folder + "/missing.txt").c_str()));
+  removeTree(folder);
+}
+
+TEST(AddList, FirstLineChoosesTheMode) {
+  struct Case {
+    std::string firstLine;
+    AddLineMode mode;
+  };
+  const Case cases[] = {
+      {"[Add]", AddLineMode::kPlain},
+      {"[Add]\n", AddLineMode::kPlain},
+      {"[Add] more words\n", AddLineMode::kPlain},
+      {"[add]\n", AddLineMode::kScrambled},
+      {"\xEF\xBB\xBF[Add]\n", AddLineMode::kScrambled},
+      {" [Add]\n", AddLineMode::kScrambled},
+      {"[Ad\n", AddLineMode::kScrambled},
+      {"[Ad", AddLineMode::kScrambled},
+      {"", AddLineMode::kScrambled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.firstLine));
+    EXPECT_EQ(addModeOfFirstLine(c.firstLine.c_str()), c.mode);
+  }
+  // Through a whole read: the same two lines give different values.
+  EXPECT_EQ(addListOf("[Add] more words\n200\n"), Values{200});
+  EXPECT_EQ(addListOf("\xEF\xBB\xBF[Add]\n200\n"), Values{6});  // "200" unscrambles to 6
+  EXPECT_EQ(addListOf("[add]\n" + scrambled("200\n")), Values{200});
+}
+
+TEST(AddList, ScrambledListIsUnscrambledLineByLine) {
+  EXPECT_EQ(addListOf("#\n59!-4>8.$5!'(\n"), Values{1234567890});
+  EXPECT_EQ(addListOf("x\n" + scrambled("-7\n") + scrambled("  12 \n") + scrambled("\n")),
+            (Values{-7, 12}));
+  // A plain list that forgot its first line: the first value only chooses
+  // the mode, and the rest are read as scrambled.
+  EXPECT_EQ(addListOf("100\n200\n"), Values{6});
+}
+
+TEST(AddList, LinesThatDoNotConvertAddNothing) {
+  const struct {
+    const char* label;
+    std::string text;
+    Values values;
+  } cases[] = {
+      {"empty and letters-only lines", "[Add]\n\n1\nabc\n \n2\n", {1, 2}},
+      {"final LF gives no extra line", "[Add]\n1\n2\n", {1, 2}},
+      {"no final LF", "[Add]\n1\n2", {1, 2}},
+      {"CR LF", "[Add]\r\n1\r\n-2\r\n", {1, -2}},
+      {"a stray CR ends the conversion", "[Add]\n12\r34\n5\n", {12, 5}},
+      {"0x1A ends the input", std::string("[Add]\n1\n2\x1A") + "3\n4\n", {1, 2}},
+      {"0x1A right after a CR", std::string("[Add]\n1\r\x1A") + "\n2\n", {1}},
+      {"0x1A in the first line", std::string("[Add]\x1A") + "\n1\n", {}},
+      {"only a first line", "[Add]\n", {}},
+      {"empty file", "", {}},
+      {"wrapping values", "[Add]\n4294967301\n2147483648\n", {5, INT32_MIN}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(addListOf(c.text), c.values);
+  }
+}
+
+TEST(AddList, LongLinesAreReadAndConvertedInPiecesOf255Bytes) {
+  // A 300-digit line: the first 255 digits end in 1234567890, the last 45
+  // in 42. Read whole, it would wrap to one other value.
+  const std::string digits = std::string(245, '0') + "1234567890" + std::string(43, '0') + "42";
+  ASSERT_EQ(digits.size(), 300u);
+  EXPECT_EQ(addListOf("[Add]\n" + digits + "\n7\n"), (Values{1234567890, 42, 7}));
+
+  // A first line too long for one piece: its remainder is the first line
+  // that is converted.
+  EXPECT_EQ(addListOf("[Add]" + std::string(250, ' ') + "77\n8\n"), (Values{77, 8}));
+
+  // In a scrambled list each piece starts again at key position 0.
+  const std::string firstPiece = scrambled(std::string(255, '0'));
+  EXPECT_EQ(addListOf("x\n" + firstPiece + scrambled("42\n")), (Values{0, 42}));
+}
+
+}  // namespace

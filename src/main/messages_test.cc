@@ -1,0 +1,50 @@
+#include "main/messages.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+
+namespace {
+
+// The CP932 bytes of UTF-8 text, by the C library's own converter.
+std::string cp932Of(const std::string& utf8) {
+  const iconv_t converter = iconv_open("CP932", "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return "(no CP932 converter)";
+  std::string in = utf8;
+  std::string out(in.size() * 2 + 1, '\0');
+  char* inBytes = &in[0];
+  char* outBytes = &out[0];
+  size_t inLeft = in.size(), outLeft = out.size();
+  const size_t converted = iconv(converter, &inBytes, &inLeft, &outBytes, &outLeft);
+  iconv_close(converter);
+  if (converted == static_cast<size_t>(-1) || inLeft != 0) return "(not convertible)";
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+TEST(Messages, AreTheCp932BytesOfTheirJapaneseText) {
+  const struct {
+    const char* name;
+    const char* bytes;
+    const char* utf8;
+  } messages[] = {
+      {"kNotInstalledText", kNotInstalledText, "Fernholtがインストールされていません。"},
+      {"kErrorCaption", kErrorCaption, "エラー"},
+      {"kCompletedText", kCompletedText, "完了しました。"},
+      {"kCompletedCaption", kCompletedCaption, "完了"},
+      {"kAddTxtMissingText", kAddTxtMissingText, "Add.txtが見つかりません。"},
+      {"kSaveUnreadableText", kSaveUnreadableText,
+       "セーブデータを読み込めませんでした。セーブデータは変更されていません。"},
+      {"kSaveNotStoredText", kSaveNotStoredText,
+       "セーブデータを保存できませんでした。セーブデータは変更されていません。"},
+  };
+  for (const auto& m : messages) {
+    SCOPED_TRACE(m.name);
+    const std::string expected = cp932Of(m.utf8);
+    ASSERT_GT(expected.size(), 0u);
+    EXPECT_EQ(std::string(m.bytes), expected);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include "main/update.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "addlist/add_list.h"
+#include "savefile/save_lists.h"
+#include "savefile/save_store.h"
+#include "testing/save_bytes.h"
+
+namespace {
+
+TEST(AppendAddListToIdList, KeepsOrderAndDuplicates) {
+  IdList = {3, 1};
+  AddList = {1, 1, -2, 3};
+  appendAddListToIdList();
+  EXPECT_EQ(IdList, (std::vector<int32_t>{3, 1, 1, 1, -2, 3}));
+  EXPECT_EQ(AddList, (std::vector<int32_t>{1, 1, -2, 3}));
+}
+
+class UpdateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = makeTempFolder();
+    ASSERT_FALSE(folder_.empty());
+    savePath_ = folder_ + "/GlobalData.sav";
+    clearSaveLists();
+    AddList = {501, 502};
+  }
+  void TearDown() override { removeTree(folder_); }
+
+  std::string folder_;
+  std::string savePath_;
+};
+
+// HS with 2 names, ID with 10 entries, CD with 5.
+const Bytes kHs = sectionBytes("HS", 2, nameFields({"hero", "\x83\x5C\x83\x5C"}));
+const Bytes kCd = sectionBytes("CD", 5, wordEntries({10, 20, 0xFFFFFFFF, 0, 7}));
+const Bytes kIdEntries = wordEntries({1, 2, 3, 4, 5, 6, 7, 8, 9, 0x80000000});
+
+Bytes saveWithIds(uint32_t count, const Bytes& entries) {
+  return joined({kHs, sectionBytes("ID", count, entries), kCd});
+}
+
+TEST_F(UpdateTest, AppendsTheAddListAndLeavesTheOtherSectionsByteIdentical) {
+  const Bytes before = saveWithIds(10, kIdEntries);
+  ASSERT_TRUE(writeFileBytes(savePath_, before));
+  ASSERT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kCompleted);
+  const Bytes once = saveWithIds(12, joined({kIdEntries, wordEntries({501, 502})}));
+  EXPECT_EQ(readFileBytes(savePath_), once);
+  EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), before);
+
+  // A second run appends again: the updater does not look for duplicates.
+  ASSERT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kCompleted);
+  EXPECT_EQ(readFileBytes(savePath_),
+            saveWithIds(14, joined({kIdEntries, wordEntries({501, 502, 501, 502})})));
+  EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), once);
+  EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
+}
+
+TEST_F(UpdateTest, MissingSaveIsMadeFromTheAddListAlone) {
+  ASSERT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kCompleted);
+  EXPECT_EQ(readFileBytes(savePath_),
+            joined({sectionBytes("HS", 0, {}), sectionBytes("ID", 2, wordEntries({501, 502})),
+                    sectionBytes("CD", 0, {})}));
+}
+
+TEST_F(UpdateTest, SaveThatIsNotUnderstoodIsNeverWritten) {
+  const Bytes malformed = saveWithIds(11, kIdEntries);  // one entry short
+  ASSERT_TRUE(writeFileBytes(savePath_, malformed));
+  EXPECT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kSaveUnreadable);
+  EXPECT_EQ(readFileBytes(savePath_), malformed);
+  EXPECT_FALSE(pathExists(saveBackupPath(savePath_)));
+  EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
+}
+
+TEST_F(UpdateTest, SaveThatCannotBeReplacedIsReportedNotStored) {
+  ASSERT_EQ(::mkdir(savePath_.c_str(), 0755), 0);
+  EXPECT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kSaveNotStored);
+
+  removeTree(savePath_);
+  const Bytes before = saveWithIds(10, kIdEntries);
+  ASSERT_TRUE(writeFileBytes(savePath_, before));
+  ASSERT_EQ(::chmod(savePath_.c_str(), 0444), 0);
+  EXPECT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kSaveNotStored);
+  EXPECT_EQ(readFileBytes(savePath_), before);
+  EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
+}
+
+}  // namespace

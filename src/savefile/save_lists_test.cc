@@ -1,0 +1,129 @@
+#include "savefile/save_lists.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "testing/save_bytes.h"
+
+namespace {
+
+// Writes one section with the given writer and returns its bytes.
+Bytes sectionWrittenBy(void (*writer)(FILE*)) {
+  FilePtr stream = streamWithBytes({});
+  writer(stream.get());
+  EXPECT_FALSE(std::ferror(stream.get()));
+  return bytesOfStream(stream.get());
+}
+
+struct HsFieldCase {
+  const char* label;
+  std::string name;
+  Bytes field;
+};
+
+TEST(HsSection, WritesEachNameAsOneZeroFilledEightByteField) {
+  const HsFieldCase cases[] = {
+      {"short name", "ab", {0x61, 0x62, 0, 0, 0, 0, 0, 0}},
+      {"empty name", "", {0, 0, 0, 0, 0, 0, 0, 0}},
+      {"eight bytes, no room for a NUL", "abcdefgh", bytesOf("abcdefgh")},
+      {"longer name is cut to its field", "abcdefghij", bytesOf("abcdefgh")},
+  };
+  for (const HsFieldCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    HsList = {c.name};
+    EXPECT_EQ(sectionWrittenBy(writeHsSection), sectionBytes("HS", 1, c.field));
+  }
+}
+
+TEST(HsSection, ReadsNameUpToItsNulAndWritesTheRestAsZeros) {
+  FilePtr stream = streamWithBytes(sectionBytes("HS", 1, {0x61, 0x62, 0, 0x7A, 0x7A, 0, 0, 0}));
+  resetSaveFault();
+  readHsSection(stream.get());
+  ASSERT_EQ(HsList, std::vector<std::string>{"ab"});
+  EXPECT_EQ(LastSaveFault.kind, SaveFaultKind::kNone);
+  EXPECT_EQ(sectionWrittenBy(writeHsSection), sectionBytes("HS", 1, nameFields({"ab"})));
+}
+
+TEST(HsSection, FieldWithoutNulRoundTripsByteIdentical) {
+  // Shift-JIS bytes included: names are bytes, not text.
+  const Bytes field = {0x83, 0x5C, 'a', 0xFF, 0x81, 0x40, 0x7F, 'z'};
+  const Bytes section = sectionBytes("HS", 2, joined({field, nameFields({"x"})}));
+  FilePtr stream = streamWithBytes(section);
+  readHsSection(stream.get());
+  ASSERT_EQ(HsList.size(), 2u);
+  EXPECT_EQ(HsList[0], std::string(field.begin(), field.end()));
+  EXPECT_EQ(HsList[1], "x");
+  EXPECT_EQ(sectionWrittenBy(writeHsSection), section);
+}
+
+TEST(WordSections, KeepOrderAndEveryBitOfSignedAndUnsignedWords) {
+  IdList = {-1, 0, INT32_MIN, INT32_MAX, 300};
+  const Bytes id = sectionBytes("ID", 5, wordEntries({0xFFFFFFFF, 0, 0x80000000, 0x7FFFFFFF, 300}));
+  EXPECT_EQ(sectionWrittenBy(writeIdSection), id);
+  CdList = {0xFFFFFFFF, 1, 0x01020304};
+  const Bytes cd = sectionBytes("CD", 3, wordEntries({0xFFFFFFFF, 1, 0x01020304}));
+  EXPECT_EQ(sectionWrittenBy(writeCdSection), cd);
+
+  const std::vector<int32_t> idWritten = IdList;
+  const std::vector<uint32_t> cdWritten = CdList;
+  IdList.clear();
+  CdList.clear();
+  FilePtr stream = streamWithBytes(joined({id, cd}));
+  resetSaveFault();
+  readIdSection(stream.get());
+  readCdSection(stream.get());
+  EXPECT_EQ(IdList, idWritten);
+  EXPECT_EQ(CdList, cdWritten);
+  EXPECT_EQ(LastSaveFault.kind, SaveFaultKind::kNone);
+}
+
+TEST(SectionReaders, WrongTagConsumesTwoBytesLeavesListEmptyAndNextReaderGoesOn) {
+  HsList = {"stale"};  // a reader empties its list whatever it finds
+  FilePtr stream = streamWithBytes(
+      joined({bytesOf("XY"), sectionBytes("ID", 1, wordEntries({7})), bytesOf("Z")}));
+  resetSaveFault();
+  readHsSection(stream.get());
+  EXPECT_TRUE(HsList.empty());
+  EXPECT_EQ(std::ftell(stream.get()), 2);
+  readIdSection(stream.get());
+  EXPECT_EQ(IdList, std::vector<int32_t>{7});
+
+  EXPECT_EQ(LastSaveFault.kind, SaveFaultKind::kTagMismatch);
+  EXPECT_STREQ(LastSaveFault.section, "HS");
+  EXPECT_EQ(LastSaveFault.offset, 0u);
+  EXPECT_EQ(LastSaveFault.foundTag[0], 'X');
+  EXPECT_EQ(LastSaveFault.foundTag[1], 'Y');
+
+  // A later fault does not replace the first one.
+  readCdSection(stream.get());
+  EXPECT_EQ(LastSaveFault.kind, SaveFaultKind::kTagMismatch);
+  EXPECT_STREQ(LastSaveFault.section, "HS");
+}
+
+TEST(SectionReaders, HugeCountIsRefusedBeforeAnythingIsAllocated) {
+  // 0xFFFFFFFF fields would be 32 GiB of HS names: allocating them first
+  // would run out of memory long before the short read is seen.
+  FilePtr stream = streamWithBytes(sectionBytes("HS", 0xFFFFFFFF, nameFields({"a", "b"})));
+  resetSaveFault();
+  readHsSection(stream.get());
+  EXPECT_TRUE(HsList.empty());
+  EXPECT_EQ(LastSaveFault.kind, SaveFaultKind::kEntriesCutShort);
+  EXPECT_EQ(LastSaveFault.offset, kSectionHeaderSize);
+  EXPECT_EQ(LastSaveFault.needed, uint64_t{0xFFFFFFFF} * kHsFieldSize);
+  EXPECT_EQ(LastSaveFault.available, 16u);
+}
+
+TEST(SavedFileSize, MatchesWhatTheWritersProduce) {
+  HsList = {"a", "abcdefghij"};
+  IdList = {1, 2, 3};
+  CdList = {4};
+  TrailingBytes = {9, 9};
+  EXPECT_EQ(savedFileSize(), 18u + 16 + 12 + 4 + 2);
+  EXPECT_EQ(writtenSaveBytes().size(), savedFileSize());
+  clearSaveLists();
+  EXPECT_TRUE(HsList.empty() && IdList.empty() && CdList.empty() && TrailingBytes.empty());
+  EXPECT_EQ(savedFileSize(), 18u);
+}
+
+}  // namespace
