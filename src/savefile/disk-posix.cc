@@ -70,6 +70,8 @@ ReplaceCheck checkReplaceable(const char* path) {
 }
 
 FILE* createForWriting(const char* path) {
+  // A stale file left by a killed run is replaced, even if it is read-only.
+  ::unlink(path);
   const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return nullptr;
   FILE* stream = ::fdopen(fd, "wb");

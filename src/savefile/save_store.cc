@@ -46,10 +46,13 @@ SaveLoadResult loadSave(const std::string& savePath) {
 }
 
 bool storeSave(const std::string& savePath) {
-  const ReplaceCheck check = checkReplaceable(savePath.c_str());
-  if (check != ReplaceCheck::kAbsent && check != ReplaceCheck::kReplaceable) return false;
-
   const std::string tempPath = saveTempPath(savePath);
+  const ReplaceCheck check = checkReplaceable(savePath.c_str());
+  if (check != ReplaceCheck::kAbsent && check != ReplaceCheck::kReplaceable) {
+    removeFileQuietly(tempPath.c_str());  // no stale file from a killed run stays behind
+    return false;
+  }
+
   FILE* stream = createForWriting(tempPath.c_str());
   if (!stream) return false;
   bool written = false;
