@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""Runs FernholtUpdate.exe under Wine on the bundled sample installation and
+prints the save file's sections before and after, and every message box the
+updater showed. The bundled files are copied first and never changed.
+
+  demo.py UPDATER_EXE DRIVER_EXE WORK_DIR
+"""
+import os
+import shutil
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tests" / "wine"))
+import harness  # noqa: E402  (the Wine plumbing the end-to-end tests use)
+
+
+def describe_save(title, path):
+    print("%s: %s" % (title, path.name))
+    if not path.exists():
+        print("  (no file)")
+        return
+    data = path.read_bytes()
+    hs, ids, cd, trailing = harness.parse_save(data)
+    names = [f.split(b"\0", 1)[0].decode("cp932", errors="backslashreplace") for f in hs]
+    print("  HS %d: %s" % (len(hs), ", ".join(names)))
+    print("  ID %d: %s" % (len(ids), " ".join(str(i) for i in ids)))
+    print("  CD %d: %s" % (len(cd), " ".join(str(c) for c in cd)))
+    if trailing:
+        print("  trailing bytes: %d" % len(trailing))
+    print("  (%d bytes)" % len(data))
+
+
+def main():
+    updater, driver, work = sys.argv[1], sys.argv[2], Path(sys.argv[3]).resolve()
+    os.environ["FERNHOLT_WINE_DRIVER"] = str(Path(driver).resolve())
+    template = harness.make_template(work / "prefix-template")
+    prefix_dir = work / "prefix"
+    shutil.rmtree(prefix_dir, ignore_errors=True)
+    harness.clone_prefix(template, prefix_dir)
+    prefix = harness.Prefix(prefix_dir)
+    try:
+        demo = prefix.drive_c / "FernholtDemo"
+        shutil.copytree(ROOT / "samples" / "install", demo / "Fernholt")
+        shutil.copytree(ROOT / "samples" / "app", demo / "Download")
+        shutil.copyfile(updater, demo / "Download" / "FernholtUpdate.exe")
+        install_dir = prefix.win(demo / "Fernholt") + "\\"
+        save = demo / "Fernholt" / "save" / "GlobalData.sav"
+
+        print("INSTALLDIR = %s" % install_dir)
+        print("Add.txt:")
+        for line in (demo / "Download" / "Add.txt").read_bytes().splitlines():
+            print("  " + line.decode("cp932", errors="backslashreplace"))
+        describe_save("Before", save)
+
+        events = prefix.driver(
+            ["reg-set-sz", harness.hex_cp932(install_dir)],
+            ["run", prefix.win(demo / "Download" / "FernholtUpdate.exe"), "--cwd",
+             prefix.win(demo), "--timeout-ms", 30000])
+        run = harness.Run(events)
+        for text, caption in run.messages:
+            print("Message box: [%s] %s" % (caption, text))
+        print("Exit code: %s" % run.exit_code)
+        describe_save("After", save)
+        backup = save.with_name(save.name + ".bak")
+        if backup.exists():
+            print("Previous save kept as %s (%d bytes)" % (backup.name, backup.stat().st_size))
+        return 0 if run.messages == [harness.COMPLETED] and run.exit_code == 0 else 1
+    finally:
+        prefix.stop()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
