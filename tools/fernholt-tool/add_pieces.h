@@ -1,0 +1,61 @@
+// An Add list read the way the updater reads it, piece by piece, with every
+// piece tied back to its bytes in the file, so that a rewrite can keep what
+// the reading drops (the CR of a CR LF) and put each piece where it was.
+#ifndef FERNHOLT_TOOL_ADD_PIECES_H_
+#define FERNHOLT_TOOL_ADD_PIECES_H_
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "addlist/add_list.h"
+
+struct AddPiece {
+  std::string bytes;      // as the updater reads it: LF included, CR of a CR LF dropped
+  size_t line = 0;        // 1-based line of the file
+  size_t part = 0;        // 1-based piece of that line
+  size_t parts = 0;       // pieces the line is read as (more than one: overlong)
+  bool endsLine = false;  // ends with the line's LF
+  bool crLf = false;      // in the file, that LF follows a CR
+};
+
+struct AddFile {
+  std::vector<AddPiece> pieces;
+  std::string head;       // the file's first bytes, for telling its encoding
+  size_t size = 0;        // bytes in the file
+  bool stopped = false;   // a byte 0x1A ended the reading before the end
+  size_t stopOffset = 0;  // where that byte is
+};
+
+// Reads an open file from its start. False, with problem set, when it cannot
+// be read or changes while it is read.
+bool readAddFile(FILE* file, AddFile* out, std::string* problem);
+
+// Opens an Add list for binary reading, the way the save is opened, so that
+// a folder or a missing file is named as such rather than read as empty.
+FILE* openAddListFile(const std::string& path, std::string* problem);
+
+// The same for a path; problem says why it could not be opened.
+bool readAddFilePath(const std::string& path, AddFile* out, std::string* problem);
+
+// The mode the updater reads the list in, from its first piece.
+AddLineMode addFileMode(const AddFile& file);
+
+// Why a first line that was meant to begin with "[Add]" may not, when the
+// file's first bytes say so (a byte order mark); "" otherwise.
+std::string encodingHint(const AddFile& file);
+
+// The first line of every scrambled list this tool makes.
+extern const char kScrambledFirstLine[];
+
+// Rewrites a list into the other form (target kScrambled: from a plain list;
+// kPlain: from a scrambled one): the first line becomes the target's first
+// line and every later piece is transformed, each from position 0, so that
+// the updater reads the same identifiers from both. Line endings stay as they
+// are. False, with problem set, when the list is not in the other form or
+// holds a byte 0x1A.
+bool rewriteAddList(const AddFile& file, AddLineMode target, std::string* out,
+                    std::string* problem);
+
+#endif  // FERNHOLT_TOOL_ADD_PIECES_H_

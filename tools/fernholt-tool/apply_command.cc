@@ -1,0 +1,76 @@
+// apply: the updater's update, on files named on the command line.
+#include <cstdio>
+#include <string>
+
+#include "add_pieces.h"
+#include "commands.h"
+#include "main/update.h"
+#include "save_report.h"
+#include "savefile/disk.h"
+#include "savefile/save_lists.h"
+#include "savefile/save_store.h"
+
+namespace {
+
+std::string whyNotStored(const std::string& savePath) {
+  switch (checkReplaceable(savePath.c_str())) {
+    case ReplaceCheck::kReadOnly:
+      return "it is read-only";
+    case ReplaceCheck::kNotAFile:
+      return "it is not a file";
+    case ReplaceCheck::kInUse:
+      return "it is in use by another program (is the game running?)";
+    default:
+      return "the new save could not be written (is the folder missing or not writable, or the "
+             "disk full?)";
+  }
+}
+
+}  // namespace
+
+int runApply(const std::string& savePath, const std::string& addPath, bool create) {
+  const bool saveExisted = checkReplaceable(savePath.c_str()) != ReplaceCheck::kAbsent;
+  // The updater makes a new save where none is; here a mistyped path would
+  // make one somewhere nobody looks.
+  if (!saveExisted && !create) {
+    return reportFileProblem(savePath,
+                             "no such file (the updater would make a new save here; add --create "
+                             "to do the same)");
+  }
+  AddFile addFile;
+  std::string problem;
+  if (!readAddFilePath(addPath, &addFile, &problem)) return reportFileProblem(addPath, problem);
+
+  // As the updater does: the whole list is read before the save is locked.
+  AddList.clear();
+  if (!loadAddListFile(addPath.c_str())) return reportFileProblem(addPath, "cannot be opened");
+  const UpdateOutcome outcome = updateSaveWithAddList(savePath);
+  if (outcome == UpdateOutcome::kSaveUnreadable) {
+    const std::string fault = LastSaveFault.kind == SaveFaultKind::kNone
+                                  ? std::string("cannot be read")
+                                  : describeSaveFault(LastSaveFault);
+    return reportFileProblem(savePath, fault + "; nothing was changed");
+  }
+  if (outcome == UpdateOutcome::kSaveNotStored) {
+    return reportFileProblem(savePath, "not changed: " + whyNotStored(savePath));
+  }
+
+  // The update appends AddList to the IdList it loaded and leaves both in
+  // place, so the count before is what the append added to.
+  const size_t added = AddList.size();
+  const size_t after = IdList.size();
+  const char* mode = addFile.pieces.empty()                        ? "empty"
+                     : addFileMode(addFile) == AddLineMode::kPlain ? "plain"
+                                                                   : "scrambled";
+  std::printf("add list: %s (%s)\n", addPath.c_str(), mode);
+  std::printf("save: %s%s\n", savePath.c_str(), saveExisted ? "" : " (new file)");
+  std::printf("ID entries before: %zu\n", after - added);
+  std::printf("identifiers added: %zu\n", added);
+  std::printf("ID entries after: %zu\n", after);
+  if (saveExisted) {
+    std::printf("previous save: %s\n", saveBackupPath(savePath).c_str());
+  } else {
+    std::printf("previous save: none\n");
+  }
+  return kExitOk;
+}

@@ -1,0 +1,205 @@
+#include "cli.h"
+
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "commands.h"
+#include "version.h"
+
+namespace {
+
+struct ParsedArgs {
+  std::vector<std::string> positionals;
+  std::map<std::string, std::string> values;  // option -> its value
+  std::set<std::string> flags;
+};
+
+struct Command {
+  const char* name;  // as typed: "save check"
+  const char* synopsis;
+  const char* help;
+  std::vector<const char*> positionals;  // their names, all required
+  std::vector<const char*> valueOptions;
+  std::vector<const char*> flags;
+  std::vector<const char*> requiredOptions;
+  int (*run)(const ParsedArgs& args);
+};
+
+std::string valueOf(const ParsedArgs& args, const char* option) {
+  const auto found = args.values.find(option);
+  return found == args.values.end() ? std::string() : found->second;
+}
+
+bool hasFlag(const ParsedArgs& args, const char* flag) { return args.flags.count(flag) > 0; }
+
+const std::vector<Command> kCommands = {
+    {"scramble",
+     "fernholt-tool scramble IN [-o OUT]",
+     "Writes the scrambled form of the plain list IN: a first line \"FernholtAdd scrambled\",\n"
+     "then every later line transformed, so that the updater reads the same identifiers\n"
+     "from it. Line endings stay as they are. IN must begin with \"[Add]\" and must not\n"
+     "hold a byte 0x1A (the updater stops reading there).\n"
+     "  -o OUT  write OUT (through OUT.tmp) instead of standard output\n",
+     {"IN"},
+     {"-o"},
+     {},
+     {},
+     [](const ParsedArgs& a) {
+       return runRewrite(a.positionals[0], valueOf(a, "-o"), AddLineMode::kScrambled);
+     }},
+    {"unscramble",
+     "fernholt-tool unscramble IN [-o OUT]",
+     "Writes the plain form of the scrambled list IN: a first line \"[Add]\", then every\n"
+     "later line transformed back. Line endings stay as they are.\n"
+     "  -o OUT  write OUT (through OUT.tmp) instead of standard output\n",
+     {"IN"},
+     {"-o"},
+     {},
+     {},
+     [](const ParsedArgs& a) {
+       return runRewrite(a.positionals[0], valueOf(a, "-o"), AddLineMode::kPlain);
+     }},
+    {"list",
+     "fernholt-tool list IN [--explain]",
+     "Prints the identifiers the updater would add from the list IN, in order, one a\n"
+     "line, read exactly as the updater reads them.\n"
+     "  --explain  say for every piece of every line what it gave, and why not\n",
+     {"IN"},
+     {},
+     {"--explain"},
+     {},
+     [](const ParsedArgs& a) { return runList(a.positionals[0], hasFlag(a, "--explain")); }},
+    {"save show",
+     "fernholt-tool save show FILE [--json]",
+     "Prints the sections of the save FILE: their tags, offsets, counts and entries, and\n"
+     "any trailing bytes. A save the updater would refuse gives the reason and exit 1.\n"
+     "  --json  print JSON instead (its shape is in tools/fernholt-tool/README.md)\n",
+     {"FILE"},
+     {},
+     {"--json"},
+     {},
+     [](const ParsedArgs& a) { return runSaveShow(a.positionals[0], hasFlag(a, "--json")); }},
+    {"save check",
+     "fernholt-tool save check FILE",
+     "Exits 0 when the updater would accept the save FILE; otherwise exits 1 with one\n"
+     "line that says what is wrong and where.\n",
+     {"FILE"},
+     {},
+     {},
+     {},
+     [](const ParsedArgs& a) { return runSaveCheck(a.positionals[0]); }},
+    {"apply",
+     "fernholt-tool apply --save SAVE --add ADDTXT [--create]",
+     "Performs the updater's update on the files named: reads ADDTXT as the updater\n"
+     "does, refuses a malformed SAVE without touching it, and otherwise appends the\n"
+     "identifiers and replaces SAVE crash-safely, keeping the old one as SAVE.bak.\n"
+     "Close the game (and any running updater) first.\n"
+     "  --create  make a new SAVE when there is none, as the updater does\n",
+     {},
+     {"--save", "--add"},
+     {"--create"},
+     {"--save", "--add"},
+     [](const ParsedArgs& a) {
+       return runApply(valueOf(a, "--save"), valueOf(a, "--add"), hasFlag(a, "--create"));
+     }},
+};
+
+void printUsage(FILE* stream) {
+  std::fputs("usage:\n", stream);
+  for (const Command& command : kCommands) std::fprintf(stream, "  %s\n", command.synopsis);
+  std::fputs(
+      "  fernholt-tool --version\n"
+      "Run \"fernholt-tool COMMAND --help\" for what a command does.\n"
+      "Exit codes: 0 done, 1 bad data or a failed check, 2 bad usage.\n",
+      stream);
+}
+
+int usageError(const std::string& context, const std::string& problem, const Command* command) {
+  std::fprintf(stderr, "%s: %s\n", context.c_str(), problem.c_str());
+  if (command) {
+    std::fprintf(stderr, "usage: %s\n", command->synopsis);
+  } else {
+    printUsage(stderr);
+  }
+  return kExitUsage;
+}
+
+bool contains(const std::vector<const char*>& names, const std::string& name) {
+  for (const char* candidate : names) {
+    if (name == candidate) return true;
+  }
+  return false;
+}
+
+int runCommand(const Command& command, const std::vector<std::string>& args, size_t first) {
+  const std::string context = std::string("fernholt-tool ") + command.name;
+  ParsedArgs parsed;
+  for (size_t i = first; i < args.size(); ++i) {
+    if (args[i] == "--help" || args[i] == "-h") {
+      std::printf("usage: %s\n\n%s", command.synopsis, command.help);
+      return kExitOk;
+    }
+  }
+  for (size_t i = first; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (contains(command.valueOptions, arg)) {
+      if (i + 1 >= args.size()) return usageError(context, arg + " needs a value", &command);
+      if (parsed.values.count(arg)) return usageError(context, arg + " given twice", &command);
+      parsed.values[arg] = args[++i];
+    } else if (contains(command.flags, arg)) {
+      parsed.flags.insert(arg);
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usageError(context, "unknown option \"" + arg + "\"", &command);
+    } else if (parsed.positionals.size() < command.positionals.size()) {
+      parsed.positionals.push_back(arg);
+    } else {
+      return usageError(context, "unexpected argument \"" + arg + "\"", &command);
+    }
+  }
+  if (parsed.positionals.size() < command.positionals.size()) {
+    return usageError(context,
+                      std::string("missing ") + command.positionals[parsed.positionals.size()],
+                      &command);
+  }
+  for (const char* option : command.requiredOptions) {
+    if (!parsed.values.count(option)) {
+      return usageError(context, std::string("missing ") + option, &command);
+    }
+  }
+  return command.run(parsed);
+}
+
+}  // namespace
+
+int runTool(const std::vector<std::string>& args) {
+  if (args.empty()) return usageError("fernholt-tool", "missing command", nullptr);
+  const std::string& first = args[0];
+  if (first == "--help" || first == "-h" || first == "help") {
+    printUsage(stdout);
+    return kExitOk;
+  }
+  if (first == "--version") {
+    std::printf("fernholt-tool %s\n", FERNHOLT_VERSION_STRING);
+    return kExitOk;
+  }
+  // "save" takes a second word; every other command is one word.
+  const bool isSave = first == "save";
+  if (isSave && (args.size() < 2 || args[1] == "--help" || args[1] == "-h")) {
+    if (args.size() >= 2) {
+      std::puts("usage:");
+      for (const Command& command : kCommands) {
+        if (std::string(command.name).compare(0, 5, "save ") == 0) {
+          std::printf("  %s\n", command.synopsis);
+        }
+      }
+      return kExitOk;
+    }
+    return usageError("fernholt-tool save", "missing show or check", nullptr);
+  }
+  const std::string name = isSave ? "save " + args[1] : first;
+  for (const Command& command : kCommands) {
+    if (name == command.name) return runCommand(command, args, isSave ? 2 : 1);
+  }
+  return usageError("fernholt-tool", "unknown command \"" + name + "\"", nullptr);
+}

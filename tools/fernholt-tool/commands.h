@@ -1,0 +1,25 @@
+// The tool's commands, each given its parsed arguments; each returns the
+// process exit code: 0 done, 1 bad data or a failed check, 2 bad usage.
+#ifndef FERNHOLT_TOOL_COMMANDS_H_
+#define FERNHOLT_TOOL_COMMANDS_H_
+
+#include <string>
+
+#include "addlist/add_list.h"
+
+constexpr int kExitOk = 0;
+constexpr int kExitBadData = 1;
+constexpr int kExitUsage = 2;
+
+// Writes "fernholt-tool: FILE: PROBLEM" to standard error; returns kExitBadData.
+int reportFileProblem(const std::string& file, const std::string& problem);
+
+// target kScrambled: scramble; kPlain: unscramble. An empty out means
+// standard output.
+int runRewrite(const std::string& in, const std::string& out, AddLineMode target);
+int runList(const std::string& in, bool explain);
+int runSaveShow(const std::string& path, bool json);
+int runSaveCheck(const std::string& path);
+int runApply(const std::string& savePath, const std::string& addPath, bool create);
+
+#endif  // FERNHOLT_TOOL_COMMANDS_H_

@@ -1,0 +1,33 @@
+#include "output_file.h"
+
+#include <cstdio>
+
+#include "savefile/disk.h"
+
+bool writeOutput(const std::string& path, const std::string& bytes, std::string* problem) {
+  if (path.empty()) {
+    const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
+                       std::fflush(stdout) == 0;
+    if (!wrote) *problem = "cannot be written to standard output";
+    return wrote;
+  }
+  const std::string tempPath = path + ".tmp";
+  FILE* stream = createForWriting(tempPath.c_str());
+  if (!stream) {
+    *problem = "cannot be written: " + tempPath + " cannot be made";
+    return false;
+  }
+  const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+  const bool flushed = flushToDiskAndClose(stream);
+  if (!wrote || !flushed) {
+    removeFileQuietly(tempPath.c_str());
+    *problem = "cannot be written: " + tempPath + " did not take every byte";
+    return false;
+  }
+  if (!renameReplacing(tempPath.c_str(), path.c_str())) {
+    removeFileQuietly(tempPath.c_str());
+    *problem = "cannot be written: " + tempPath + " cannot be renamed over it";
+    return false;
+  }
+  return true;
+}
