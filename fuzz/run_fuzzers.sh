@@ -77,7 +77,7 @@ for entry in "${pids[@]}"; do
   # "Done N runs in S second(s)" ends a clean run; the final stats are there
   # on a crash too.
   done_line="$(grep -E '^Done [0-9]+ runs in [0-9]+ second' "$log" | tail -n 1 || true)"
-  runs="$(sed -n 's/^stat::number_executed_units: *//p' "$log" | tail -n 1)"
+  runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
   if [ "$status" -eq 0 ] && [ -n "$done_line" ]; then
     echo "$target[$j]: ok, $done_line"
   else
