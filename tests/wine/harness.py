@@ -234,7 +234,8 @@ class Prefix:
     def win(self, path):
         """The Windows path of a Linux path inside one of the prefix's drives."""
         path = Path(path)
-        for letter, root in self.drives.items():
+        # A drive mapped to a folder inside another drive wins over it.
+        for letter, root in sorted(self.drives.items(), key=lambda d: -len(d[1].parts)):
             try:
                 rel = path.relative_to(root)
             except ValueError:
@@ -249,7 +250,9 @@ class Prefix:
         for i, command in enumerate(commands):
             args += (["--then"] if i else []) + [str(a) for a in command]
         code, out, err = run_quietly(args, self.env, timeout)
-        events = [json.loads(line) for line in out.decode("ascii").splitlines() if line.strip()]
+        # A console child may print too; the driver's reports are the JSON lines.
+        events = [json.loads(line) for line in out.decode("ascii", "replace").splitlines()
+                  if line.startswith("{")]
         errors = [e for e in events if e["event"] == "error"]
         if code != 0 or errors:
             raise RuntimeError("driver failed (%d): %s %s" % (code, errors or events,
@@ -387,10 +390,11 @@ class UpdaterTestCase(unittest.TestCase):
     def write_add(self, data, folder=None):
         (folder or self.app).joinpath("Add.txt").write_bytes(data)
 
-    def place_exe(self, folder, name="FernholtUpdate.exe"):
+    def place_exe(self, folder, name="FernholtUpdate.exe", source=None):
+        """A copy of the updater (or of source) as folder/name."""
         folder.mkdir(parents=True, exist_ok=True)
         exe = folder / name
-        shutil.copyfile(self.exe, exe)
+        shutil.copyfile(source or self.exe, exe)
         return exe
 
     def save_folder_files(self, path=None):
@@ -400,10 +404,13 @@ class UpdaterTestCase(unittest.TestCase):
     # Running.
 
     def run_updater(self, exe=None, cwd=None, timeout_ms=30000, registry=None, options=()):
-        """Runs the updater once through the driver; returns its Run."""
-        command = ["run", self.win(exe or self.exe), "--timeout-ms", timeout_ms]
-        if cwd is not None:
-            command += ["--cwd", cwd if isinstance(cwd, str) else self.win(cwd)]
+        """Runs the updater once through the driver; returns its Run. cwd is a
+        Linux path or a Windows path (str)."""
+        # Started from the case folder unless told otherwise: it holds no
+        # Add.txt, so a run that reads the wrong folder finds nothing.
+        cwd = self.case if cwd is None else cwd
+        command = ["run", self.win(exe or self.exe), "--timeout-ms", timeout_ms,
+                   "--cwd", cwd if isinstance(cwd, str) else self.win(cwd)]
         command += list(options)
         commands = list(self.registry if registry is None else registry) + [command]
         return Run(self.prefix.driver(*commands, timeout=timeout_ms / 1000 + 60))
@@ -412,7 +419,8 @@ class UpdaterTestCase(unittest.TestCase):
         """Starts count updaters at once; returns one Run each."""
         events = self.prefix.driver(*self.registry,
                                     ["run-many", count, self.win(self.exe), "--timeout-ms",
-                                     timeout_ms], timeout=timeout_ms / 1000 + 60)
+                                     timeout_ms, "--cwd", self.win(self.case)],
+                                    timeout=timeout_ms / 1000 + 60)
         return [Run(events, i) for i in range(count)]
 
     def run_from_linux(self, exe, cwd, timeout_ms=30000):

@@ -1,0 +1,69 @@
+"""Saves that cannot be replaced, and leftovers of earlier runs that must not
+stop a run."""
+import os
+import unittest
+
+from harness import (COMPLETED, SAVE_NOT_STORED, UpdaterTestCase, add_txt, save_bytes,
+                     setUpModule, tearDownModule)
+
+BEFORE = save_bytes([b"Alder", b"Brin"], [101, 102, 103], [7, 8], trailing=b"\x01\x02")
+AFTER = save_bytes([b"Alder", b"Brin"], [101, 102, 103, 501, 502], [7, 8], trailing=b"\x01\x02")
+
+
+class WriteFailureTest(UpdaterTestCase):
+    def setUp(self):
+        super().setUp()
+        self.write_add(add_txt([501, 502]))
+
+    def test_read_only_save(self):
+        # Root may write a mode 444 file; the updater must refuse all the same.
+        self.write_save(BEFORE)
+        os.chmod(self.save_path, 0o444)
+        self.assertShowedOnly(self.run_updater(), SAVE_NOT_STORED)
+        self.assertUntouched(BEFORE, backup_allowed=True)
+        self.assertEqual(self.save_path.stat().st_mode & 0o777, 0o444)
+
+    def test_save_held_open_by_the_game(self):
+        # The game keeps the save open; any sharing short of delete keeps the
+        # updater from putting a new one in its place.
+        for share in ("none", "read", "readwrite"):
+            with self.subTest(share=share):
+                self.write_save(BEFORE)
+                with self.holding(self.save_path, share):
+                    run = self.run_updater()
+                self.assertShowedOnly(run, SAVE_NOT_STORED)
+                self.assertUntouched(BEFORE, backup_allowed=True)
+
+    def test_missing_save_folder(self):
+        (self.install / "save").rmdir()
+        self.assertShowedOnly(self.run_updater(), SAVE_NOT_STORED)
+        self.assertEqual(os.listdir(self.install), [])
+
+    def test_save_that_is_a_directory(self):
+        self.save_path.mkdir()
+        self.assertShowedOnly(self.run_updater(), SAVE_NOT_STORED)
+        self.assertTrue(self.save_path.is_dir())
+        self.assertEqual(os.listdir(self.save_path), [])
+        self.assertEqual(self.save_folder_files(), ["GlobalData.sav"])
+
+
+class LeftoversTest(UpdaterTestCase):
+    def test_read_only_leftovers_of_earlier_runs_are_replaced(self):
+        # A killed run may leave its temp file; an earlier one, a backup.
+        self.write_add(add_txt([501, 502]))
+        folder = self.save_path.parent
+        for leftover in ("GlobalData.sav.tmp", "GlobalData.sav.bak"):
+            with self.subTest(leftover):
+                for name in os.listdir(folder):
+                    os.remove(folder / name)
+                self.write_save(BEFORE)
+                (folder / leftover).write_bytes(b"stale" * 1000)
+                os.chmod(folder / leftover, 0o444)
+                self.assertShowedOnly(self.run_updater(), COMPLETED)
+                self.assertEqual(self.save_path.read_bytes(), AFTER)
+                self.assertEqual((folder / "GlobalData.sav.bak").read_bytes(), BEFORE)
+                self.assertEqual(self.save_folder_files(), ["GlobalData.sav", "GlobalData.sav.bak"])
+
+
+if __name__ == "__main__":
+    unittest.main()
