@@ -162,8 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   if (plain.outcome != SaveReadOutcome::kMalformed) {
-    // The lists of the last read are the unsized one's; put the plain ones back
-    // so that the writer sees what a real load leaves.
+    // The failing read left its own lists; put back those of the plain read,
+    // as a real load would leave them for the writer.
     HsList = plain.lists.hs;
     IdList = plain.lists.id;
     CdList = plain.lists.cd;
