@@ -19,6 +19,7 @@ import itertools
 import json
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -214,8 +215,10 @@ class Prefix:
         self.env = wine_env(self.path)
         self.drives = {"c": self.path / "drive_c"}
         self.driver_exe = os.environ["FERNHOLT_WINE_DRIVER"]
-        # Kept alive between commands, and started with no pipes of ours.
-        subprocess.run(["wineserver", "-p"], env=self.env, stdin=subprocess.DEVNULL,
+        # Kept alive between commands, and started with no pipes of ours. It
+        # ends by itself a minute after its last client, should stop() never
+        # be reached.
+        subprocess.run(["wineserver", "-p60"], env=self.env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
 
     @property
@@ -295,6 +298,9 @@ def module_prefix():
         clone_prefix(template, _module_root / "prefix")
         _module_prefix = Prefix(_module_root / "prefix")
         atexit.register(stop_module_prefix)
+        # ctest ends a test that runs too long with SIGTERM: stop the run as
+        # an interrupt would (unittest lets that through), and clean up.
+        signal.signal(signal.SIGTERM, signal.default_int_handler)
     return _module_prefix
 
 

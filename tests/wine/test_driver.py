@@ -40,9 +40,8 @@ class DriverTest(UpdaterTestCase):
                                             ["reg-get"])
                 value = events[-1]
                 self.assertEqual(value["type"], {"sz": 1, "binary": 3}[kind])
-                # Wine's ANSI query ends a REG_SZ value with a NUL of its own.
-                self.assertEqual(bytes.fromhex(value["hex"]),
-                                 data + (b"\0" if kind == "sz" else b""))
+                # No NUL is added, not even to a string that lacks one.
+                self.assertEqual(bytes.fromhex(value["hex"]), data)
 
 
 if __name__ == "__main__":

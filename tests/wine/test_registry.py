@@ -21,18 +21,24 @@ class NotInstalledTest(UpdaterTestCase):
             ("no key", [["reg-clear"]]),
             ("key without INSTALLDIR", [["reg-key-only"]]),
             ("300 bytes", [value_command(real.ljust(300, b"a"))]),
+            # These two fill the updater's buffer exactly, so its own
+            # terminator check is what must refuse them.
             ("260 bytes, no NUL", [value_command(real.ljust(260, b"a"))]),
-            # Wine's ANSI query adds a NUL to a REG_SZ value that lacks one;
-            # a binary value comes back as stored, so this one meets the
-            # updater's own terminator check.
             ("260 bytes, no NUL, binary", [value_command(real.ljust(260, b"a"), "binary")]),
             # Names the real install folder, but does not fit the buffer.
             ("261 bytes with a NUL", [value_command((real + b"\0").ljust(261, b"a"))]),
             ("261 bytes with a NUL, binary",
              [value_command((real + b"\0").ljust(261, b"a"), "binary")]),
         ]
+        # (type, bytes) that the query must give, checked before the run.
+        stored = {"260 bytes, no NUL": (1, real.ljust(260, b"a")),
+                  "260 bytes, no NUL, binary": (3, real.ljust(260, b"a"))}
         for name, registry in cases:
             with self.subTest(name):
+                if name in stored:
+                    value = self.prefix.driver(["reg-clear"], *registry, ["reg-get"])[-1]
+                    self.assertEqual((value.get("type"), bytes.fromhex(value.get("hex", ""))),
+                                     stored[name], value)
                 run = self.run_updater(registry=[["reg-clear"]] + registry)
                 self.assertShowedOnly(run, NOT_INSTALLED)
                 self.assertUntouched(BEFORE)

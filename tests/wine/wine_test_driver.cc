@@ -145,15 +145,13 @@ int regKeyOnly() {
   return 0;
 }
 
-// Stores exactly these bytes, with exactly this size, as INSTALLDIR.
-int regSetBytes(DWORD type, const std::vector<unsigned char>& bytes) {
+// Stores the first size bytes of data (never empty) as INSTALLDIR.
+int regSetBytes(DWORD type, const std::vector<unsigned char>& data, size_t size) {
   HKEY key = nullptr;
   LONG status =
       RegCreateKeyExA(HKEY_CURRENT_USER, kSubKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
   if (status != ERROR_SUCCESS) return failure("RegCreateKeyExA", static_cast<DWORD>(status));
-  static const BYTE kNothing = 0;
-  status = RegSetValueExA(key, kValueName, 0, type, bytes.empty() ? &kNothing : bytes.data(),
-                          static_cast<DWORD>(bytes.size()));
+  status = RegSetValueExA(key, kValueName, 0, type, data.data(), static_cast<DWORD>(size));
   RegCloseKey(key);
   if (status != ERROR_SUCCESS) return failure("RegSetValueExA", static_cast<DWORD>(status));
   return 0;
@@ -182,7 +180,7 @@ int regSetString(DWORD type, const Args& args) {
   std::vector<unsigned char> bytes;
   if (args.size() != 1 || !parseHex(args[0], &bytes)) return failure("usage: reg-set-sz HEX");
   bytes.push_back(0);
-  return regSetBytes(type, bytes);
+  return regSetBytes(type, bytes, bytes.size());
 }
 
 // reg-set-hex TYPE HEX: the bytes as given, nothing added.
@@ -192,7 +190,12 @@ int regSetHex(const Args& args) {
   if (args.size() != 2 || !parseValueType(args[0], &type) || !parseHex(args[1], &bytes)) {
     return failure("usage: reg-set-hex TYPE HEX");
   }
-  return regSetBytes(type, bytes);
+  // For a string type whose data does not end in a NUL, RegSetValueExA
+  // stores one byte more if the byte past the data is a NUL. Make that byte
+  // non-zero so that exactly the given bytes are stored.
+  const size_t size = bytes.size();
+  bytes.push_back(0x01);
+  return regSetBytes(type, bytes, size);
 }
 
 // Reports INSTALLDIR as the ANSI API returns it, so that a test can see what
