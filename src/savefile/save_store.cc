@@ -64,7 +64,11 @@ bool storeSave(const std::string& savePath) {
   const bool flushed = flushToDiskAndClose(stream);
   bool stored = written && flushed;
   if (stored && check == ReplaceCheck::kReplaceable) {
-    stored = copyFileReplacing(savePath.c_str(), saveBackupPath(savePath).c_str());
+    const std::string backupPath = saveBackupPath(savePath);
+    stored = copyFileReplacing(savePath.c_str(), backupPath.c_str());
+    // A copy cut short (a full disk) must not pass for a backup a player
+    // could restore.
+    if (!stored) removeFileQuietly(backupPath.c_str());
   }
   if (stored) stored = renameReplacing(tempPath.c_str(), savePath.c_str());
   if (!stored) removeFileQuietly(tempPath.c_str());

@@ -65,16 +65,17 @@ class DiskFullTest(UpdaterTestCase):
         block = os.statvfs(self.disk).f_frsize
         new_blocks = disk_blocks(len(AFTER), block)
         backup_blocks = disk_blocks(len(BEFORE), block)
-        # (case, free blocks, whether the new save is written in full, so
-        # that the backup copy of the old one is what runs out of room)
+        # (case, free blocks). In the last two the new save is written in
+        # full and the backup copy of the old one runs out of room; the run
+        # with just enough room below shows the sizing is that tight.
         cases = [
-            ("nothing free", 0, False),
-            ("half the new save fits", new_blocks // 2, False),
-            ("the new save all but fits", new_blocks - 1, False),
-            ("the new save fits, its backup does not", new_blocks + backup_blocks // 2, True),
-            ("all but one block of the backup fits", new_blocks + backup_blocks - 1, True),
+            ("nothing free", 0),
+            ("half the new save fits", new_blocks // 2),
+            ("the new save all but fits", new_blocks - 1),
+            ("the new save fits, its backup does not", new_blocks + backup_blocks // 2),
+            ("all but one block of the backup fits", new_blocks + backup_blocks - 1),
         ]
-        for name, free, backup_reached in cases:
+        for name, free in cases:
             with self.subTest(name):
                 # A backup left by the case before would be truncated first
                 # and so give its room back.
@@ -84,11 +85,9 @@ class DiskFullTest(UpdaterTestCase):
                 self.fill_leaving(free)
                 self.assertShowedOnly(self.run_updater(), SAVE_NOT_STORED)
                 self.assertEqual(self.save_path.read_bytes(), BEFORE)
-                left = self.save_folder_files()
-                self.assertNotIn("GlobalData.sav.tmp", left)
-                # Wine's CopyFile leaves what it managed to copy: a backup
-                # shows that the new save was written and the copy began.
-                self.assertEqual("GlobalData.sav.bak" in left, backup_reached, left)
+                # Neither the temporary file nor a backup cut short (Wine's
+                # CopyFile leaves what it managed to copy) may stay behind.
+                self.assertEqual(self.save_folder_files(), ["GlobalData.sav"])
 
     def test_just_enough_room_completes(self):
         # The cases above leave one block too few at the most: with that
