@@ -6,9 +6,28 @@ own wineserver, killed when the module ends. Each test gets a fresh case
 folder C:\\cases\\N\\ holding inst\\save\\ (the installation) and app\\ (the
 updater and its Add.txt), and INSTALLDIR pointing at inst\\.
 
+A case, in a module test_*.py beside this file (ctest picks it up):
+
+    from harness import (COMPLETED, UpdaterTestCase, add_txt, save_bytes,
+                         setUpModule, tearDownModule)
+
+    class SomeTest(UpdaterTestCase):
+        def test_it(self):
+            before = self.write_save(save_bytes([b"Alder"], [1, 2], [7]))
+            self.write_add(add_txt([501]))
+            self.assertShowedOnly(self.run_updater(), COMPLETED)
+            self.assertEqual(self.save_path.read_bytes(),
+                             save_bytes([b"Alder"], [1, 2, 501], [7]))
+
+run_updater() takes exe=, cwd= (a Linux path or a Windows path string),
+registry= (driver commands, e.g. [["reg-clear"]]) and options= (more driver
+run options); run_many(), run_from_linux() and holding() cover contending
+runs, paths Wine's CreateProcess refuses, and a save the game holds open.
+
 Environment:
   FERNHOLT_UPDATE_EXE     the updater under test (required)
   FERNHOLT_WINE_DRIVER    wine_test_driver.exe (required)
+  FERNHOLT_WINE_PROBE     wine_box_probe.exe (for test_driver only)
   FERNHOLT_WINE_TEMPLATE  the template prefix; made here if missing
   FERNHOLT_WINE_WORK      where module prefixes go (default: the temp folder)
   FERNHOLT_WINE_KEEP=1    keep the module prefix afterwards, for a look inside
