@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "addlist/byte_blocks.h"
 #include "addlist/decimal_conversion.h"
+#include "addlist/decimal_words.h"
 #include "addlist/unscramble.h"
 
 std::vector<int32_t> AddList;
@@ -33,14 +35,90 @@ void appendAddLineValue(const char* line) {
   if (convertDecimal(line, std::strlen(line), &value)) AddList.push_back(value);
 }
 
+namespace {
+
+// Raw bytes a short line spans at most, its CR LF or LF included: the LF is
+// searched for in one block of 16.
+constexpr size_t kShortLineBytes = 16;
+
+// Takes one line whose LF is among its first kShortLineBytes raw bytes, from
+// bytes that kAddRawWindowBytes valid bytes follow, and returns how many raw
+// bytes it spans; 0 for a longer line, left for the piece reader. Such a
+// line is one whole piece, and its value is read from the bytes before its
+// CR LF or LF as the piece's would be: the conversion stops there either way.
+// The line stays in one block of registers throughout; scratch (16 bytes and
+// kDecimalReadAheadBytes after them) serves only a line with leading spaces.
+size_t takeShortLine(const char* line, AddLineMode mode, char* scratch) {
+  const Block16 raw = loadBlock16(line);
+  const unsigned lineFeeds = bitMask16(bytesEqual16(raw, '\n'));
+  if (lineFeeds == 0) return 0;
+  const size_t lineFeed = lowestSetBit(lineFeeds);
+  const size_t content = lineFeed - (lineFeed > 0 && line[lineFeed - 1] == '\r' ? 1 : 0);
+  // CR and LF are left alone by the transform, and no other byte becomes
+  // one, so the line end found in the raw bytes holds for the text.
+  const Block16 text = mode == AddLineMode::kScrambled ? unscrambleBlock16(raw) : raw;
+  const char first = static_cast<char>(firstByte16(text));
+  if (content > 0 && isDecimalSpace(first)) {
+    storeBlock16(scratch, text);
+    int32_t value = 0;
+    if (convertDecimalInBuffer(scratch, content, &value)) AddList.push_back(value);
+    return lineFeed + 1;
+  }
+  // A sign, then digits up to the first other byte or the line's end: with
+  // the length known, one mask finds where they stop.
+  const bool hasSign = content > 0 && (first == '-' || first == '+');
+  const Block16 digitValues = subtractFromBytes16(dropFirstByteIf16(text, hasSign), '0');
+  const unsigned digits = bitMask16(bytesAtMost16(digitValues, 9));
+  const size_t room = content - (hasSign ? 1 : 0);  // at most 15
+  const size_t count = lowestSetBit((~digits & 0xFFFFu) | (~0u << room));
+  if (count == 0) return lineFeed + 1;
+  const uint32_t magnitude = valueOfDigitValues16(alignFirstBytesToEnd16(digitValues, count));
+  AddList.push_back(signedDecimalValue(magnitude, first == '-'));  // wrapped modulo 2^32
+  return lineFeed + 1;
+}
+
+}  // namespace
+
 void readAddListStream(FILE* file) {
   AddTextStream stream;
   openAddTextStream(&stream, file);
-  char line[kAddLineBufferBytes];
+  char line[kAddLineBufferBytes + kAddPieceSlackBytes] = {};  // slack read, never garbage
   // The first line only decides the mode; it is never unscrambled or converted.
   if (!readAddLine(&stream, line, AddLineMode::kPlain)) return;
   const AddLineMode mode = addModeOfFirstLine(line);
-  while (readAddLine(&stream, line, mode)) appendAddLineValue(line);
+  static_assert(kAddPieceSlackBytes >= kDecimalReadAheadBytes &&
+                    kAddPieceSlackBytes >= kUnscrambleSlackBytes &&
+                    kAddRawWindowBytes >= kShortLineBytes + kDecimalReadAheadBytes,
+                "the word-wide reads stay in the stream's bytes");
+  char scratch[kShortLineBytes + kDecimalReadAheadBytes] = {};
+  const char* piece = nullptr;
+  size_t length = 0;
+  for (;;) {
+    // Short lines many at a time, with the offset in a register: a line's
+    // end is found from the previous one's without waiting for its number.
+    const char* raw = nullptr;
+    const size_t available = kByteWordsUsable ? peekAddRawBytes(&stream, &raw) : 0;
+    size_t at = 0;
+    while (available - at >= kAddRawWindowBytes) {
+      const size_t taken = takeShortLine(raw + at, mode, scratch);
+      if (taken == 0) break;
+      at += taken;
+    }
+    takeAddRawBytes(&stream, at);
+    if (at > 0) continue;
+    // A long line, or the last bytes of the input: one piece at a time. The
+    // piece is converted where it lies: the conversion stops at the first
+    // byte that is not part of a number, a NUL included, so copying it into
+    // a NUL-terminated line first would give the same value. No byte
+    // unscrambles to or from a NUL either.
+    if (!nextAddPiece(&stream, &piece, &length)) break;
+    if (mode == AddLineMode::kScrambled) {
+      unscrambleCopyInBuffer(piece, length, line);
+      piece = line;
+    }
+    int32_t value = 0;
+    if (convertDecimalInBuffer(piece, length, &value)) AddList.push_back(value);
+  }
 }
 
 bool loadAddListFile(const char* path) {

@@ -2,65 +2,43 @@
 
 #include <cstring>
 
+#include "addlist/byte_blocks.h"
+
 namespace {
 
 constexpr size_t kRawBlockBytes = size_t{64} * 1024;
 
-// Drops every CR that is directly followed by LF in bytes[0, length) and
-// returns the new length. A CR in the last byte is kept: the caller knows
-// whether a LF may still follow it.
-size_t dropCarriageReturnsBeforeLineFeeds(char* bytes, size_t length) {
-  char* out = static_cast<char*>(std::memchr(bytes, '\r', length));
-  if (!out) return length;
-  const char* in = out;
-  const char* const stop = bytes + length;
-  while (in < stop) {
-    const char* cr =
-        static_cast<const char*>(std::memchr(in, '\r', static_cast<size_t>(stop - in)));
-    const char* segmentEnd = cr ? cr : stop;
-    const size_t segment = static_cast<size_t>(segmentEnd - in);
-    std::memmove(out, in, segment);
-    out += segment;
-    in = segmentEnd;
-    if (!cr) break;
-    if (cr + 1 < stop && cr[1] == '\n') {
-      in = cr + 1;  // the LF is copied with the next segment
-    } else {
-      *out++ = '\r';
-      in = cr + 1;
-    }
-  }
-  return static_cast<size_t>(out - bytes);
-}
-
-// Reads one raw block behind the bytes not yet handed out and translates it.
+// Reads one raw block behind the bytes not yet handed out.
 void refill(AddTextStream* s) {
   const size_t pending = s->end - s->begin;
   if (s->begin > 0 && pending > 0) std::memmove(s->data.data(), s->data.data() + s->begin, pending);
   s->begin = 0;
-  s->end = pending;
-  size_t start = pending;
-  if (s->heldCarriageReturn) {
-    s->data[start++] = '\r';
-    s->heldCarriageReturn = false;
-  }
-  const size_t got = std::fread(s->data.data() + start, 1, kRawBlockBytes, s->file);
+  char* raw = s->data.data() + pending;
+  size_t got = std::fread(raw, 1, kRawBlockBytes, s->file);
   if (got < kRawBlockBytes) {
     s->finished = true;
     s->readError = std::ferror(s->file) != 0;
   }
-  size_t length = start + got - pending;  // raw bytes to translate, held CR included
-  char* raw = s->data.data() + pending;
-  if (const void* eof = std::memchr(raw, 0x1A, length)) {
-    length = static_cast<size_t>(static_cast<const char*>(eof) - raw);
+  if (const void* eof = std::memchr(raw, 0x1A, got)) {
+    got = static_cast<size_t>(static_cast<const char*>(eof) - raw);
     s->finished = true;
   }
-  if (!s->finished && length > 0 && raw[length - 1] == '\r') {
-    // A LF may start the next block; decide then.
-    --length;
-    s->heldCarriageReturn = true;
+  s->end = pending + got;
+}
+
+// The first LF in start[0, window), or null. Most lines are short, so the
+// first 16 bytes are looked at as one block before memchr is asked.
+char* findLineFeed(char* start, size_t window) {
+  if (kByteWordsUsable) {
+    const unsigned lineFeeds = bitMask16(bytesEqual16(loadBlock16(start), '\n'));
+    if (lineFeeds != 0) {
+      const size_t offset = lowestSetBit(lineFeeds);
+      return offset < window ? start + offset : nullptr;
+    }
+    if (window <= 16) return nullptr;
+    return static_cast<char*>(std::memchr(start + 16, '\n', window - 16));
   }
-  s->end = pending + dropCarriageReturnsBeforeLineFeeds(raw, length);
+  return static_cast<char*>(std::memchr(start, '\n', window));
 }
 
 }  // namespace
@@ -68,21 +46,41 @@ void refill(AddTextStream* s) {
 void openAddTextStream(AddTextStream* stream, FILE* file) {
   *stream = AddTextStream();
   stream->file = file;
-  // Room for a partial piece carried over, a held CR and one raw block.
-  stream->data.resize(kAddPieceBytes + 1 + kRawBlockBytes);
+  // Room for a partial window carried over, one raw block and the slack.
+  stream->data.resize(kAddRawWindowBytes + kRawBlockBytes + kAddPieceSlackBytes);
+}
+
+// The line ends are translated piece by piece rather than block by block: a
+// CR can only be dropped directly before the LF that ends a piece, so one
+// search for that LF finds both, and no pass over the block moves bytes.
+size_t peekAddRawBytes(AddTextStream* s, const char** bytes) {
+  while (s->end - s->begin < kAddRawWindowBytes && !s->finished) refill(s);
+  *bytes = s->data.data() + s->begin;
+  return s->end - s->begin;
 }
 
 bool nextAddPiece(AddTextStream* s, const char** piece, size_t* length) {
-  while (s->end - s->begin < kAddPieceBytes && !s->finished) refill(s);
-  const size_t available = s->end - s->begin;
+  const char* raw = nullptr;
+  const size_t available = peekAddRawBytes(s, &raw);
   if (available == 0) return false;
-  const char* start = s->data.data() + s->begin;
-  const size_t limit = available < kAddPieceBytes ? available : kAddPieceBytes;
-  const void* lineFeed = std::memchr(start, '\n', limit);
-  const size_t taken =
-      lineFeed ? static_cast<size_t>(static_cast<const char*>(lineFeed) - start) + 1 : limit;
+  char* start = s->data.data() + s->begin;
+  const size_t window = available < kAddRawWindowBytes ? available : kAddRawWindowBytes;
+  char* lineFeed = findLineFeed(start, window);
+  size_t taken = available < kAddPieceBytes ? available : kAddPieceBytes;
+  size_t consumed = taken;
+  if (lineFeed) {
+    const size_t rawLength = static_cast<size_t>(lineFeed - start) + 1;
+    if (lineFeed > start && lineFeed[-1] == '\r') {
+      // CR LF: the LF takes the CR's place, and the piece still fits.
+      lineFeed[-1] = '\n';
+      taken = rawLength - 1;
+      consumed = rawLength;
+    } else if (rawLength <= kAddPieceBytes) {
+      taken = consumed = rawLength;
+    }
+  }
   *piece = start;
   *length = taken;
-  s->begin += taken;
+  s->begin += consumed;
   return true;
 }

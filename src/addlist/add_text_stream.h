@@ -14,21 +14,34 @@
 constexpr size_t kAddLineBufferBytes = 256;
 constexpr size_t kAddPieceBytes = kAddLineBufferBytes - 1;
 
+// Readable bytes that follow every piece in the stream's buffer, so that the
+// hot loops may read whole words past a piece's end.
+constexpr size_t kAddPieceSlackBytes = 16;
+
 struct AddTextStream {
   FILE* file = nullptr;
-  std::vector<char> data;  // translated bytes; [begin, end) not yet handed out
+  std::vector<char> data;  // raw bytes; [begin, end) not yet handed out
   size_t begin = 0;
   size_t end = 0;
-  bool heldCarriageReturn = false;  // a CR that ended the last raw block
-  bool finished = false;            // end of file, read error or 0x1A seen
+  bool finished = false;  // end of file, read error or 0x1A seen
   bool readError = false;
 };
 
 // Starts reading an open stream; the caller keeps ownership of the FILE.
 void openAddTextStream(AddTextStream* stream, FILE* file);
 
-// The next piece of a line, without a terminating NUL. False at the end of
-// the input. The bytes stay valid until the next call.
+// The next piece of a line, without a terminating NUL, followed by
+// kAddPieceSlackBytes readable bytes of no meaning. False at the end of the
+// input. The bytes stay valid until the next call.
 bool nextAddPiece(AddTextStream* stream, const char** piece, size_t* length);
+
+// For a reader that finds its own line ends: the raw bytes not yet handed
+// out, at least kAddRawWindowBytes of them unless the input ends sooner, cut
+// at a 0x1A and followed by kAddPieceSlackBytes readable bytes. 0 at the end.
+// A piece starts at bytes[0]; takeAddRawBytes(n) then hands out one that
+// ends at a LF, or a CR LF, at raw offset n - 1.
+constexpr size_t kAddRawWindowBytes = kAddPieceBytes + 1;  // a piece and a dropped CR
+size_t peekAddRawBytes(AddTextStream* stream, const char** bytes);
+inline void takeAddRawBytes(AddTextStream* stream, size_t count) { stream->begin += count; }
 
 #endif  // FERNHOLT_ADDLIST_ADD_TEXT_STREAM_H_

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "addlist/decimal_words.h"
+
 bool convertDecimal(const char* bytes, size_t length, int32_t* value) {
   size_t i = 0;
   while (i < length && (bytes[i] == ' ' || (bytes[i] >= 0x09 && bytes[i] <= 0x0D))) ++i;
@@ -17,9 +19,15 @@ bool convertDecimal(const char* bytes, size_t length, int32_t* value) {
     ++i;
   }
   if (i == firstDigit) return false;
-  const uint32_t bits = negative ? 0u - magnitude : magnitude;
-  int32_t result;
-  std::memcpy(&result, &bits, sizeof result);  // two's complement, no overflow
-  *value = result;
+  *value = signedDecimalValue(magnitude, negative);
+  return true;
+}
+
+bool convertDecimalInBuffer(const char* bytes, size_t length, int32_t* value) {
+  size_t i = 0;
+  while (i < length && isDecimalSpace(bytes[i])) ++i;
+  const DecimalScan scan = scanDecimalWords(bytes + i, length - i);
+  if (scan.digits == 0) return false;
+  *value = scan.value;
   return true;
 }

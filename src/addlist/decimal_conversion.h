@@ -12,4 +12,11 @@
 // the white space and sign.
 bool convertDecimal(const char* bytes, size_t length, int32_t* value);
 
+// Bytes past length that the word-wide conversions may read; their values do
+// not change the result.
+constexpr size_t kDecimalReadAheadBytes = 16;
+
+// convertDecimal for bytes followed by kDecimalReadAheadBytes readable bytes.
+bool convertDecimalInBuffer(const char* bytes, size_t length, int32_t* value);
+
 #endif  // FERNHOLT_ADDLIST_DECIMAL_CONVERSION_H_

@@ -3,11 +3,13 @@
 #include <array>
 #include <cstring>
 
+#include "addlist/byte_words.h"
+
 namespace {
 
 constexpr std::array<uint8_t, kScramblePeriod> makeKeys() {
   std::array<uint8_t, kScramblePeriod> keys{};
-  for (size_t i = 0; i < kScramblePeriod; ++i) keys[i] = static_cast<uint8_t>(1 + (7 * i + 3) % 31);
+  for (size_t i = 0; i < kScramblePeriod; ++i) keys[i] = scrambleKeyAt(i);
   return keys;
 }
 
@@ -31,3 +33,14 @@ void unscrambleBytes(char* bytes, size_t length) {
 }
 
 void unscrambleLine(char* line) { unscrambleBytes(line, std::strlen(line)); }
+
+void unscrambleCopyInBuffer(const char* bytes, size_t length, char* out) {
+  if (!kByteWordsUsable) {
+    std::memcpy(out, bytes, length);
+    unscrambleBytes(out, length);
+    return;
+  }
+  for (size_t offset = 0; offset < length; offset += kScramblePeriod) {
+    storeBlock16(out + offset, unscrambleBlock16(loadBlock16(bytes + offset)));
+  }
+}

@@ -20,7 +20,12 @@ UpdateOutcome updateSaveWithAddList(const std::string& savePath) {
   AddList.shrink_to_fit();
   if (!lockSave(savePath)) return UpdateOutcome::kSaveNotStored;
   UpdateOutcome outcome = UpdateOutcome::kSaveNotStored;
-  switch (loadSave(savePath)) {
+  // The loaded ID list keeps room for the Add list, so that the append
+  // below copies nothing and the peak memory is the final list, not two.
+  IdListHeadroom = AddList.size();
+  const SaveLoadResult loaded = loadSave(savePath);
+  IdListHeadroom = 0;
+  switch (loaded) {
     case SaveLoadResult::kMalformed:
     case SaveLoadResult::kUnreadable:
       outcome = UpdateOutcome::kSaveUnreadable;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
 #include "savefile/stream_size.h"
 
@@ -10,6 +12,7 @@ std::vector<std::string> HsList;
 std::vector<int32_t> IdList;
 std::vector<uint32_t> CdList;
 std::vector<uint8_t> TrailingBytes;
+size_t IdListHeadroom = 0;
 SaveFault LastSaveFault;
 
 namespace {
@@ -31,6 +34,9 @@ const uint8_t kCdTag[2] = {'C', 'D'};
 // Entries of a stream whose size cannot be learnt are read this many bytes at
 // a time, so that a huge count costs no more memory than the data present.
 constexpr size_t kUnsizedChunkBytes = size_t{1} << 20;
+
+// Words of an ID or CD section read at a time: 1 MiB, inside the cache.
+constexpr size_t kCachedChunkWords = kUnsizedChunkBytes / 4;
 
 bool hostIsLittleEndian() {
   const uint16_t probe = 1;
@@ -154,7 +160,7 @@ bool readEntryBytes(FILE* stream, const char* section, uint32_t count, size_t en
 // ID and CD entries are 32-bit words read straight into the list's storage.
 template <typename Word>
 void readWordSection(FILE* stream, const uint8_t tag[2], const char* section,
-                     std::vector<Word>* list) {
+                     std::vector<Word>* list, size_t headroom) {
   static_assert(sizeof(Word) == 4, "ID and CD entries are 4 bytes");
   list->clear();
   uint32_t count = 0;
@@ -171,8 +177,25 @@ void readWordSection(FILE* stream, const uint8_t tag[2], const char* section,
       recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, left);
       return;
     }
-    list->resize(count);
-    const size_t got = readBytes(stream, list->data(), size_t{count} * 4);
+    // Filled a cache-sized chunk at a time: the zeros that resize writes are
+    // still in the cache when the read overwrites them, so a long list goes
+    // through memory once, as a plain read into a buffer would.
+    try {
+      list->reserve(count + headroom);
+    } catch (const std::bad_alloc&) {
+      // Without the room the append allocates again, or fails there.
+    } catch (const std::length_error&) {
+    }
+    list->reserve(count);
+    size_t got = 0;
+    while (list->size() < count) {
+      const size_t have = list->size();
+      const size_t chunk = std::min<size_t>(count - have, kCachedChunkWords);
+      list->resize(have + chunk);
+      const size_t bytes = readBytes(stream, list->data() + have, chunk * 4);
+      got += bytes;
+      if (bytes < chunk * 4) break;
+    }
     if (got < needed) {
       list->clear();
       recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, got);
@@ -228,9 +251,9 @@ void readHsSection(FILE* stream) {
   }
 }
 
-void readIdSection(FILE* stream) { readWordSection(stream, kIdTag, "ID", &IdList); }
+void readIdSection(FILE* stream) { readWordSection(stream, kIdTag, "ID", &IdList, IdListHeadroom); }
 
-void readCdSection(FILE* stream) { readWordSection(stream, kCdTag, "CD", &CdList); }
+void readCdSection(FILE* stream) { readWordSection(stream, kCdTag, "CD", &CdList, 0); }
 
 void readTrailingBytes(FILE* stream) {
   TrailingBytes.clear();

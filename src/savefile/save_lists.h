@@ -18,6 +18,11 @@ extern std::vector<uint32_t> CdList;
 // Whatever follows the CD section; kept so that a rewrite loses nothing.
 extern std::vector<uint8_t> TrailingBytes;
 
+// Room the ID reader reserves in IdList beyond the section's count, for
+// identifiers to be appended after the load: the append then allocates
+// nothing, and a long list is never held twice. 0 unless set.
+extern size_t IdListHeadroom;
+
 constexpr size_t kHsFieldSize = 8;
 constexpr size_t kSectionHeaderSize = 6;
 

@@ -40,6 +40,13 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
   AddFile addFile;
   std::string problem;
   if (!readAddFilePath(addPath, &addFile, &problem)) return reportFileProblem(addPath, problem);
+  // Only the mode is kept from this reading: the pieces (some 70 bytes each)
+  // are let go before the save is loaded, so that they do not add to the
+  // run's peak memory.
+  const char* mode = addFile.pieces.empty()                        ? "empty"
+                     : addFileMode(addFile) == AddLineMode::kPlain ? "plain"
+                                                                   : "scrambled";
+  addFile = AddFile();
 
   // As the updater does: the whole list is read before the save is locked.
   AddList.clear();
@@ -59,9 +66,6 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
   // place, so the count before is what the append added to.
   const size_t added = AddList.size();
   const size_t after = IdList.size();
-  const char* mode = addFile.pieces.empty()                        ? "empty"
-                     : addFileMode(addFile) == AddLineMode::kPlain ? "plain"
-                                                                   : "scrambled";
   std::printf("add list: %s (%s)\n", addPath.c_str(), mode);
   std::printf("save: %s%s\n", savePath.c_str(), saveExisted ? "" : " (new file)");
   std::printf("ID entries before: %zu\n", after - added);
