@@ -210,9 +210,7 @@ void readWordSection(FILE* stream, const uint8_t tag[2], const char* section,
   swapWordsIfBigEndian(list->data(), list->size());
 }
 
-template <typename Word>
-void writeWordSection(FILE* stream, const uint8_t tag[2], std::vector<Word>* list) {
-  const uint32_t count = static_cast<uint32_t>(list->size());
+void writeSectionHeader(FILE* stream, const uint8_t tag[2], uint32_t count) {
   const uint8_t header[kSectionHeaderSize] = {
       tag[0],
       tag[1],
@@ -222,6 +220,12 @@ void writeWordSection(FILE* stream, const uint8_t tag[2], std::vector<Word>* lis
       static_cast<uint8_t>(count >> 24),
   };
   std::fwrite(header, 1, sizeof header, stream);
+}
+
+template <typename Word>
+void writeWordSection(FILE* stream, const uint8_t tag[2], std::vector<Word>* list) {
+  const uint32_t count = static_cast<uint32_t>(list->size());
+  writeSectionHeader(stream, tag, count);
   if (count == 0) return;
   swapWordsIfBigEndian(list->data(), count);
   std::fwrite(list->data(), 4, count, stream);
@@ -281,15 +285,7 @@ void readTrailingBytes(FILE* stream) {
 
 void writeHsSection(FILE* stream) {
   const uint32_t count = static_cast<uint32_t>(HsList.size());
-  const uint8_t header[kSectionHeaderSize] = {
-      kHsTag[0],
-      kHsTag[1],
-      static_cast<uint8_t>(count),
-      static_cast<uint8_t>(count >> 8),
-      static_cast<uint8_t>(count >> 16),
-      static_cast<uint8_t>(count >> 24),
-  };
-  std::fwrite(header, 1, sizeof header, stream);
+  writeSectionHeader(stream, kHsTag, count);
   if (count == 0) return;
   // Zero-filled fields: bytes after a name's NUL are always written as zeros,
   // and a name never spills past its 8-byte field.
