@@ -1,0 +1,63 @@
+"""Lists scrambled by fernholt-tool.exe give the updater the same identifiers
+as their plain form: the tool and the updater agree on the key, the pieces
+and the line ends."""
+import os
+import shutil
+import unittest
+
+from harness import (COMPLETED, UpdaterTestCase, add_txt, run_quietly, save_bytes, setUpModule,
+                     tearDownModule)
+
+IDS = [101, 102]
+
+
+def wrapped(number):
+    """A decimal number as the updater converts it: modulo 2^32, as int32."""
+    value = number % 2**32
+    return value - 2**32 if value >= 2**31 else value
+
+
+# (name, plain Add.txt, the identifiers it adds)
+LISTS = [
+    ("LF", add_txt([501, -2, 2147483648]), [501, -2, -2147483648]),
+    ("CR LF, blank and text lines", add_txt([7, b"", b"abc", b"  -8x"], eol=b"\r\n"), [7, -8]),
+    # 300 digits: the updater reads pieces of 255 and 45 bytes, each a value.
+    ("line longer than a piece", add_txt([b"1" * 300, 9]),
+     [wrapped(int("1" * 255)), wrapped(int("1" * 45)), 9]),
+    ("Shift-JIS text line", add_txt(["追加".encode("cp932") + b" 3", 4]), [4]),
+    ("no final line end", add_txt([5, 6])[:-1], [5, 6]),
+]
+
+
+class ToolScrambledListTest(UpdaterTestCase):
+    def scramble_with_tool(self, plain):
+        source = self.case / "plain.txt"
+        source.write_bytes(plain)
+        target = self.app / "Add.txt"
+        code, out, err = run_quietly(
+            ["wine", self.win(self.case / "fernholt-tool.exe"), "scramble", self.win(source),
+             "-o", self.win(target)], self.prefix.env, timeout=60)
+        self.assertEqual(code, 0, (out, err))
+        return target.read_bytes()
+
+    def updater_adds(self, add):
+        self.write_save(save_bytes([b"Alder"], IDS, [7]))
+        self.write_add(add)
+        self.assertShowedOnly(self.run_updater(), COMPLETED)
+        return self.save_path.read_bytes()
+
+    def test_scrambled_by_the_tool_adds_what_the_plain_list_adds(self):
+        shutil.copyfile(os.environ["FERNHOLT_TOOL_EXE"], self.case / "fernholt-tool.exe")
+        for name, plain, expected in LISTS:
+            with self.subTest(name):
+                scrambled = self.scramble_with_tool(plain)
+                self.assertFalse(scrambled.startswith(b"[Add]"))
+                self.assertNotEqual(scrambled.split(b"\n", 1)[1:], plain.split(b"\n", 1)[1:])
+                self.assertEqual(self.updater_adds(plain),
+                                 save_bytes([b"Alder"], IDS + expected, [7]))
+                self.assertEqual(self.updater_adds(scrambled),
+                                 save_bytes([b"Alder"], IDS + expected, [7]))
+
+
+if __name__ == "__main__":
+    unittest.main()
