@@ -9,7 +9,7 @@ PACKAGES=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386
   xvfb x11-utils imagemagick fonts-ipafont-gothic
-  locales python3 zip unzip
+  locales python3 zip unzip time gnuplot-nox
 )
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

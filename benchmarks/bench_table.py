@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""Turns one run's measurements into the benchmark table.
+
+    bench_table.py --bench BENCH.json [--memory MEMORY.json] [--wine WINE.json]
+                   [--scaling-tsv OUT.tsv] [--smoke]
+
+BENCH.json is Google Benchmark's JSON output (medians of the repetitions are
+used where there are any); MEMORY.json and WINE.json are written by
+run_benchmarks.sh. Prints one table: case, our figure, the limit's figure,
+their ratio, the target and whether it is met. With --smoke no target is
+judged. --scaling-tsv writes time per identifier by size, for the plot.
+"""
+
+import argparse
+import json
+import statistics
+import sys
+
+SCALING_SIZES = [1000, 10000, 100000, 1000000, 10000000]
+
+
+def load_times(path):
+    """Real time in nanoseconds per benchmark name ("save_load/1000")."""
+    with open(path) as f:
+        data = json.load(f)
+    medians, runs = {}, {}
+    for b in data["benchmarks"]:
+        if b.get("error_occurred"):
+            raise SystemExit("benchmark %s failed: %s" % (b["name"], b.get("error_message")))
+        name = b["run_name"].split("/")
+        key = "/".join(name[:2])
+        scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") == "median":
+                medians[key] = b["real_time"] * scale
+        else:
+            runs.setdefault(key, []).append(b["real_time"] * scale)
+    times = {k: statistics.median(v) for k, v in runs.items()}
+    times.update(medians)
+    return times
+
+
+def fmt_time(ns):
+    if ns is None:
+        return "-"
+    if ns >= 1e6:
+        return "%.2f ms" % (ns / 1e6)
+    if ns >= 1e3:
+        return "%.1f us" % (ns / 1e3)
+    return "%.0f ns" % ns
+
+
+def fmt_count(n):
+    return "10^%d" % (len(str(n)) - 1)
+
+
+class Table:
+    def __init__(self, smoke):
+        self.rows = []
+        self.smoke = smoke
+        self.missed = 0
+
+    def add(self, case, ours, limit, ratio, target="-", met=None):
+        if self.smoke or met is None:
+            verdict = "-"
+        else:
+            verdict = "yes" if met else "NO"
+            self.missed += 0 if met else 1
+        self.rows.append((case, ours, limit, ratio, target if not self.smoke else "-", verdict))
+
+    def print(self, out=sys.stdout):
+        head = ("case", "ours", "limit", "ratio", "target", "met")
+        widths = [max(len(r[i]) for r in self.rows + [head]) for i in range(6)]
+        line = lambda r: "| " + " | ".join(c.ljust(w) for c, w in zip(r, widths)) + " |"
+        print(line(head), file=out)
+        print("|" + "|".join("-" * (w + 2) for w in widths) + "|", file=out)
+        for r in self.rows:
+            print(line(r), file=out)
+
+
+def ratio_row(table, times, case, ours_key, limit_key, bound=None, text=None):
+    ours, limit = times.get(ours_key), times.get(limit_key)
+    if ours is None or limit is None:
+        return
+    r = ours / limit
+    if bound is None:
+        table.add(case, fmt_time(ours), fmt_time(limit), "%.2fx" % r)
+    else:
+        table.add(case, fmt_time(ours), fmt_time(limit), "%.2fx" % r, text or "<= %.2fx" % bound,
+                  r <= bound)
+
+
+def slopes(times, name):
+    """The extra time one more identifier costs between adjacent sizes."""
+    have = [n for n in SCALING_SIZES if "%s/%d" % (name, n) in times]
+    out = []
+    for small, large in zip(have, have[1:]):
+        extra = times["%s/%d" % (name, large)] - times["%s/%d" % (name, small)]
+        out.append((small, large, extra / (large - small)))
+    return out
+
+
+def scaling_row(table, times, case, name, limit_name, per=1.0):
+    """Our extra time per identifier at each step of size, judged against its
+    own median; the limit's is shown beside it, for the steps the hardware
+    makes (caches, memory) in plain data movement too."""
+    ours = [s / per for _, _, s in slopes(times, name)]
+    if len(ours) < 2:
+        return
+    limit = [s / per for _, _, s in slopes(times, limit_name)]
+    middle = statistics.median(ours)
+    spread = max(abs(s / middle - 1) for s in ours)
+    steps = lambda v: "/".join("%.2f" % x for x in v) + " ns"
+    table.add(case, steps(ours), steps(limit) if limit else "-", "+-%.0f%%" % (100 * spread),
+              "within +-25%", spread <= 0.25)
+
+
+def per_identifier_tsv(times, path):
+    series = [("save_load", 1), ("save_load_limit", 1), ("save_store", 1), ("save_store_limit", 1),
+              ("addtxt_plain", 1), ("addtxt_plain_limit", 1), ("append", 10),
+              ("append_limit", 10)]
+    with open(path, "w") as f:
+        f.write("size\t" + "\t".join(s for s, _ in series) + "\n")
+        for n in SCALING_SIZES:
+            cells = []
+            for name, per in series:
+                t = times.get("%s/%d" % (name, n))
+                # append's identifiers are the appended ones, a tenth of n.
+                cells.append("%.4f" % (t / (n / per)) if t is not None else "nan")
+            f.write("%d\t%s\n" % (n, "\t".join(cells)))
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--bench", required=True)
+    p.add_argument("--memory")
+    p.add_argument("--wine")
+    p.add_argument("--scaling-tsv")
+    p.add_argument("--smoke", action="store_true")
+    a = p.parse_args()
+    times = load_times(a.bench)
+    t = Table(a.smoke)
+
+    for n in SCALING_SIZES if not a.smoke else [1000]:
+        bound = 1.3 if n in (100000, 10000000) else None
+        ratio_row(t, times, "save load, %s ids (limit: one fread)" % fmt_count(n),
+                  "save_load/%d" % n, "save_load_limit/%d" % n, bound)
+    for n in SCALING_SIZES if not a.smoke else [1000]:
+        bound = 1.3 if n in (100000, 10000000) else None
+        ratio_row(t, times, "save store, %s ids (limit: one fwrite)" % fmt_count(n),
+                  "save_store/%d" % n, "save_store_limit/%d" % n, bound)
+    for mode in ("plain", "scrambled"):
+        key = "addtxt_%s/1000000" % mode
+        ratio_row(t, times, "Add.txt %s, 10^6 lines (limit: fread + memchr)" % mode, key,
+                  "addtxt_%s_limit/1000000" % mode, 3.0)
+        ratio_row(t, times, "Add.txt %s, 10^6 lines (vs fgets + sscanf)" % mode, key,
+                  "addtxt_%s_fgets_sscanf/1000000" % mode, 0.1, "<= 0.10x (10x faster)")
+    if not a.smoke:
+        scaling_row(t, times, "per id, each step 10^3..10^7: save load", "save_load",
+                    "save_load_limit")
+        scaling_row(t, times, "per id, each step 10^3..10^7: save store", "save_store",
+                    "save_store_limit")
+        scaling_row(t, times, "per line, each step 10^3..10^7: Add.txt read", "addtxt_plain",
+                    "addtxt_plain_limit")
+        scaling_row(t, times, "per added id, each step 10^3..10^7: append", "append",
+                    "append_limit", per=0.1)
+    if a.smoke:
+        # Every other case that ran, so that the smoke run shows them all.
+        shown = ("save_load", "save_store", "addtxt_plain/1000000", "addtxt_plain_limit/1000000",
+                 "addtxt_plain_fgets_sscanf/1000000", "addtxt_scrambled")
+        for key in sorted(times):
+            if not key.startswith(shown):
+                t.add(key, fmt_time(times[key]), "-", "-")
+    if a.scaling_tsv:
+        per_identifier_tsv(times, a.scaling_tsv)
+
+    if a.memory:
+        with open(a.memory) as f:
+            m = json.load(f)
+        budget = 2 * (m["save_bytes"] + 4 * m["added"]) + 4000000
+        label = "%s ids + %s lines" % (fmt_count(m["ids"]), fmt_count(m["added"]))
+        for key, case, judged in (("apply_rss_kib", "peak RSS, fernholt-tool apply, ", True),
+                                  ("core_rss_kib", "peak RSS, core update only, ", False)):
+            if not m.get(key):
+                continue
+            rss = statistics.median(m[key]) * 1024
+            t.add(case + label, "%.1f MB" % (rss / 1e6), "%.1f MB budget" % (budget / 1e6),
+                  "%.2fx" % (rss / budget), "<= 1.00x" if judged else "-",
+                  rss <= budget if judged else None)
+
+    if a.wine:
+        with open(a.wine) as f:
+            w = json.load(f)
+        ours = statistics.median(w["update_us"]) * 1e3
+        bare = statistics.median(w["bare_us"]) * 1e3
+        t.add("Wine: FernholtUpdate.exe, typical save (limit: bare box)", fmt_time(ours),
+              fmt_time(bare), "%.2fx" % (ours / bare), "<= 1.10x", ours / bare <= 1.1)
+        if w.get("bare_manifest_us"):
+            same = statistics.median(w["bare_manifest_us"]) * 1e3
+            t.add("Wine: FernholtUpdate.exe (limit: bare box, same manifest)", fmt_time(ours),
+                  fmt_time(same), "%.2fx" % (ours / same))
+        t.add("FernholtUpdate.exe size (limit: bare box exe)", "{:,} B".format(w["exe_bytes"]),
+              "{:,} B".format(w["bare_bytes"]), "%.1fx" % (w["exe_bytes"] / w["bare_bytes"]))
+
+    t.print()
+    if not a.smoke and t.missed:
+        print("\n%d target(s) not met" % t.missed)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,67 @@
+// Appending an Add list a tenth the size of the save to the loaded ID list.
+// The ID list is kept with the room the update's load leaves for the append,
+// in memory touched before, as the load and store cases keep theirs: what is
+// timed is the append's own work, and a step that grew faster than the list
+// would show in its time per identifier.
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "addlist/add_list.h"
+#include "bench_inputs.h"
+#include "bench_registry.h"
+#include "main/update.h"
+#include "savefile/save_lists.h"
+
+namespace {
+
+size_t addedFor(size_t ids) { return ids / 10; }
+
+void appendToIdList(benchmark::State& state) {
+  const size_t ids = static_cast<size_t>(state.range(0));
+  const std::vector<int32_t>& loaded = benchSaveIds(ids);
+  AddList = benchAddValues(addedFor(ids));
+  IdList.clear();
+  IdList.reserve(ids + AddList.size());
+  IdList.assign(loaded.begin(), loaded.end());
+  for (auto _ : state) {
+    IdList.resize(ids);  // back to the loaded list; the room stays
+    appendAddListToIdList();
+    benchmark::DoNotOptimize(IdList.data());
+  }
+  std::vector<int32_t> expected = loaded;
+  expected.insert(expected.end(), AddList.begin(), AddList.end());
+  if (IdList != expected) state.SkipWithError("the appended list is wrong");
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(addedFor(ids)));
+  IdList.clear();
+  IdList.shrink_to_fit();
+  AddList.clear();
+  AddList.shrink_to_fit();
+}
+
+// The least an append can do: copy the same bytes into room already there.
+void appendLimit(benchmark::State& state) {
+  const size_t ids = static_cast<size_t>(state.range(0));
+  const std::vector<int32_t>& added = benchAddValues(addedFor(ids));
+  std::vector<int32_t> list(ids + added.size());
+  for (auto _ : state) {
+    std::memcpy(list.data() + ids, added.data(), added.size() * sizeof(int32_t));
+    benchmark::ClobberMemory();
+  }
+  if (!std::equal(added.begin(), added.end(), list.begin() + static_cast<ptrdiff_t>(ids))) {
+    state.SkipWithError("the copy is wrong");
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(addedFor(ids)));
+}
+
+}  // namespace
+
+void registerUpdateBenchmarks(const BenchPlan& plan) {
+  applyPlan(benchmark::RegisterBenchmark("append", appendToIdList), plan, kScalingSizes)
+      ->UseRealTime();
+  applyPlan(benchmark::RegisterBenchmark("append_limit", appendLimit), plan, kScalingSizes)
+      ->UseRealTime();
+}
