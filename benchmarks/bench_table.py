@@ -78,10 +78,14 @@ class Table:
             print(line(r), file=out)
 
 
+SHOWN = set()  # benchmark names that a row of the table has used
+
+
 def ratio_row(table, times, case, ours_key, limit_key, bound=None, text=None):
     ours, limit = times.get(ours_key), times.get(limit_key)
     if ours is None or limit is None:
         return
+    SHOWN.update((ours_key, limit_key))
     r = ours / limit
     if bound is None:
         table.add(case, fmt_time(ours), fmt_time(limit), "%.2fx" % r)
@@ -166,11 +170,8 @@ def main():
                     "append_limit", per=0.1)
     if a.smoke:
         # Every other case that ran, so that the smoke run shows them all.
-        shown = ("save_load", "save_store", "addtxt_plain/1000000", "addtxt_plain_limit/1000000",
-                 "addtxt_plain_fgets_sscanf/1000000", "addtxt_scrambled")
-        for key in sorted(times):
-            if not key.startswith(shown):
-                t.add(key, fmt_time(times[key]), "-", "-")
+        for key in sorted(set(times) - SHOWN):
+            t.add(key, fmt_time(times[key]), "-", "-")
     if a.scaling_tsv:
         per_identifier_tsv(times, a.scaling_tsv)
 
