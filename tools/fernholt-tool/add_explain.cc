@@ -89,8 +89,9 @@ bool explainAddList(FILE* file, AddListReport* report, std::string* problem) {
   AddTextStream stream;
   openAddTextStream(&stream, file);
   char line[kAddLineBufferBytes];
-  // The same calls, in the same order, as the updater's readAddListStream;
-  // the second reading must meet the same pieces as the first.
+  // The updater's reading piece by piece (readAddLine), which its faster
+  // whole-list path is held to by the core's tests; the second reading must
+  // meet the same pieces as the first.
   bool same = true;
   size_t index = 0;
   if (readAddLine(&stream, line, AddLineMode::kPlain)) {
