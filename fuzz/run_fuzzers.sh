@@ -4,14 +4,16 @@
 # Prints each run's execution count and result; exits non-zero if any run
 # crashed, leaked, timed out or ran out of memory.
 #
-#   fuzz/run_fuzzers.sh [--seconds N] [--jobs J] [--fresh]
+#   fuzz/run_fuzzers.sh [--seconds N] [--jobs J] [--fresh] [--preset P]
 #
 #   --seconds N  how long each process fuzzes (default 20, enough for CI)
 #   --jobs J     processes per target, sharing one corpus (default 1)
 #   --fresh      start from the seeds alone instead of the corpus that
 #                earlier runs grew
+#   --preset P   the build to fuzz: "fuzz" (default; SSE2 Add list path) or
+#                "fuzz-words" (the 64-bit-word path the 32-bit exe runs)
 #
-# Everything a run writes goes under build/fuzz/fuzz-work/<target>/: corpus/
+# Everything a run writes goes under build/<preset>/fuzz-work/<target>/: corpus/
 # (the seeds plus what the runs found), artifacts/ (inputs that failed) and
 # one log per process. The committed seeds in fuzz/corpus/ are only read.
 set -euo pipefail
@@ -19,12 +21,14 @@ set -euo pipefail
 seconds=20
 jobs=1
 fresh=0
+preset=fuzz
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="${2:?--seconds needs a value}"; shift 2 ;;
     --jobs) jobs="${2:?--jobs needs a value}"; shift 2 ;;
     --fresh) fresh=1; shift ;;
-    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --preset) preset="${2:?--preset needs a value}"; shift 2 ;;
+    -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -34,12 +38,13 @@ esac
 [ "$seconds" -ge 1 ] && [ "$jobs" -ge 1 ] || { echo "--seconds and --jobs must be at least 1" >&2; exit 2; }
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$repo/build/fuzz"
+case "$preset" in fuzz|fuzz-words) ;; *) echo "unknown preset: $preset" >&2; exit 2 ;; esac
+build="$repo/build/$preset"
 cd "$repo"
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake --preset fuzz >/dev/null
+  cmake --preset "$preset" >/dev/null
 fi
-cmake --build --preset fuzz --target fuzz_save_file fuzz_add_list -j "$(nproc)" >/dev/null
+cmake --build --preset "$preset" --target fuzz_save_file fuzz_add_list -j "$(nproc)" >/dev/null
 
 # Per target: seed folder and libFuzzer limits. A save may be up to 1 MiB and
 # a bit, so that a run can cross the 1 MiB chunk the readers use when a

@@ -21,6 +21,8 @@ ctest --preset windows -j"$jobs"
 if [ -x fuzz/run_fuzzers.sh ]; then
   echo "== fuzzers: a short run of each"
   fuzz/run_fuzzers.sh --seconds 15
+  # The 32-bit Windows build reads Add lists with 64-bit words, not SSE2.
+  fuzz/run_fuzzers.sh --preset fuzz-words --seconds 15
 fi
 
 if [ -x benchmarks/run_benchmarks.sh ]; then
