@@ -1,6 +1,7 @@
 #include "main/update.h"
 
 #include <new>
+#include <stdexcept>
 
 #include "addlist/add_list.h"
 #include "savefile/save_lists.h"
@@ -41,6 +42,8 @@ UpdateOutcome updateSaveWithAddList(const std::string& savePath) {
         outcome = storeSave(savePath) ? UpdateOutcome::kCompleted : UpdateOutcome::kSaveNotStored;
       } catch (const std::bad_alloc&) {
         outcome = UpdateOutcome::kSaveNotStored;  // nothing was written
+      } catch (const std::length_error&) {
+        outcome = UpdateOutcome::kSaveNotStored;
       }
       break;
   }

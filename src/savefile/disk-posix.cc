@@ -120,4 +120,15 @@ bool renameReplacing(const char* from, const char* to) {
   return true;
 }
 
+FileStamp fileStamp(const char* path) {
+  FileStamp stamp;
+  struct stat info;
+  if (::stat(path, &info) != 0) return stamp;
+  stamp.exists = true;
+  stamp.size = static_cast<uint64_t>(info.st_size);
+  stamp.modified = static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u +
+                   static_cast<uint64_t>(info.st_mtim.tv_nsec);
+  return stamp;
+}
+
 void removeFileQuietly(const char* path) { ::unlink(path); }

@@ -108,4 +108,15 @@ bool renameReplacing(const char* from, const char* to) {
   return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+FileStamp fileStamp(const char* path) {
+  FileStamp stamp;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return stamp;
+  stamp.exists = true;
+  stamp.size = uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
+  stamp.modified =
+      uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32 | data.ftLastWriteTime.dwLowDateTime;
+  return stamp;
+}
+
 void removeFileQuietly(const char* path) { DeleteFileA(path); }

@@ -3,6 +3,7 @@
 #ifndef FERNHOLT_SAVEFILE_DISK_H_
 #define FERNHOLT_SAVEFILE_DISK_H_
 
+#include <cstdint>
 #include <cstdio>
 
 enum class OpenForReadResult {
@@ -41,6 +42,17 @@ bool copyFileReplacing(const char* from, const char* to);
 // Renames from to to in one step, replacing to, and writes the change through
 // to the disk.
 bool renameReplacing(const char* from, const char* to);
+
+// What a file looked like: enough to tell whether a failed step changed it.
+struct FileStamp {
+  bool exists = false;
+  uint64_t size = 0;
+  uint64_t modified = 0;  // platform units; only compared
+};
+FileStamp fileStamp(const char* path);
+inline bool sameFileStamp(const FileStamp& a, const FileStamp& b) {
+  return a.exists == b.exists && a.size == b.size && a.modified == b.modified;
+}
 
 // Deletes path if it exists; errors are ignored.
 void removeFileQuietly(const char* path);

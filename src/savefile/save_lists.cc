@@ -263,6 +263,12 @@ void readTrailingBytes(FILE* stream) {
   TrailingBytes.clear();
   uint64_t left = 0;
   if (streamBytesLeft(stream, &left)) {
+    // On a 32-bit build the cast below would silently drop all above 4 GiB,
+    // and a rewrite would then cut the file short.
+    if (!fitsInMemory(left)) {
+      recordTooLarge("", BytesConsumed, left);
+      return;
+    }
     TrailingBytes.resize(static_cast<size_t>(left));
     const size_t got = readBytes(stream, TrailingBytes.data(), TrailingBytes.size());
     TrailingBytes.resize(got);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <new>
+#include <stdexcept>
 
 #include "savefile/disk.h"
 #include "savefile/save_file.h"
@@ -36,6 +37,10 @@ SaveLoadResult loadSave(const std::string& savePath) {
     std::fclose(stream);
     clearSaveLists();
     return SaveLoadResult::kUnreadable;
+  } catch (const std::length_error&) {  // beyond a vector's max_size on 32 bits
+    std::fclose(stream);
+    clearSaveLists();
+    return SaveLoadResult::kUnreadable;
   }
   std::fclose(stream);
   if (outcome == SaveReadOutcome::kMalformed) {
@@ -60,15 +65,20 @@ bool storeSave(const std::string& savePath) {
     written = writeSaveFile(stream);
   } catch (const std::bad_alloc&) {
     written = false;
+  } catch (const std::length_error&) {
+    written = false;
   }
   const bool flushed = flushToDiskAndClose(stream);
   bool stored = written && flushed;
   if (stored && check == ReplaceCheck::kReplaceable) {
     const std::string backupPath = saveBackupPath(savePath);
+    const FileStamp previousBackup = fileStamp(backupPath.c_str());
     stored = copyFileReplacing(savePath.c_str(), backupPath.c_str());
     // A copy cut short (a full disk) must not pass for a backup a player
-    // could restore.
-    if (!stored) removeFileQuietly(backupPath.c_str());
+    // could restore; a backup the failed copy never touched stays.
+    if (!stored && !sameFileStamp(fileStamp(backupPath.c_str()), previousBackup)) {
+      removeFileQuietly(backupPath.c_str());
+    }
   }
   if (stored) stored = renameReplacing(tempPath.c_str(), savePath.c_str());
   if (!stored) removeFileQuietly(tempPath.c_str());

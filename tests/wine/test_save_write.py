@@ -34,6 +34,18 @@ class WriteFailureTest(UpdaterTestCase):
                 self.assertShowedOnly(run, SAVE_NOT_STORED)
                 self.assertUntouched(BEFORE, backup_allowed=True)
 
+    def test_backup_held_open_is_kept(self):
+        # The copy to the backup fails before it writes a byte: the backup of
+        # the run before is the player's one undo and must stay as it was.
+        self.write_save(BEFORE)
+        backup = self.save_path.with_name("GlobalData.sav.bak")
+        backup.write_bytes(b"previous backup")
+        with self.holding(backup, "none"):
+            run = self.run_updater()
+        self.assertShowedOnly(run, SAVE_NOT_STORED)
+        self.assertUntouched(BEFORE, backup_allowed=True)
+        self.assertEqual(backup.read_bytes(), b"previous backup")
+
     def test_missing_save_folder(self):
         (self.install / "save").rmdir()
         self.assertShowedOnly(self.run_updater(), SAVE_NOT_STORED)
