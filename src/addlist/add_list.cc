@@ -30,11 +30,6 @@ bool readAddLine(AddTextStream* stream, char* line, AddLineMode mode) {
   return true;
 }
 
-void appendAddLineValue(const char* line) {
-  int32_t value = 0;
-  if (convertDecimal(line, std::strlen(line), &value)) AddList.push_back(value);
-}
-
 namespace {
 
 // Raw bytes a short line spans at most, its CR LF or LF included: the LF is

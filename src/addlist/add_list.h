@@ -25,9 +25,6 @@ AddLineMode addModeOfFirstLine(const char* firstLine);
 // unscrambled in scrambled mode. False at the end, with the buffer empty.
 bool readAddLine(AddTextStream* stream, char* line, AddLineMode mode);
 
-// Appends the value of one line to AddList, if one converts.
-void appendAddLineValue(const char* line);
-
 // Reads an open list to its end into AddList: the first line decides the
 // mode and is never converted.
 void readAddListStream(FILE* file);

@@ -9,8 +9,8 @@
 #include "savefile/save_store.h"
 
 void appendAddListToIdList() {
-  // One allocation of the final size, so that a long list costs no
-  // repeated growth and no spare capacity.
+  // At most one allocation of the final size (none when the load left the
+  // room), so that a long list costs no repeated growth.
   IdList.reserve(IdList.size() + AddList.size());
   IdList.insert(IdList.end(), AddList.begin(), AddList.end());
 }

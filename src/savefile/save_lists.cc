@@ -177,16 +177,16 @@ void readWordSection(FILE* stream, const uint8_t tag[2], const char* section,
       recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, left);
       return;
     }
-    // Filled a cache-sized chunk at a time: the zeros that resize writes are
-    // still in the cache when the read overwrites them, so a long list goes
-    // through memory once, as a plain read into a buffer would.
     try {
       list->reserve(count + headroom);
     } catch (const std::bad_alloc&) {
       // Without the room the append allocates again, or fails there.
     } catch (const std::length_error&) {
     }
-    list->reserve(count);
+    list->reserve(count);  // a no-op unless the room above could not be had
+    // Filled a cache-sized chunk at a time: the zeros that resize writes are
+    // still in the cache when the read overwrites them, so a long list goes
+    // through memory once, as a plain read into a buffer would.
     size_t got = 0;
     while (list->size() < count) {
       const size_t have = list->size();

@@ -43,11 +43,6 @@ bool regularFileSize(FILE* stream, uint64_t* size) {
 
 }  // namespace
 
-uint64_t streamPosition(FILE* stream) {
-  const auto position = FERNHOLT_TELL(stream);
-  return position < 0 ? 0 : static_cast<uint64_t>(position);
-}
-
 bool streamBytesLeft(FILE* stream, uint64_t* left) {
   const auto here = FERNHOLT_TELL(stream);
   if (here < 0) return false;

@@ -1,12 +1,9 @@
-// Position and remaining size of a stdio stream, in 64 bits on every C runtime.
+// Remaining size of a stdio stream, in 64 bits on every C runtime.
 #ifndef FERNHOLT_SAVEFILE_STREAM_SIZE_H_
 #define FERNHOLT_SAVEFILE_STREAM_SIZE_H_
 
 #include <cstdint>
 #include <cstdio>
-
-// The stream's current offset, or 0 when it cannot tell.
-uint64_t streamPosition(FILE* stream);
 
 // Bytes between the current position and the end. False when the stream
 // cannot seek (a pipe, a custom stream); the position is then unchanged.
