@@ -1,5 +1,6 @@
 // Loading and storing a save against the cost of moving its bytes at all:
 // one fread of the whole file, one fwrite of the same bytes.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +28,9 @@ std::vector<char> fileBytes(const std::string& path) {
 
 bool listsHoldBenchSave(size_t ids) {
   return LastSaveFault.kind == SaveFaultKind::kNone && HsList.size() == kBenchHsNames &&
-         CdList.size() == kBenchCdValues && IdList == benchSaveIds(ids);
+         CdList.size() == kBenchCdValues &&
+         std::equal(IdList.begin(), IdList.end(), benchSaveIds(ids).begin(),
+                    benchSaveIds(ids).end());
 }
 
 void loadWithReaders(const std::string& path) {

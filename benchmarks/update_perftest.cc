@@ -30,7 +30,7 @@ void appendToIdList(benchmark::State& state) {
     appendAddListToIdList();
     benchmark::DoNotOptimize(IdList.data());
   }
-  std::vector<int32_t> expected = loaded;
+  WordList<int32_t> expected(loaded.begin(), loaded.end());
   expected.insert(expected.end(), AddList.begin(), AddList.end());
   if (IdList != expected) state.SkipWithError("the appended list is wrong");
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *

@@ -28,8 +28,8 @@ ReadResult readFrom(FILE* stream) {
   ReadResult result;
   result.outcome = readSaveFile(stream);
   result.lists.hs = HsList;
-  result.lists.id = IdList;
-  result.lists.cd = CdList;
+  result.lists.id.assign(IdList.begin(), IdList.end());
+  result.lists.cd.assign(CdList.begin(), CdList.end());
   result.lists.trailing = TrailingBytes;
   result.fault = LastSaveFault;
   std::fclose(stream);
@@ -165,8 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The failing read left its own lists; put back those of the plain read,
     // as a real load would leave them for the writer.
     HsList = plain.lists.hs;
-    IdList = plain.lists.id;
-    CdList = plain.lists.cd;
+    IdList.assign(plain.lists.id.begin(), plain.lists.id.end());
+    CdList.assign(plain.lists.cd.begin(), plain.lists.cd.end());
     TrailingBytes = plain.lists.trailing;
     checkRewrite(data, size, plain);
   }

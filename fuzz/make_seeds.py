@@ -50,6 +50,11 @@ def save_seeds():
         "huge_count.sav": b"HS" + struct.pack("<I", 0xFFFFFFFF) + b"ALICE\0\0\0",
         "bad_tag.sav": b"HS" + struct.pack("<I", 0) + b"IX" + struct.pack("<I", 0),
         "count_cut.sav": b"HS" + struct.pack("<I", 0) + b"ID\x01\x00",
+        # Counts past the data: one within a 1 MiB section, read until the
+        # stream ends, and one just over, checked against the size first.
+        "short_entries.sav": section(b"HS", []) + b"ID" + struct.pack("<I", 91) + b"CD\x05\x00\x00",
+        "sized_short_entries.sav": (section(b"HS", []) + b"ID" + struct.pack("<I", (1 << 18) + 1) +
+                                    struct.pack("<3i", 1, 2, 3)),
     }
 
 

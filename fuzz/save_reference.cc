@@ -5,6 +5,11 @@ namespace {
 const char* const kSectionNames[3] = {"HS", "ID", "CD"};
 const size_t kEntrySizes[3] = {kHsFieldSize, 4, 4};
 
+// The readers ask a stream for its size only before a section of more than
+// 1 MiB; a shorter one they simply read, and see that it is cut short when
+// the stream ends.
+constexpr uint64_t kSizedSectionBytes = uint64_t{1} << 20;
+
 uint32_t littleEndian32(const uint8_t* bytes) {
   return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
          uint32_t{bytes[3]} << 24;
@@ -72,7 +77,7 @@ ExpectedSave parseSaveReference(const uint8_t* data, size_t size) {
       fault.offset = position;
       fault.needed = needed;
       fault.available = size - position;
-      expected.faultSeenAt = position;
+      expected.faultSeenAt = needed > kSizedSectionBytes ? position : size;
     }
     expected.faultSection = section;
     return expected;

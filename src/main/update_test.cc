@@ -14,7 +14,7 @@ TEST(AppendAddListToIdList, KeepsOrderAndDuplicates) {
   IdList = {3, 1};
   AddList = {1, 1, -2, 3};
   appendAddListToIdList();
-  EXPECT_EQ(IdList, (std::vector<int32_t>{3, 1, 1, 1, -2, 3}));
+  EXPECT_EQ(IdList, (WordList<int32_t>{3, 1, 1, 1, -2, 3}));
   EXPECT_EQ(AddList, (std::vector<int32_t>{1, 1, -2, 3}));
 }
 

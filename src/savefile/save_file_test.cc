@@ -58,7 +58,7 @@ TEST(SaveFile, WritesIdListAloneAsExactly26Bytes) {
   HsList = {"stale"};
   ASSERT_EQ(readSaveBytes(expected), SaveReadOutcome::kWellFormed);
   EXPECT_TRUE(HsList.empty());
-  EXPECT_EQ(IdList, (std::vector<int32_t>{5, 300}));
+  EXPECT_EQ(IdList, (WordList<int32_t>{5, 300}));
   EXPECT_TRUE(CdList.empty());
   EXPECT_TRUE(TrailingBytes.empty());
 }
@@ -68,8 +68,8 @@ TEST(SaveFile, FullSaveWithTrailingBytesRoundTripsByteIdentical) {
   const Bytes file = joined({threeSectionSave(), trailing});
   ASSERT_EQ(readSaveBytes(file), SaveReadOutcome::kWellFormed);
   EXPECT_EQ(HsList, std::vector<std::string>{"ab"});
-  EXPECT_EQ(IdList, (std::vector<int32_t>{5, 300}));
-  EXPECT_EQ(CdList, std::vector<uint32_t>{7});
+  EXPECT_EQ(IdList, (WordList<int32_t>{5, 300}));
+  EXPECT_EQ(CdList, WordList<uint32_t>{7});
   EXPECT_EQ(TrailingBytes, trailing);
   EXPECT_EQ(writtenSaveBytes(), file);
 }
@@ -89,8 +89,8 @@ TEST(SaveFile, WrongFirstTagShiftsTheIdReaderToBytesTwoAndThree) {
                              sectionBytes("CD", 1, wordEntries({7}))});
   EXPECT_EQ(readSaveBytes(file), SaveReadOutcome::kMalformed);
   EXPECT_TRUE(HsList.empty());
-  EXPECT_EQ(IdList, (std::vector<int32_t>{5, 300}));
-  EXPECT_EQ(CdList, std::vector<uint32_t>{7});
+  EXPECT_EQ(IdList, (WordList<int32_t>{5, 300}));
+  EXPECT_EQ(CdList, WordList<uint32_t>{7});
   EXPECT_EQ(LastSaveFault.kind, SaveFaultKind::kTagMismatch);
   EXPECT_STREQ(LastSaveFault.section, "HS");
   EXPECT_EQ(LastSaveFault.offset, 0u);
@@ -154,7 +154,7 @@ TEST(SaveFile, MalformedFilesNameTheirFirstFault) {
 
 TEST(SaveFile, UnseekableStreamReadsLikeAFile) {
   // More than one 1 MiB chunk in both the ID entries and the trailing bytes.
-  std::vector<int32_t> ids(300000);
+  WordList<int32_t> ids(300000);
   for (size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<int32_t>(i * 2654435761u);
   Bytes trailing((size_t{3} << 20) / 2);
   for (size_t i = 0; i < trailing.size(); ++i) trailing[i] = static_cast<uint8_t>(i * 7);
@@ -169,7 +169,7 @@ TEST(SaveFile, UnseekableStreamReadsLikeAFile) {
   ASSERT_EQ(readUnseekable(file), SaveReadOutcome::kWellFormed);
   EXPECT_EQ(HsList, (std::vector<std::string>{"ab", "abcdefgh"}));
   EXPECT_EQ(IdList, ids);
-  EXPECT_EQ(CdList, (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(CdList, (WordList<uint32_t>{1, 2}));
   EXPECT_EQ(TrailingBytes, trailing);
   EXPECT_EQ(readUnseekable({}), SaveReadOutcome::kEmpty);
 }

@@ -9,8 +9,8 @@
 #include "savefile/stream_size.h"
 
 std::vector<std::string> HsList;
-std::vector<int32_t> IdList;
-std::vector<uint32_t> CdList;
+WordList<int32_t> IdList;
+WordList<uint32_t> CdList;
 std::vector<uint8_t> TrailingBytes;
 size_t IdListHeadroom = 0;
 SaveFault LastSaveFault;
@@ -35,8 +35,8 @@ const uint8_t kCdTag[2] = {'C', 'D'};
 // a time, so that a huge count costs no more memory than the data present.
 constexpr size_t kUnsizedChunkBytes = size_t{1} << 20;
 
-// Words of an ID or CD section read at a time: 1 MiB, inside the cache.
-constexpr size_t kCachedChunkWords = kUnsizedChunkBytes / 4;
+// The same chunk in the 32-bit words of an ID or CD section.
+constexpr size_t kUnsizedChunkWords = kUnsizedChunkBytes / 4;
 
 bool hostIsLittleEndian() {
   const uint16_t probe = 1;
@@ -117,8 +117,10 @@ bool readSectionHeader(FILE* stream, const uint8_t tag[2], const char* section, 
 }
 
 // Reads count entries of entrySize bytes into a byte vector, never allocating
-// more than the stream can deliver. Returns false, with the fault recorded,
-// if the stream ends first.
+// more than one chunk beyond what the stream can deliver (as for the word
+// sections below, a section of one chunk or less is read without asking the
+// stream's size). Returns false, with the fault recorded, if the stream ends
+// first.
 bool readEntryBytes(FILE* stream, const char* section, uint32_t count, size_t entrySize,
                     std::vector<uint8_t>* out) {
   const uint64_t start = BytesConsumed;
@@ -128,7 +130,7 @@ bool readEntryBytes(FILE* stream, const char* section, uint32_t count, size_t en
     return false;
   }
   uint64_t left = 0;
-  if (streamBytesLeft(stream, &left)) {
+  if (needed > kUnsizedChunkBytes && streamBytesLeft(stream, &left)) {
     if (needed > left) {
       recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, left);
       return false;
@@ -158,9 +160,16 @@ bool readEntryBytes(FILE* stream, const char* section, uint32_t count, size_t en
 }
 
 // ID and CD entries are 32-bit words read straight into the list's storage.
+// A section of at most one chunk is read
+// without asking the stream's size first: it costs two system calls, more
+// than such a read itself, and a false count then holds at most one chunk
+// until the short read is seen. A longer section is checked against the
+// bytes left before anything is allocated, and its room (with the headroom)
+// is reserved at once; where the stream cannot tell its size, the list grows
+// only as far as the data goes.
 template <typename Word>
-void readWordSection(FILE* stream, const uint8_t tag[2], const char* section,
-                     std::vector<Word>* list, size_t headroom) {
+void readWordSection(FILE* stream, const uint8_t tag[2], const char* section, WordList<Word>* list,
+                     size_t headroom) {
   static_assert(sizeof(Word) == 4, "ID and CD entries are 4 bytes");
   list->clear();
   uint32_t count = 0;
@@ -172,11 +181,13 @@ void readWordSection(FILE* stream, const uint8_t tag[2], const char* section,
     return;
   }
   uint64_t left = 0;
-  if (streamBytesLeft(stream, &left)) {
-    if (needed > left) {
-      recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, left);
-      return;
-    }
+  const bool small = needed <= kUnsizedChunkBytes;
+  const bool sized = !small && streamBytesLeft(stream, &left);
+  if (sized && needed > left) {
+    recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, left);
+    return;
+  }
+  if (small || sized) {
     try {
       list->reserve(count + headroom);
     } catch (const std::bad_alloc&) {
@@ -184,28 +195,22 @@ void readWordSection(FILE* stream, const uint8_t tag[2], const char* section,
     } catch (const std::length_error&) {
     }
     list->reserve(count);  // a no-op unless the room above could not be had
-    // Filled a cache-sized chunk at a time: the zeros that resize writes are
-    // still in the cache when the read overwrites them, so a long list goes
-    // through memory once, as a plain read into a buffer would.
-    size_t got = 0;
-    while (list->size() < count) {
-      const size_t have = list->size();
-      const size_t chunk = std::min<size_t>(count - have, kCachedChunkWords);
-      list->resize(have + chunk);
-      const size_t bytes = readBytes(stream, list->data() + have, chunk * 4);
-      got += bytes;
-      if (bytes < chunk * 4) break;
-    }
-    if (got < needed) {
-      list->clear();
-      recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, got);
-      return;
-    }
-  } else {
-    std::vector<uint8_t> bytes;
-    if (!readEntryBytes(stream, section, count, 4, &bytes)) return;
-    list->resize(count);
-    if (count) std::memcpy(list->data(), bytes.data(), bytes.size());
+  }
+  // A count the stream's size has backed is read in one go.
+  const size_t step = sized ? count : kUnsizedChunkWords;
+  uint64_t got = 0;
+  while (list->size() < count) {
+    const size_t have = list->size();
+    const size_t chunk = std::min<size_t>(count - have, step);
+    list->resize(have + chunk);
+    const size_t bytes = readBytes(stream, list->data() + have, chunk * 4);
+    got += bytes;
+    if (bytes < chunk * 4) break;
+  }
+  if (got < needed) {
+    list->clear();
+    recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, got);
+    return;
   }
   swapWordsIfBigEndian(list->data(), list->size());
 }
@@ -223,7 +228,7 @@ void writeSectionHeader(FILE* stream, const uint8_t tag[2], uint32_t count) {
 }
 
 template <typename Word>
-void writeWordSection(FILE* stream, const uint8_t tag[2], std::vector<Word>* list) {
+void writeWordSection(FILE* stream, const uint8_t tag[2], WordList<Word>* list) {
   const uint32_t count = static_cast<uint32_t>(list->size());
   writeSectionHeader(stream, tag, count);
   if (count == 0) return;

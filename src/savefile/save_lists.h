@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "savefile/word_list.h"
+
 // A name is at most 8 bytes: its file field is 8 bytes wide. A field without a
 // NUL is kept as an 8-byte name so that it is written back unchanged.
 extern std::vector<std::string> HsList;
-extern std::vector<int32_t> IdList;
-extern std::vector<uint32_t> CdList;
+extern WordList<int32_t> IdList;
+extern WordList<uint32_t> CdList;
 // Whatever follows the CD section; kept so that a rewrite loses nothing.
 extern std::vector<uint8_t> TrailingBytes;
 
@@ -54,8 +56,8 @@ void resetSaveFault();
 
 // Each reader empties its list and reads one section. On a tag mismatch the
 // two tag bytes are consumed and the list stays empty. A count that the rest
-// of the stream cannot hold is never allocated: the list stays empty and the
-// fault is recorded.
+// of the stream cannot hold is never allocated beyond 1 MiB: the list stays
+// empty and the fault is recorded.
 void readHsSection(FILE* stream);
 void readIdSection(FILE* stream);
 void readCdSection(FILE* stream);

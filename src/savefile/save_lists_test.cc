@@ -65,8 +65,8 @@ TEST(WordSections, KeepOrderAndEveryBitOfSignedAndUnsignedWords) {
   const Bytes cd = sectionBytes("CD", 3, wordEntries({0xFFFFFFFF, 1, 0x01020304}));
   EXPECT_EQ(sectionWrittenBy(writeCdSection), cd);
 
-  const std::vector<int32_t> idWritten = IdList;
-  const std::vector<uint32_t> cdWritten = CdList;
+  const WordList<int32_t> idWritten = IdList;
+  const WordList<uint32_t> cdWritten = CdList;
   IdList.clear();
   CdList.clear();
   FilePtr stream = streamWithBytes(joined({id, cd}));
@@ -87,7 +87,7 @@ TEST(SectionReaders, WrongTagConsumesTwoBytesLeavesListEmptyAndNextReaderGoesOn)
   EXPECT_TRUE(HsList.empty());
   EXPECT_EQ(std::ftell(stream.get()), 2);
   readIdSection(stream.get());
-  EXPECT_EQ(IdList, std::vector<int32_t>{7});
+  EXPECT_EQ(IdList, WordList<int32_t>{7});
 
   EXPECT_EQ(LastSaveFault.kind, SaveFaultKind::kTagMismatch);
   EXPECT_STREQ(LastSaveFault.section, "HS");

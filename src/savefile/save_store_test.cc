@@ -148,7 +148,7 @@ TEST_F(SaveStoreTest, LoadTellsWhatStandsAtThePath) {
     EXPECT_EQ(loadSave(savePath_), c.result);
     if (c.holdsOldSave) {
       EXPECT_EQ(HsList, std::vector<std::string>{"old"});
-      EXPECT_EQ(IdList, std::vector<int32_t>{1});
+      EXPECT_EQ(IdList, WordList<int32_t>{1});
     } else {
       EXPECT_TRUE(HsList.empty() && IdList.empty() && CdList.empty());
     }

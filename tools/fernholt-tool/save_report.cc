@@ -52,7 +52,7 @@ std::string jsonString(const std::string& utf8) {
 }
 
 template <typename Word>
-std::string jsonNumbers(const std::vector<Word>& words) {
+std::string jsonNumbers(const WordList<Word>& words) {
   std::string out = "[";
   for (size_t i = 0; i < words.size(); ++i) {
     if (i > 0) out += ", ";
@@ -66,7 +66,7 @@ std::string jsonOffset(const SaveInspection& inspection, uint64_t offset) {
 }
 
 template <typename Word>
-void appendWordSectionText(const char* tag, uint64_t offset, const std::vector<Word>& words,
+void appendWordSectionText(const char* tag, uint64_t offset, const WordList<Word>& words,
                            std::string* out) {
   *out += std::string(tag) + " at offset " + std::to_string(offset) + ", " +
           entryCount(words.size()) + (words.empty() ? "\n" : ":\n");
