@@ -1,5 +1,7 @@
 #include "main/update.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <new>
 #include <stdexcept>
 
@@ -11,8 +13,12 @@
 void appendAddListToIdList() {
   // At most one allocation of the final size (none when the load left the
   // room), so that a long list costs no repeated growth.
-  IdList.reserve(IdList.size() + AddList.size());
-  IdList.insert(IdList.end(), AddList.begin(), AddList.end());
+  const size_t loaded = IdList.size();
+  IdList.reserve(loaded + AddList.size());
+  // Grown unset, then copied in one block: an element-wise insert would
+  // construct each identifier on its own.
+  IdList.resize(loaded + AddList.size());
+  std::copy(AddList.begin(), AddList.end(), IdList.begin() + static_cast<std::ptrdiff_t>(loaded));
 }
 
 UpdateOutcome updateSaveWithAddList(const std::string& savePath) {
