@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "savefile/disk.h"
 #include "savefile/save_file.h"
@@ -58,8 +59,10 @@ bool storeSave(const std::string& savePath) {
     return false;
   }
 
+  std::vector<char> streamBuffer(kSaveWriteBufferBytes);  // outlives the stream
   FILE* stream = createForWriting(tempPath.c_str());
   if (!stream) return false;
+  std::setvbuf(stream, streamBuffer.data(), _IOFBF, streamBuffer.size());
   bool written = false;
   try {
     written = writeSaveFile(stream);

@@ -3,6 +3,7 @@
 #ifndef FERNHOLT_SAVEFILE_SAVE_STORE_H_
 #define FERNHOLT_SAVEFILE_SAVE_STORE_H_
 
+#include <cstddef>
 #include <string>
 
 enum class SaveLoadResult {
@@ -20,6 +21,12 @@ SaveLoadResult loadSave(const std::string& savePath);
 std::string saveTempPath(const std::string& savePath);
 // The previous contents, kept so that a player can undo one run.
 std::string saveBackupPath(const std::string& savePath);
+
+// The buffer the lists are written through: a save's small sections and the
+// tail of its ID list then leave together, in one write after the long run of
+// whole blocks, instead of in several small ones around the C library's
+// default 4 KiB.
+constexpr size_t kSaveWriteBufferBytes = size_t{16} << 10;
 
 // Writes the lists to the temporary file, flushes it to the disk, copies the
 // old save to the backup and renames the temporary file over the save. On
