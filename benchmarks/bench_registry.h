@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,39 @@ extern const std::vector<int64_t> kScalingSizes;
 // kernel's share of file reads and writes) or manual time.
 benchmark::internal::Benchmark* applyPlan(benchmark::internal::Benchmark* bench,
                                           const BenchPlan& plan, const std::vector<int64_t>& sizes);
+
+// How a round meets the CPU caches. Warm rounds follow each other, so every
+// input that fits in the caches (here up to 10^6 identifiers) is read from
+// them, and only the largest from memory: time per identifier then steps up at
+// 10^7 for any program, a plain fread too. Before a cold round (untimed) the
+// case pushes its data out of the caches (the file's pages and the lists'
+// storage; its code and the kernel's own structures stay warm), so every size
+// reads its data from memory, as the one-shot updater does. Time per
+// identifier is judged on cold rounds.
+enum class Caches { kWarm, kCold };
+
+// Runs the benchmark's rounds; before each cold one, flushData() (untimed).
+template <typename Round, typename FlushData>
+void runRounds(benchmark::State& state, Caches caches, Round&& round, FlushData&& flushData) {
+  for (auto _ : state) {
+    if (caches == Caches::kWarm) {
+      round();
+      continue;
+    }
+    flushData();
+    const auto start = std::chrono::steady_clock::now();
+    round();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(took.count());
+  }
+}
+
+using CaseBody = void (*)(benchmark::State&, Caches);
+
+// Registers a case at every size twice: warm as NAME, cold as NAME_cold
+// (with fixed round counts, since each round pays for emptying the caches).
+void registerWarmAndCold(const BenchPlan& plan, const char* name, CaseBody body,
+                         const std::vector<int64_t>& sizes);
 
 void registerSaveFileBenchmarks(const BenchPlan& plan);
 void registerAddListBenchmarks(const BenchPlan& plan);

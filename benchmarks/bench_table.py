@@ -104,33 +104,52 @@ def slopes(times, name):
     return out
 
 
-def scaling_row(table, times, case, name, limit_name, per=1.0):
+def spread_of(slope_list):
+    middle = statistics.median(slope_list)
+    return max(abs(s / middle - 1) for s in slope_list)
+
+
+def scaling_row(table, times, case, name, limit_name, per=1.0, judged=True):
     """Our extra time per identifier at each step of size, judged against its
-    own median; the limit's is shown beside it, for the steps the hardware
-    makes (caches, memory) in plain data movement too."""
+    own median; the limit's is shown beside it, with its own spread, for the
+    steps the hardware makes in plain data movement too."""
     ours = [s / per for _, _, s in slopes(times, name)]
     if len(ours) < 2:
         return
     limit = [s / per for _, _, s in slopes(times, limit_name)]
-    middle = statistics.median(ours)
-    spread = max(abs(s / middle - 1) for s in ours)
+    spread = spread_of(ours)
     steps = lambda v: "/".join("%.2f" % x for x in v) + " ns"
-    table.add(case, steps(ours), steps(limit) if limit else "-", "+-%.0f%%" % (100 * spread),
-              "within +-25%", spread <= 0.25)
+    ratio = "+-%.0f%%" % (100 * spread)
+    if len(limit) == len(ours):
+        ratio += " (limit +-%.0f%%)" % (100 * spread_of(limit))
+    table.add(case, steps(ours), steps(limit) if limit else "-", ratio,
+              "within +-25%" if judged else "-", spread <= 0.25 if judged else None)
+
+
+PLOT_SERIES = [("save_load", 1), ("save_load_limit", 1), ("save_store", 1),
+               ("save_store_limit", 1), ("addtxt_plain", 1), ("addtxt_plain_limit", 1),
+               ("append", 10), ("append_limit", 10)]
 
 
 def per_identifier_tsv(times, path):
-    series = [("save_load", 1), ("save_load_limit", 1), ("save_store", 1), ("save_store_limit", 1),
-              ("addtxt_plain", 1), ("addtxt_plain_limit", 1), ("append", 10),
-              ("append_limit", 10)]
+    """Two blocks for the plot, each a size column and one column a series:
+    whole warm rounds divided by their size, then the cold rounds' extra time
+    per identifier at each step, placed at the step's larger size."""
     with open(path, "w") as f:
-        f.write("size\t" + "\t".join(s for s, _ in series) + "\n")
+        f.write("size\t" + "\t".join(s for s, _ in PLOT_SERIES) + "\n")
         for n in SCALING_SIZES:
             cells = []
-            for name, per in series:
+            for name, per in PLOT_SERIES:
                 t = times.get("%s/%d" % (name, n))
                 # append's identifiers are the appended ones, a tenth of n.
                 cells.append("%.4f" % (t / (n / per)) if t is not None else "nan")
+            f.write("%d\t%s\n" % (n, "\t".join(cells)))
+        f.write("\n\n")
+        cold = {name: {large: s * per for _, large, s in slopes(times, name + "_cold")}
+                for name, per in PLOT_SERIES}
+        for n in SCALING_SIZES[1:]:
+            cells = ["%.4f" % cold[name][n] if n in cold[name] else "nan"
+                     for name, _ in PLOT_SERIES]
             f.write("%d\t%s\n" % (n, "\t".join(cells)))
 
 
@@ -160,14 +179,17 @@ def main():
         ratio_row(t, times, "Add.txt %s, 10^6 lines (vs fgets + sscanf)" % mode, key,
                   "addtxt_%s_fgets_sscanf/1000000" % mode, 0.1, "<= 0.10x (10x faster)")
     if not a.smoke:
-        scaling_row(t, times, "per id, each step 10^3..10^7: save load", "save_load",
-                    "save_load_limit")
-        scaling_row(t, times, "per id, each step 10^3..10^7: save store", "save_store",
-                    "save_store_limit")
-        scaling_row(t, times, "per line, each step 10^3..10^7: Add.txt read", "addtxt_plain",
-                    "addtxt_plain_limit")
-        scaling_row(t, times, "per added id, each step 10^3..10^7: append", "append",
-                    "append_limit", per=0.1)
+        # Judged on cold rounds (each round's data pushed out of the CPU caches
+        # first, as a one-shot run meets it); warm rounds shown for comparison.
+        for suffix, judged, label in (("_cold", True, "cold"), ("", False, "warm")):
+            scaling_row(t, times, "per id, each step 10^3..10^7, %s: save load" % label,
+                        "save_load" + suffix, "save_load_limit" + suffix, judged=judged)
+            scaling_row(t, times, "per id, each step 10^3..10^7, %s: save store" % label,
+                        "save_store" + suffix, "save_store_limit" + suffix, judged=judged)
+            scaling_row(t, times, "per line, each step 10^3..10^7, %s: Add.txt read" % label,
+                        "addtxt_plain" + suffix, "addtxt_plain_limit" + suffix, judged=judged)
+            scaling_row(t, times, "per added id, each step 10^3..10^7, %s: append" % label,
+                        "append" + suffix, "append_limit" + suffix, per=0.1, judged=judged)
     if a.smoke:
         # Every other case that ran, so that the smoke run shows them all.
         for key in sorted(set(times) - SHOWN):
@@ -194,12 +216,18 @@ def main():
             w = json.load(f)
         ours = statistics.median(w["update_us"]) * 1e3
         bare = statistics.median(w["bare_us"]) * 1e3
-        t.add("Wine: FernholtUpdate.exe, typical save (limit: bare box)", fmt_time(ours),
-              fmt_time(bare), "%.2fx" % (ours / bare), "<= 1.10x", ours / bare <= 1.1)
+        # The bare box judged against carries the same manifest: a program of
+        # this kind must ask for Common Controls 6, and loading them is most
+        # of the difference to a box without one (shown below it).
         if w.get("bare_manifest_us"):
             same = statistics.median(w["bare_manifest_us"]) * 1e3
-            t.add("Wine: FernholtUpdate.exe (limit: bare box, same manifest)", fmt_time(ours),
-                  fmt_time(same), "%.2fx" % (ours / same))
+            t.add("Wine: FernholtUpdate.exe, typical save (limit: bare box, same manifest)",
+                  fmt_time(ours), fmt_time(same), "%.2fx" % (ours / same), "<= 1.10x",
+                  ours / same <= 1.1)
+            t.add("Wine: the manifest alone (bare box with it, limit: without)", fmt_time(same),
+                  fmt_time(bare), "%.2fx" % (same / bare))
+        t.add("Wine: FernholtUpdate.exe (limit: bare box without a manifest)", fmt_time(ours),
+              fmt_time(bare), "%.2fx" % (ours / bare))
         t.add("FernholtUpdate.exe size (limit: bare box exe)", "{:,} B".format(w["exe_bytes"]),
               "{:,} B".format(w["bare_bytes"]), "%.1fx" % (w["exe_bytes"] / w["bare_bytes"]))
 

@@ -166,5 +166,5 @@ table_args=(--bench "$out/bench.json" --memory "$out/memory.json" "${wine_args[@
 [ "$smoke" = 1 ] && table_args+=(--smoke)
 python3 "$repo/benchmarks/bench_table.py" "${table_args[@]}" | tee "$out/table.txt"
 if [ "$smoke" = 0 ] && command -v gnuplot >/dev/null; then
-  "$repo/benchmarks/plot_scaling.sh" "$out/scaling.tsv" "$out/time-per-identifier.png"
+  LC_ALL=C.UTF-8 "$repo/benchmarks/plot_scaling.sh" "$out/scaling.tsv" "$out/time-per-identifier.png"
 fi

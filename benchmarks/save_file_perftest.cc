@@ -10,7 +10,9 @@
 
 #include "bench_inputs.h"
 #include "bench_registry.h"
+#include "cache_flush.h"
 #include "savefile/save_lists.h"
+#include "savefile/save_store.h"
 
 namespace {
 
@@ -42,16 +44,23 @@ void loadWithReaders(const std::string& path) {
   std::fclose(file);
 }
 
-void loadSaveSections(benchmark::State& state) {
+void loadSaveSections(benchmark::State& state, Caches caches) {
   const size_t ids = static_cast<size_t>(state.range(0));
   const std::string& path = benchSavePath(ids);
   // One load first, untimed: the lists' memory is then in place, as the
   // limit's buffer is, and another case's leftovers do not count here.
   loadWithReaders(path);
-  for (auto _ : state) {
-    loadWithReaders(path);
-    benchmark::DoNotOptimize(IdList.data());
-  }
+  runRounds(
+      state, caches,
+      [&] {
+        loadWithReaders(path);
+        benchmark::DoNotOptimize(IdList.data());
+      },
+      [&] {
+        flushFileFromCpuCaches(path);
+        flushFromCpuCaches(IdList.data(), IdList.capacity() * sizeof(IdList[0]));
+        flushFromCpuCaches(CdList.data(), CdList.capacity() * sizeof(CdList[0]));
+      });
   if (!listsHoldBenchSave(ids)) state.SkipWithError("the readers did not reproduce the save");
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
@@ -71,7 +80,7 @@ PageAlignedBytes pageAlignedBytes(size_t size) {
       static_cast<char*>(std::aligned_alloc(page, (size + page - 1) / page * page)));
 }
 
-void loadSaveLimit(benchmark::State& state) {
+void loadSaveLimit(benchmark::State& state, Caches caches) {
   const std::string& path = benchSavePath(static_cast<size_t>(state.range(0)));
   const std::vector<char> expected = fileBytes(path);
   PageAlignedBytes buffer = pageAlignedBytes(expected.size());
@@ -82,21 +91,27 @@ void loadSaveLimit(benchmark::State& state) {
     std::fclose(file);
   };
   readOnce();  // untimed, as for the readers
-  for (auto _ : state) {
-    readOnce();
-    benchmark::DoNotOptimize(buffer.get());
-  }
+  runRounds(
+      state, caches,
+      [&] {
+        readOnce();
+        benchmark::DoNotOptimize(buffer.get());
+      },
+      [&] {
+        flushFileFromCpuCaches(path);
+        flushFromCpuCaches(buffer.get(), expected.size());
+      });
   if (got != expected.size() || std::memcmp(buffer.get(), expected.data(), got) != 0) {
     state.SkipWithError("short read");
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
-// Both store cases overwrite one file, rewound each time: the page cache
-// copy is in both figures, the flush to disk and the rename in neither.
-FILE* openStoreTarget(size_t ids, const char* kind) {
-  const std::string path = benchFolder() + "/store-" + kind + "-" + std::to_string(ids) + ".sav";
-  return std::fopen(path.c_str(), "w+b");
+// Both store cases overwrite one file, rewound each time, through the buffer
+// the updater gives its stream: the page cache copy is in both figures, the
+// flush to disk and the rename in neither.
+std::string storeTargetPath(size_t ids, const char* kind) {
+  return benchFolder() + "/store-" + kind + "-" + std::to_string(ids) + ".sav";
 }
 
 bool storedBytesAre(FILE* file, const std::vector<char>& expected) {
@@ -108,11 +123,14 @@ bool storedBytesAre(FILE* file, const std::vector<char>& expected) {
   return !std::ferror(file) && stored == expected;
 }
 
-void storeSaveSections(benchmark::State& state) {
+void storeSaveSections(benchmark::State& state, Caches caches) {
   const size_t ids = static_cast<size_t>(state.range(0));
   const std::string& source = benchSavePath(ids);
   loadWithReaders(source);
-  FILE* file = openStoreTarget(ids, "writers");
+  const std::string target = storeTargetPath(ids, "writers");
+  FILE* file = std::fopen(target.c_str(), "w+b");
+  std::vector<char> streamBuffer(kSaveWriteBufferBytes);
+  std::setvbuf(file, streamBuffer.data(), _IOFBF, streamBuffer.size());
   auto storeOnce = [file] {
     std::rewind(file);
     writeHsSection(file);
@@ -121,23 +139,33 @@ void storeSaveSections(benchmark::State& state) {
     std::fflush(file);
   };
   storeOnce();  // untimed: the file's pages exist before the first round
-  for (auto _ : state) storeOnce();
+  runRounds(state, caches, storeOnce, [&] {
+    flushFileFromCpuCaches(target);
+    flushFromCpuCaches(IdList.data(), IdList.size() * sizeof(IdList[0]));
+    flushFromCpuCaches(CdList.data(), CdList.size() * sizeof(CdList[0]));
+  });
   if (!storedBytesAre(file, fileBytes(source))) state.SkipWithError("the writers changed the save");
   std::fclose(file);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
-void storeSaveLimit(benchmark::State& state) {
+void storeSaveLimit(benchmark::State& state, Caches caches) {
   const size_t ids = static_cast<size_t>(state.range(0));
   const std::vector<char> bytes = fileBytes(benchSavePath(ids));
-  FILE* file = openStoreTarget(ids, "limit");
+  const std::string target = storeTargetPath(ids, "limit");
+  FILE* file = std::fopen(target.c_str(), "w+b");
+  std::vector<char> streamBuffer(kSaveWriteBufferBytes);
+  std::setvbuf(file, streamBuffer.data(), _IOFBF, streamBuffer.size());
   auto writeOnce = [&] {
     std::rewind(file);
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fflush(file);
   };
   writeOnce();  // untimed, as for the writers
-  for (auto _ : state) writeOnce();
+  runRounds(state, caches, writeOnce, [&] {
+    flushFileFromCpuCaches(target);
+    flushFromCpuCaches(bytes.data(), bytes.size());
+  });
   if (!storedBytesAre(file, bytes)) state.SkipWithError("short write");
   std::fclose(file);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
@@ -146,12 +174,8 @@ void storeSaveLimit(benchmark::State& state) {
 }  // namespace
 
 void registerSaveFileBenchmarks(const BenchPlan& plan) {
-  applyPlan(benchmark::RegisterBenchmark("save_load", loadSaveSections), plan, kScalingSizes)
-      ->UseRealTime();
-  applyPlan(benchmark::RegisterBenchmark("save_load_limit", loadSaveLimit), plan, kScalingSizes)
-      ->UseRealTime();
-  applyPlan(benchmark::RegisterBenchmark("save_store", storeSaveSections), plan, kScalingSizes)
-      ->UseRealTime();
-  applyPlan(benchmark::RegisterBenchmark("save_store_limit", storeSaveLimit), plan, kScalingSizes)
-      ->UseRealTime();
+  registerWarmAndCold(plan, "save_load", loadSaveSections, kScalingSizes);
+  registerWarmAndCold(plan, "save_load_limit", loadSaveLimit, kScalingSizes);
+  registerWarmAndCold(plan, "save_store", storeSaveSections, kScalingSizes);
+  registerWarmAndCold(plan, "save_store_limit", storeSaveLimit, kScalingSizes);
 }

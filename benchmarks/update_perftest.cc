@@ -11,6 +11,7 @@
 #include "addlist/add_list.h"
 #include "bench_inputs.h"
 #include "bench_registry.h"
+#include "cache_flush.h"
 #include "main/update.h"
 #include "savefile/save_lists.h"
 
@@ -18,18 +19,25 @@ namespace {
 
 size_t addedFor(size_t ids) { return ids / 10; }
 
-void appendToIdList(benchmark::State& state) {
+void appendToIdList(benchmark::State& state, Caches caches) {
   const size_t ids = static_cast<size_t>(state.range(0));
   const std::vector<int32_t>& loaded = benchSaveIds(ids);
   AddList = benchAddValues(addedFor(ids));
   IdList.clear();
   IdList.reserve(ids + AddList.size());
   IdList.assign(loaded.begin(), loaded.end());
-  for (auto _ : state) {
-    IdList.resize(ids);  // back to the loaded list; the room stays
-    appendAddListToIdList();
-    benchmark::DoNotOptimize(IdList.data());
-  }
+  appendAddListToIdList();  // untimed: the room's pages exist before the first round
+  runRounds(
+      state, caches,
+      [&] {
+        IdList.resize(ids);  // back to the loaded list; the room stays
+        appendAddListToIdList();
+        benchmark::DoNotOptimize(IdList.data());
+      },
+      [&] {
+        flushFromCpuCaches(IdList.data(), IdList.capacity() * sizeof(IdList[0]));
+        flushFromCpuCaches(AddList.data(), AddList.size() * sizeof(AddList[0]));
+      });
   WordList<int32_t> expected(loaded.begin(), loaded.end());
   expected.insert(expected.end(), AddList.begin(), AddList.end());
   if (IdList != expected) state.SkipWithError("the appended list is wrong");
@@ -42,14 +50,20 @@ void appendToIdList(benchmark::State& state) {
 }
 
 // The least an append can do: copy the same bytes into room already there.
-void appendLimit(benchmark::State& state) {
+void appendLimit(benchmark::State& state, Caches caches) {
   const size_t ids = static_cast<size_t>(state.range(0));
   const std::vector<int32_t>& added = benchAddValues(addedFor(ids));
   std::vector<int32_t> list(ids + added.size());
-  for (auto _ : state) {
-    std::memcpy(list.data() + ids, added.data(), added.size() * sizeof(int32_t));
-    benchmark::ClobberMemory();
-  }
+  runRounds(
+      state, caches,
+      [&] {
+        std::memcpy(list.data() + ids, added.data(), added.size() * sizeof(int32_t));
+        benchmark::ClobberMemory();
+      },
+      [&] {
+        flushFromCpuCaches(list.data(), list.size() * sizeof(list[0]));
+        flushFromCpuCaches(added.data(), added.size() * sizeof(added[0]));
+      });
   if (!std::equal(added.begin(), added.end(), list.begin() + static_cast<ptrdiff_t>(ids))) {
     state.SkipWithError("the copy is wrong");
   }
@@ -60,8 +74,6 @@ void appendLimit(benchmark::State& state) {
 }  // namespace
 
 void registerUpdateBenchmarks(const BenchPlan& plan) {
-  applyPlan(benchmark::RegisterBenchmark("append", appendToIdList), plan, kScalingSizes)
-      ->UseRealTime();
-  applyPlan(benchmark::RegisterBenchmark("append_limit", appendLimit), plan, kScalingSizes)
-      ->UseRealTime();
+  registerWarmAndCold(plan, "append", appendToIdList, kScalingSizes);
+  registerWarmAndCold(plan, "append_limit", appendLimit, kScalingSizes);
 }
