@@ -160,13 +160,12 @@ bool readEntryBytes(FILE* stream, const char* section, uint32_t count, size_t en
 }
 
 // ID and CD entries are 32-bit words read straight into the list's storage.
-// A section of at most one chunk is read
-// without asking the stream's size first: it costs two system calls, more
-// than such a read itself, and a false count then holds at most one chunk
-// until the short read is seen. A longer section is checked against the
-// bytes left before anything is allocated, and its room (with the headroom)
-// is reserved at once; where the stream cannot tell its size, the list grows
-// only as far as the data goes.
+// A section of at most one chunk is read without asking the stream's size
+// first: asking costs two system calls, more than such a read itself, and a
+// false count then holds at most one chunk until the short read is seen. A
+// longer section is checked against the bytes left before anything is
+// allocated, and its room (with the headroom) is reserved at once; where the
+// stream cannot tell its size, the list grows only as far as the data goes.
 template <typename Word>
 void readWordSection(FILE* stream, const uint8_t tag[2], const char* section, WordList<Word>* list,
                      size_t headroom) {

@@ -114,6 +114,31 @@ TEST(SectionReaders, HugeCountIsRefusedBeforeAnythingIsAllocated) {
   EXPECT_EQ(LastSaveFault.available, 16u);
 }
 
+TEST(SectionReaders, CountPastTheDataIsACutShortSectionEitherSideOfOneMebibyte) {
+  // Up to 1 MiB of entries the reader reads and sees the end; beyond, it
+  // asks the file's size first and allocates nothing.
+  struct Case {
+    uint32_t count;
+    bool mayAllocate;
+  };
+  for (const Case c : {Case{1u << 18, true}, Case{(1u << 18) + 1, false}}) {
+    SCOPED_TRACE(c.count);
+    IdList.clear();
+    IdList.shrink_to_fit();
+    FilePtr stream = streamWithBytes(sectionBytes("ID", c.count, wordEntries({1, 2, 3})));
+    resetSaveFault();
+    readIdSection(stream.get());
+    EXPECT_TRUE(IdList.empty());
+    EXPECT_EQ(LastSaveFault.kind, SaveFaultKind::kEntriesCutShort);
+    EXPECT_EQ(LastSaveFault.offset, kSectionHeaderSize);
+    EXPECT_EQ(LastSaveFault.needed, uint64_t{c.count} * 4);
+    EXPECT_EQ(LastSaveFault.available, 12u);
+    if (!c.mayAllocate) {
+      EXPECT_EQ(IdList.capacity(), 0u);
+    }
+  }
+}
+
 TEST(SavedFileSize, MatchesWhatTheWritersProduce) {
   HsList = {"a", "abcdefghij"};
   IdList = {1, 2, 3};
