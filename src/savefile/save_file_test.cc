@@ -142,13 +142,17 @@ std::vector<MalformedCase> malformedCases() {
   };
 }
 
+void expectFirstFaultNamed(SaveReadOutcome outcome, const MalformedCase& c) {
+  EXPECT_EQ(outcome, SaveReadOutcome::kMalformed);
+  EXPECT_EQ(LastSaveFault.kind, c.kind);
+  EXPECT_STREQ(LastSaveFault.section, c.section);
+  EXPECT_EQ(LastSaveFault.offset, c.offset);
+}
+
 TEST(SaveFile, MalformedFilesNameTheirFirstFault) {
   for (const MalformedCase& c : malformedCases()) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(readSaveBytes(c.file), SaveReadOutcome::kMalformed);
-    EXPECT_EQ(LastSaveFault.kind, c.kind);
-    EXPECT_STREQ(LastSaveFault.section, c.section);
-    EXPECT_EQ(LastSaveFault.offset, c.offset);
+    expectFirstFaultNamed(readSaveBytes(c.file), c);
   }
 }
 
@@ -177,10 +181,7 @@ TEST(SaveFile, UnseekableStreamReadsLikeAFile) {
 TEST(SaveFile, UnseekableStreamFindsTheSameFaultsAtTheSameOffsets) {
   for (const MalformedCase& c : malformedCases()) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(readUnseekable(c.file), SaveReadOutcome::kMalformed);
-    EXPECT_EQ(LastSaveFault.kind, c.kind);
-    EXPECT_STREQ(LastSaveFault.section, c.section);
-    EXPECT_EQ(LastSaveFault.offset, c.offset);
+    expectFirstFaultNamed(readUnseekable(c.file), c);
   }
 }
 

@@ -116,11 +116,17 @@ bool readSectionHeader(FILE* stream, const uint8_t tag[2], const char* section, 
   return true;
 }
 
+// Whether the bytes left in the stream are known, in *left, before a section
+// of `needed` bytes is read. A section of at most one chunk is read without
+// asking: asking costs two system calls, more than such a read itself, and a
+// false count then holds at most one chunk until the short read is seen.
+bool sizedBeforeReading(FILE* stream, uint64_t needed, uint64_t* left) {
+  return needed > kUnsizedChunkBytes && streamBytesLeft(stream, left);
+}
+
 // Reads count entries of entrySize bytes into a byte vector, never allocating
-// more than one chunk beyond what the stream can deliver (as for the word
-// sections below, a section of one chunk or less is read without asking the
-// stream's size). Returns false, with the fault recorded, if the stream ends
-// first.
+// more than one chunk beyond what the stream can deliver. Returns false, with
+// the fault recorded, if the stream ends first.
 bool readEntryBytes(FILE* stream, const char* section, uint32_t count, size_t entrySize,
                     std::vector<uint8_t>* out) {
   const uint64_t start = BytesConsumed;
@@ -130,7 +136,7 @@ bool readEntryBytes(FILE* stream, const char* section, uint32_t count, size_t en
     return false;
   }
   uint64_t left = 0;
-  if (needed > kUnsizedChunkBytes && streamBytesLeft(stream, &left)) {
+  if (sizedBeforeReading(stream, needed, &left)) {
     if (needed > left) {
       recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, left);
       return false;
@@ -160,12 +166,9 @@ bool readEntryBytes(FILE* stream, const char* section, uint32_t count, size_t en
 }
 
 // ID and CD entries are 32-bit words read straight into the list's storage.
-// A section of at most one chunk is read without asking the stream's size
-// first: asking costs two system calls, more than such a read itself, and a
-// false count then holds at most one chunk until the short read is seen. A
-// longer section is checked against the bytes left before anything is
-// allocated, and its room (with the headroom) is reserved at once; where the
-// stream cannot tell its size, the list grows only as far as the data goes.
+// A section the stream's size has backed, or one of at most one chunk, has its
+// room (with the headroom) reserved at once; where a longer one's size cannot
+// be learnt, the list grows only as far as the data goes.
 template <typename Word>
 void readWordSection(FILE* stream, const uint8_t tag[2], const char* section, WordList<Word>* list,
                      size_t headroom) {
@@ -181,7 +184,7 @@ void readWordSection(FILE* stream, const uint8_t tag[2], const char* section, Wo
   }
   uint64_t left = 0;
   const bool small = needed <= kUnsizedChunkBytes;
-  const bool sized = !small && streamBytesLeft(stream, &left);
+  const bool sized = sizedBeforeReading(stream, needed, &left);
   if (sized && needed > left) {
     recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, left);
     return;
