@@ -62,6 +62,14 @@ PLAIN_LIST = (b"[Add]\r\n501\r\n-7\r\nabc\r\n" + b" " * 250 + b"1234567\r\n"
 PLAIN_VALUES = "501\n-7\n12345\n67\n8\n"
 
 
+def plain_list_warnings(name):
+    return ("fernholt-tool: {0}: line 4: warning: gives nothing: no digits in \"abc\"\n"
+            "fernholt-tool: {0}: line 5: warning: is 257 bytes long; the updater reads it in 2 "
+            "pieces of at most 255 bytes, each converted by itself, and gets 12345, 67\n"
+            "fernholt-tool: {0}: line 6: warning: gives nothing: does not start with a number: "
+            "\"アリス 9\"\n").format(name)
+
+
 class ToolTest(unittest.TestCase):
     def setUp(self):
         self.dir = Path(tempfile.mkdtemp(prefix="fernholt-tool-cli-"))
@@ -94,7 +102,7 @@ class UsageTest(ToolTest):
         cases = [
             ([], "fernholt-tool: missing command"),
             (["frobnicate"], 'fernholt-tool: unknown command "frobnicate"'),
-            (["save"], "fernholt-tool save: missing show or check"),
+            (["save"], "fernholt-tool save: missing show, check, diff or ids"),
             (["save", "fix", "x"], 'fernholt-tool: unknown command "save fix"'),
             (["scramble"], "fernholt-tool scramble: missing IN"),
             (["scramble", "a", "b"], 'fernholt-tool scramble: unexpected argument "b"'),
@@ -134,7 +142,8 @@ class AddListTest(ToolTest):
     def test_scramble_and_unscramble_keep_every_line_after_the_first(self):
         self.write("plain.txt", PLAIN_LIST)
         self.assertEqual(self.tool("scramble", "plain.txt", "-o", "s.txt"),
-                         (0, "s.txt: the scrambled form of plain.txt\n", ""))
+                         (0, "s.txt: the scrambled form of plain.txt\n",
+                          plain_list_warnings("plain.txt")))
         self.assertFalse(self.exists("s.txt.tmp"))
         scrambled = self.read("s.txt")
         self.assertTrue(scrambled.startswith(b"FernholtAdd scrambled\r\n"), scrambled)
@@ -143,13 +152,15 @@ class AddListTest(ToolTest):
         self.assertEqual((code, err), (0, b""))
         self.assertEqual(back, b"[Add]" + PLAIN_LIST[5:])
         # Scrambling to standard output gives the same bytes as to a file.
-        self.assertEqual(self.tool_bytes("scramble", "plain.txt"), (0, scrambled, b""))
+        self.assertEqual(self.tool_bytes("scramble", "plain.txt"),
+                         (0, scrambled, plain_list_warnings("plain.txt").encode()))
 
     def test_list_reads_scrambled_and_plain_lists_alike(self):
         self.write("plain.txt", PLAIN_LIST)
-        self.assertEqual(self.tool("list", "plain.txt"), (0, PLAIN_VALUES, ""))
+        self.assertEqual(self.tool("list", "plain.txt"),
+                         (0, PLAIN_VALUES, plain_list_warnings("plain.txt")))
         self.tool("scramble", "plain.txt", "-o", "s.txt")
-        self.assertEqual(self.tool("list", "s.txt"), (0, PLAIN_VALUES, ""))
+        self.assertEqual(self.tool("list", "s.txt"), (0, PLAIN_VALUES, plain_list_warnings("s.txt")))
 
     def test_explain_says_what_every_piece_gave(self):
         self.write("a.txt", b"[Add]\n12\n\nx\n4294967296\n")
@@ -160,7 +171,93 @@ class AddListTest(ToolTest):
             "piece 3, line 3: plain: nothing: empty\n"
             'piece 4, line 4: plain: nothing: no digits in "x"\n'
             "piece 5, line 5: plain: value 0 (wrapped: 4294967296 does not fit 32 bits)\n"
-            "a.txt: 2 identifiers\n"), ""))
+            "a.txt: 2 identifiers\n"),
+            'fernholt-tool: a.txt: line 4: warning: gives nothing: no digits in "x"\n'
+            "fernholt-tool: a.txt: line 5: warning: 4294967296 does not fit 32 bits; the "
+            "updater reads 0\n"))
+
+    # (name, list, the warnings of list and scramble: (line or None, text))
+    NO_IDENTIFIERS = (None, "the list gives no identifiers")
+    WARNED_LISTS = [
+        ("lone CR", b"[Add]\r501\r502\r", [
+            NO_IDENTIFIERS,
+            (None, "it is a single line with CR bytes in it: the updater ends a line only at "
+                   "LF, so CR line ends (as some old editors write them) make the whole list "
+                   "its first line; save it with CR LF or LF line ends")]),
+        ("wrapped", b"[Add]\n99999999999\n-2147483648\n", [
+            (2, "99999999999 does not fit 32 bits; the updater reads 1215752191")]),
+        ("trailing text", b"[Add]\r\n503 504\r\n", [
+            (2, 'the updater reads 503 and ignores " 504" after it')]),
+        ("hex", b"[Add]\n0x10\n", [(2, 'the updater reads 0 and ignores "x10" after it')]),
+        ("commas", b"[Add]\n1,000\n", [(2, 'the updater reads 1 and ignores ",000" after it')]),
+        ("full-width", "[Add]\n５０１\n7\n".encode("cp932"), [
+            (2, 'gives nothing: no digits in "５０１"')]),
+        ("header only", b"[Add]\r\n", [NO_IDENTIFIERS]),
+        ("UTF-8 without BOM", "[Add]\n剣 510\n511\n".encode("utf-8"), [
+            (2, 'gives nothing: does not start with a number: "蜑｣ 510"')]),
+        ("wrapped and text after", b"[Add]\n-4294967297kg\n", [
+            (2, '-4294967297 does not fit 32 bits; the updater reads -1 and ignores "kg" '
+                'after it')]),
+    ]
+
+    def test_lists_that_lose_or_change_identifiers_draw_warnings(self):
+        for name, data, warnings in self.WARNED_LISTS:
+            with self.subTest(name):
+                self.write("a.txt", data)
+                self.assertEqual(self.tool("list", "a.txt")[0], 0)
+
+                def told(kind):
+                    return "".join("fernholt-tool: a.txt: %s%s: %s\n" % (
+                        "" if line is None else "line %d: " % line, kind, text)
+                        for line, text in warnings)
+                code, out, err = self.tool("list", "a.txt")
+                self.assertEqual((code, err), (0, told("warning")))
+                code, _, err = self.tool("scramble", "a.txt", "-o", "s.txt")
+                self.assertEqual((code, err), (0, told("warning")))
+                self.assertEqual(self.tool("list", "s.txt")[:2], (0, out))
+                os.remove(self.dir / "s.txt")
+                refused = "fernholt-tool: a.txt: refused: --strict makes every warning an error"
+                self.assertEqual(self.tool("list", "a.txt", "--strict"),
+                                 (1, "", told("error") + refused + "\n"))
+                self.assertEqual(self.tool("scramble", "a.txt", "-o", "s.txt", "--strict"),
+                                 (1, "", told("error") + refused + "; nothing was written\n"))
+                self.assertFalse(self.exists("s.txt"))
+                self.assertFalse(self.exists("s.txt.tmp"))
+
+    def test_strict_passes_a_list_that_reads_as_it_shows(self):
+        # Blank lines and white space around a number lose nothing.
+        self.write("a.txt", b"[Add]\r\n501\r\n\r\n  \r\n -2 \t\r\n+3")
+        self.assertEqual(self.tool("list", "a.txt", "--strict"), (0, "501\n-2\n3\n", ""))
+        self.assertEqual(self.tool("scramble", "a.txt", "-o", "s.txt", "--strict"),
+                         (0, "s.txt: the scrambled form of a.txt\n", ""))
+        self.assertEqual(self.tool("list", "s.txt", "--strict"), (0, "501\n-2\n3\n", ""))
+
+    def test_explain_names_what_the_updater_skips(self):
+        self.write("a.txt", "[Add]\n# 600\n503 504\n剣 510\n".encode("utf-8"))
+        code, out, _ = self.tool("list", "a.txt", "--explain")
+        self.assertEqual(code, 0)
+        self.assertEqual(out.splitlines()[1:], [
+            "a.txt: note: it is UTF-8 text without a byte order mark; the updater reads its "
+            "bytes as Shift-JIS, so text that is not ASCII is shown here as Shift-JIS; save it "
+            "as Shift-JIS or ASCII",
+            'piece 1, line 1: first line, not converted: "[Add]"',
+            'piece 2, line 2: plain: nothing: does not start with a number: "# 600"',
+            'piece 3, line 3: plain: value 503 (ignored after it: " 504")',
+            'piece 4, line 4: plain: nothing: does not start with a number: "蜑｣ 510"',
+            "a.txt: 1 identifier"])
+
+    def test_output_onto_the_input_or_into_a_missing_folder_is_refused(self):
+        self.write("a.txt", b"[Add]\n1\n")
+        for command in ("scramble", "unscramble"):
+            with self.subTest(command):
+                code, out, err = self.tool(command, "a.txt", "-o", "./a.txt")
+                self.assertEqual((code, out), (2, ""))
+                self.assertEqual(err.splitlines()[0], "fernholt-tool %s: -o ./a.txt is the input "
+                                 "file; write to another file" % command)
+                self.assertEqual(self.read("a.txt"), b"[Add]\n1\n")
+        self.assertFails(["scramble", "a.txt", "-o", os.path.join("none", "s.txt")], 1,
+                         "fernholt-tool: %s: cannot be written: the folder none does not exist\n"
+                         % os.path.join("none", "s.txt"))
 
     def test_a_refused_rewrite_leaves_the_output_alone(self):
         self.write("s.txt", b"FernholtAdd scrambled\n5\n")

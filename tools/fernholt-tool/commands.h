@@ -15,9 +15,9 @@ constexpr int kExitUsage = 2;
 int reportFileProblem(const std::string& file, const std::string& problem);
 
 // target kScrambled: scramble; kPlain: unscramble. An empty out means
-// standard output.
-int runRewrite(const std::string& in, const std::string& out, AddLineMode target);
-int runList(const std::string& in, bool explain);
+// standard output. strict: a list that draws a warning is refused.
+int runRewrite(const std::string& in, const std::string& out, AddLineMode target, bool strict);
+int runList(const std::string& in, bool explain, bool strict);
 int runSaveShow(const std::string& path, bool json);
 int runSaveCheck(const std::string& path);
 int runApply(const std::string& savePath, const std::string& addPath, bool create);

@@ -1,0 +1,59 @@
+#include "add_warnings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tool_test_files.h"
+
+namespace {
+
+// The warnings as they are printed, for a list read from bytes.
+std::string warningsOf(const std::string& bytes) {
+  AddListReport report;
+  std::string problem;
+  StreamPtr stream = streamHolding(bytes);
+  EXPECT_TRUE(explainAddList(stream.get(), &report, &problem)) << problem;
+  std::string out;
+  for (const AddListWarning& warning : addListWarnings(report)) {
+    out += formatAddListWarning(warning, "a.txt", false);
+  }
+  return out;
+}
+
+TEST(AddListWarnings, OnlyLinesThatDoNotReadAsTheyShow) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string warnings;
+  };
+  const std::string w = "fernholt-tool: a.txt: ";
+  const Case cases[] = {
+      {"blank lines and white space lose nothing", "[Add]\n\n \t\n 1 \r\n", ""},
+      {"digits cut by the 255-byte pieces", "[Add]\n" + std::string(250, ' ') + "1234567\n",
+       w + "line 2: warning: is 257 bytes long; the updater reads it in 2 pieces of at most 255 "
+           "bytes, each converted by itself, and gets 12345, 67\n"},
+      {"a line of 255 bytes whose second piece is only its LF",
+       "[Add]\n" + std::string(252, ' ') + "123\n", ""},
+      {"an overlong first line goes on being converted", "[Add]" + std::string(250, 'x') + "9\n",
+       w + "line 1: warning: is 256 bytes long; the updater reads it in 2 pieces of at most 255 "
+           "bytes, each converted by itself, and gets 9\n"},
+      {"a NUL byte",
+       std::string("[Add]\n8\0"
+                   "9\n",
+                   10),
+       w + "line 2: warning: a NUL byte ends what is read of it\n"},
+      {"a byte 0x1A",
+       "[Add]\n1\n\x1A"
+       "2\n",
+       w + "warning: the updater stops reading at the byte 0x1A at offset 8; the 3 bytes from "
+           "there on are not read\n"},
+      {"an empty file", "", w + "warning: the list gives no identifiers\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(warningsOf(c.bytes), c.warnings);
+  }
+}
+
+}  // namespace
