@@ -91,15 +91,47 @@ const std::vector<Command> kCommands = {
        return runList(a.positionals[0], hasFlag(a, "--explain"), hasFlag(a, "--strict"));
      }},
     {"save show",
-     "fernholt-tool save show FILE [--json]",
-     "Prints the sections of the save FILE: their tags, offsets, counts and entries, and\n"
-     "any trailing bytes. A save the updater would refuse gives the reason and exit 1.\n"
-     "  --json  print JSON instead (its shape is in tools/fernholt-tool/README.md)\n",
+     "fernholt-tool save show FILE [--json] [--section HS|ID|CD]",
+     "Prints the sections of the save FILE: their tags, offsets, counts and entries, the\n"
+     "identifiers that occur more than once, and any trailing bytes. A save the updater\n"
+     "would refuse gives the reason and exit 1 (with --json, also the JSON of what was\n"
+     "read up to the fault).\n"
+     "  --json          print JSON instead (its shape is in tools/fernholt-tool/README.md)\n"
+     "  --section TAG   only the section HS, ID or CD\n",
      {"FILE"},
-     {},
+     {"--section"},
      {"--json"},
      {},
-     [](const ParsedArgs& a) { return runSaveShow(a.positionals[0], hasFlag(a, "--json")); }},
+     [](const ParsedArgs& a) {
+       const std::string section = valueOf(a, "--section");
+       if (!section.empty() && section != "HS" && section != "ID" && section != "CD") {
+         return usageError("fernholt-tool save show",
+                           "--section takes HS, ID or CD, not \"" + section + "\"",
+                           findCommand("save show"));
+       }
+       return runSaveShow(a.positionals[0], hasFlag(a, "--json"), section);
+     }},
+    {"save ids",
+     "fernholt-tool save ids FILE",
+     "Prints the ID entries of the save FILE, one a line and nothing else, to compare with\n"
+     "\"fernholt-tool list Add.txt\". A save the updater would refuse gives the reason and\n"
+     "exit 1.\n",
+     {"FILE"},
+     {},
+     {},
+     {},
+     [](const ParsedArgs& a) { return runSaveIds(a.positionals[0]); }},
+    {"save diff",
+     "fernholt-tool save diff BEFORE AFTER",
+     "Compares two saves section by section, such as GlobalData.sav.bak and GlobalData.sav:\n"
+     "for each section, the same, or the entries added at the end, removed from the end\n"
+     "and changed in place. Exits 0 whether or not they differ, 1 when either is not a\n"
+     "save the updater would take.\n",
+     {"BEFORE", "AFTER"},
+     {},
+     {},
+     {},
+     [](const ParsedArgs& a) { return runSaveDiff(a.positionals[0], a.positionals[1]); }},
     {"save check",
      "fernholt-tool save check FILE",
      "Exits 0 when the updater would accept the save FILE; otherwise exits 1 with one\n"

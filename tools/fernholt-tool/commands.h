@@ -18,8 +18,11 @@ int reportFileProblem(const std::string& file, const std::string& problem);
 // standard output. strict: a list that draws a warning is refused.
 int runRewrite(const std::string& in, const std::string& out, AddLineMode target, bool strict);
 int runList(const std::string& in, bool explain, bool strict);
-int runSaveShow(const std::string& path, bool json);
+// section: "" for all, else "HS", "ID" or "CD".
+int runSaveShow(const std::string& path, bool json, const std::string& section);
 int runSaveCheck(const std::string& path);
+int runSaveIds(const std::string& path);
+int runSaveDiff(const std::string& before, const std::string& after);
 int runApply(const std::string& savePath, const std::string& addPath, bool create);
 
 #endif  // FERNHOLT_TOOL_COMMANDS_H_

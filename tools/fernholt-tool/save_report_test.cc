@@ -141,30 +141,39 @@ TEST(SaveShow, JsonHasTheDocumentedShape) {
   const ReadSave read = readSave(section("HS", 1, names({"\x83\x41\\\""})) +
                                  section("ID", 2, words({1, static_cast<uint32_t>(-2)})) +
                                  section("CD", 1, words({3})) + "\x7f");
-  EXPECT_EQ(formatSaveJson(read.inspection),
-            "{\n"
-            "  \"size\": 39,\n"
-            "  \"empty\": false,\n"
-            "  \"sections\": [\n"
-            "    {\"tag\": \"HS\", \"offset\": 0, \"count\": 1, \"entries\": [{\"text\": "
-            "\"\xE3\x82\xA2\\\\\\\\\\\"\", \"hex\": \"83415c22\"}]},\n"
-            "    {\"tag\": \"ID\", \"offset\": 14, \"count\": 2, \"entries\": [1, -2]},\n"
-            "    {\"tag\": \"CD\", \"offset\": 28, \"count\": 1, \"entries\": [3]}\n"
-            "  ],\n"
-            "  \"trailing\": {\"offset\": 38, \"length\": 1, \"hex\": \"7f\"}\n"
-            "}\n");
+  EXPECT_EQ(
+      formatSaveJson(read.inspection),
+      "{\n"
+      "  \"version\": 1,\n"
+      "  \"size\": 39,\n"
+      "  \"well_formed\": true,\n"
+      "  \"empty\": false,\n"
+      "  \"fault\": null,\n"
+      "  \"sections\": [\n"
+      "    {\"tag\": \"HS\", \"offset\": 0, \"count\": 1, \"entries\": [{\"text\": "
+      "\"\xE3\x82\xA2\\\\\\\\\\\"\", \"hex\": \"83415c22\"}]},\n"
+      "    {\"tag\": \"ID\", \"offset\": 14, \"count\": 2, \"entries\": [1, -2], \"repeated\": "
+      "[]},\n"
+      "    {\"tag\": \"CD\", \"offset\": 28, \"count\": 1, \"entries\": [3]}\n"
+      "  ],\n"
+      "  \"trailing\": {\"offset\": 38, \"length\": 1, \"hex\": \"7f\"}\n"
+      "}\n");
   const ReadSave empty = readSave("");
-  EXPECT_EQ(formatSaveJson(empty.inspection),
-            "{\n"
-            "  \"size\": 0,\n"
-            "  \"empty\": true,\n"
-            "  \"sections\": [\n"
-            "    {\"tag\": \"HS\", \"offset\": null, \"count\": 0, \"entries\": []},\n"
-            "    {\"tag\": \"ID\", \"offset\": null, \"count\": 0, \"entries\": []},\n"
-            "    {\"tag\": \"CD\", \"offset\": null, \"count\": 0, \"entries\": []}\n"
-            "  ],\n"
-            "  \"trailing\": {\"offset\": null, \"length\": 0, \"hex\": \"\"}\n"
-            "}\n");
+  EXPECT_EQ(
+      formatSaveJson(empty.inspection),
+      "{\n"
+      "  \"version\": 1,\n"
+      "  \"size\": 0,\n"
+      "  \"well_formed\": true,\n"
+      "  \"empty\": true,\n"
+      "  \"fault\": null,\n"
+      "  \"sections\": [\n"
+      "    {\"tag\": \"HS\", \"offset\": null, \"count\": 0, \"entries\": []},\n"
+      "    {\"tag\": \"ID\", \"offset\": null, \"count\": 0, \"entries\": [], \"repeated\": []},\n"
+      "    {\"tag\": \"CD\", \"offset\": null, \"count\": 0, \"entries\": []}\n"
+      "  ],\n"
+      "  \"trailing\": {\"offset\": null, \"length\": 0, \"hex\": \"\"}\n"
+      "}\n");
 }
 
 TEST(SaveInspection, NamesWhatStandsInTheWay) {
