@@ -45,5 +45,11 @@ std::string missingFolderOf(const std::string& path) {
   const std::string folder(full.data(), static_cast<size_t>(filePart - full.data()));
   const DWORD attributes = GetFileAttributesA(folder.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return "";
+  // Named as it was given, where the given path ends with the same file part.
+  const std::string file(filePart);
+  if (path.size() > file.size() &&
+      path.compare(path.size() - file.size(), file.size(), file) == 0) {
+    return path.substr(0, path.size() - file.size() - 1);
+  }
   return folder.size() > 3 ? folder.substr(0, folder.size() - 1) : folder;
 }
