@@ -107,6 +107,25 @@ TEST(SaveCheck, TooLargeAndReadErrorHaveTheirLines) {
   EXPECT_EQ(describeSaveFault(readError), "unreadable: read error at offset 40 in the ID section");
 }
 
+TEST(SaveCheck, AWrongCountIsNamedByTheCountThatLetsTheWholeFileRead) {
+  // The ID count says 2. At 3 entries the bytes "CD" and a count of 0 would
+  // read too, but leave bytes over; at 6 the file reads to its end.
+  const std::string ids = words({1, 2, 3}) + "CD" + std::string(2, '\0') + words({0, 9});
+  const std::string save = kNoHs + section("ID", 2, ids) + section("CD", 0, "");
+  std::string problem;
+  const std::string folder = makeTempFolder();
+  ASSERT_TRUE(writeFile(folder + "/g.sav", save));
+  SaveInspection inspection;
+  ASSERT_TRUE(inspectSave(folder + "/g.sav", &inspection, &problem)) << problem;
+  removeTempFolder(folder);
+  EXPECT_EQ(describeSaveProblem(inspection),
+            "malformed save: CD section: wrong tag at offset 20: expected \"CD\", found "
+            "\"\\x03\\x00\" (03 00); the previous count looks wrong: the ID section's count is 2, "
+            "but 6 would fit: it puts the CD tag at offset 36, after which the rest reads as a "
+            "save");
+  EXPECT_EQ(inspection.sectionsRead, 2u);
+}
+
 TEST(SaveShow, TextShowsEverySectionAndTheTrailingBytes) {
   // アリス in Shift-JIS, a name that fills its field, a control byte.
   const std::string save =
