@@ -123,9 +123,9 @@ const std::vector<Command> kCommands = {
      [](const ParsedArgs& a) { return runSaveIds(a.positionals[0]); }},
     {"save diff",
      "fernholt-tool save diff BEFORE AFTER",
-     "Compares two saves section by section, such as GlobalData.sav.bak and GlobalData.sav:\n"
-     "for each section, the same, or the entries added at the end, removed from the end\n"
-     "and changed in place. Exits 0 whether or not they differ, 1 when either is not a\n"
+     "Compares two saves section by section, such as the previous save a run kept and the\n"
+     "save it wrote: for each section, the same, or the entries added at the end, removed\n"
+     "from the end and changed in place. Exits 0 whether or not they differ, 1 when either is not a\n"
      "save the updater would take.\n",
      {"BEFORE", "AFTER"},
      {},
@@ -162,7 +162,7 @@ void printUsage(FILE* stream) {
   for (const Command& command : kCommands) std::fprintf(stream, "  %s\n", command.synopsis);
   std::fputs(
       "  fernholt-tool --version\n"
-      "Run \"fernholt-tool COMMAND --help\" for what a command does.\n"
+      "Run \"fernholt-tool help COMMAND\" for what a command does.\n"
       "Exit codes: 0 done, 1 bad data or a failed check, 2 bad usage.\n",
       stream);
 }
