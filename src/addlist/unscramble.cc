@@ -35,11 +35,6 @@ void unscrambleBytes(char* bytes, size_t length) {
 void unscrambleLine(char* line) { unscrambleBytes(line, std::strlen(line)); }
 
 void unscrambleCopyInBuffer(const char* bytes, size_t length, char* out) {
-  if (!kByteWordsUsable) {
-    std::memcpy(out, bytes, length);
-    unscrambleBytes(out, length);
-    return;
-  }
   for (size_t offset = 0; offset < length; offset += kScramblePeriod) {
     storeBlock16(out + offset, unscrambleBlock16(loadBlock16(bytes + offset)));
   }

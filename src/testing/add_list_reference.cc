@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "addlist/add_text_stream.h"
-#include "addlist/decimal_words.h"
+#include "addlist/decimal_conversion.h"
 #include "addlist/unscramble.h"
 
 namespace {

@@ -8,12 +8,10 @@
 
 namespace {
 
-bool isConversionSpace(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
-
 // The sign and digits the conversion takes, as written.
 std::string signedDigitsOf(const std::string& text) {
   size_t i = 0;
-  while (i < text.size() && isConversionSpace(text[i])) ++i;
+  while (i < text.size() && isDecimalSpace(text[i])) ++i;
   const size_t start = i;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
