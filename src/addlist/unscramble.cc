@@ -20,8 +20,6 @@ bool isLeftAlone(uint8_t b) { return b <= 0x20 || b == 0x7F; }
 
 }  // namespace
 
-uint8_t scrambleKey(size_t position) { return kKeys[position % kScramblePeriod]; }
-
 void unscrambleBytes(char* bytes, size_t length) {
   const uint8_t* key = kKeys.data();
   for (size_t i = 0; i < length; ++i) {

@@ -64,7 +64,7 @@ std::string asLine(const std::string& piece) { return std::string(piece.c_str())
 std::string referenceUnscramble(std::string line) {
   for (size_t i = 0; i < line.size(); ++i) {
     const unsigned char b = static_cast<unsigned char>(line[i]);
-    const unsigned char t = static_cast<unsigned char>(b ^ scrambleKey(i));
+    const unsigned char t = static_cast<unsigned char>(b ^ scrambleKeyAt(i));
     if (!isKeptAsIs(b) && !isKeptAsIs(t)) line[i] = static_cast<char>(t);
   }
   return line;

@@ -134,11 +134,3 @@ std::string formatAddListReport(const AddListReport& report, const std::string& 
   out += name + ": " + std::to_string(values) + (values == 1 ? " identifier\n" : " identifiers\n");
   return out;
 }
-
-std::vector<int32_t> reportedValues(const AddListReport& report) {
-  std::vector<int32_t> values;
-  for (const PieceReport& piece : report.pieces) {
-    if (piece.result == PieceResult::kValue) values.push_back(piece.value);
-  }
-  return values;
-}

@@ -46,7 +46,11 @@ std::vector<int32_t> explainedValuesOf(const std::string& bytes) {
   std::string problem;
   FilePtr stream = streamWithBytes(bytesOf(bytes));
   EXPECT_TRUE(explainAddList(stream.get(), &report, &problem)) << problem;
-  return reportedValues(report);
+  std::vector<int32_t> values;
+  for (const PieceReport& piece : report.pieces) {
+    if (piece.result == PieceResult::kValue) values.push_back(piece.value);
+  }
+  return values;
 }
 
 // The lines after the first, each with its own line ending.
