@@ -11,6 +11,7 @@ sys.path.
 """
 
 import argparse
+import os
 import sys
 
 MESSAGES = {
@@ -38,15 +39,9 @@ def main(argv):
     parser = argparse.ArgumentParser()
     parser.add_argument("--cxx-table", required=True, metavar="OUT")
     args = parser.parse_args(argv)
-    table = cxx_table()
-    try:
-        with open(args.cxx_table, encoding="ascii") as existing:
-            if existing.read() == table:
-                return 0  # unchanged: nothing to rebuild
-    except OSError:
-        pass
+    os.makedirs(os.path.dirname(os.path.abspath(args.cxx_table)), exist_ok=True)
     with open(args.cxx_table, "w", encoding="ascii", newline="\n") as out:
-        out.write(table)
+        out.write(cxx_table())
     return 0
 
 
