@@ -8,14 +8,12 @@
 
 namespace {
 
-bool isConversionSpace(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Where the sign and digits the conversion takes begin, and where they end.
 void numberBounds(const std::string& text, size_t* start, size_t* end) {
   size_t i = 0;
-  while (i < text.size() && isConversionSpace(text[i])) ++i;
+  while (i < text.size() && isDecimalSpace(text[i])) ++i;
   *start = i;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   while (i < text.size() && isDigit(text[i])) ++i;
@@ -24,7 +22,7 @@ void numberBounds(const std::string& text, size_t* start, size_t* end) {
 
 bool onlyConversionSpace(const std::string& text, size_t from) {
   for (size_t i = from; i < text.size(); ++i) {
-    if (!isConversionSpace(text[i])) return false;
+    if (!isDecimalSpace(text[i])) return false;
   }
   return true;
 }
@@ -213,11 +211,3 @@ std::string whyNothing(const PieceReport& piece) {
 }
 
 std::string quotedText(const std::string& text) { return "\"" + displayCp932(text) + "\""; }
-
-std::vector<int32_t> reportedValues(const AddListReport& report) {
-  std::vector<int32_t> values;
-  for (const PieceReport& piece : report.pieces) {
-    if (piece.result == PieceResult::kValue) values.push_back(piece.value);
-  }
-  return values;
-}

@@ -53,7 +53,4 @@ std::string whyNothing(const PieceReport& piece);
 // The text as it is shown: Shift-JIS as UTF-8, other bytes as \xNN, quoted.
 std::string quotedText(const std::string& text);
 
-// The identifiers of the report, in order.
-std::vector<int32_t> reportedValues(const AddListReport& report);
-
 #endif  // FERNHOLT_TOOL_ADD_EXPLAIN_H_

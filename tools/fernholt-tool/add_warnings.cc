@@ -83,8 +83,10 @@ std::vector<AddListWarning> addListWarnings(const AddListReport& report) {
     }
     if (i < report.pieces.size()) line.push_back(&report.pieces[i]);
   }
-  const std::vector<int32_t> values = reportedValues(report);
-  if (values.empty()) warnings.push_back({0, "the list gives no identifiers"});
+  const bool anyValue =
+      std::any_of(report.pieces.begin(), report.pieces.end(),
+                  [](const PieceReport& piece) { return piece.result == PieceResult::kValue; });
+  if (!anyValue) warnings.push_back({0, "the list gives no identifiers"});
   const bool oneLine = !file.pieces.empty() && file.pieces.back().line == 1;
   const bool holdsCr = std::any_of(file.pieces.begin(), file.pieces.end(), [](const AddPiece& p) {
     return p.bytes.find('\r') != std::string::npos;

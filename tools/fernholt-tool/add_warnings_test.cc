@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tool_test_files.h"
+#include "testing/test_files.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ namespace {
 std::string warningsOf(const std::string& bytes) {
   AddListReport report;
   std::string problem;
-  StreamPtr stream = streamHolding(bytes);
+  FilePtr stream = streamWithBytes(bytesOf(bytes));
   EXPECT_TRUE(explainAddList(stream.get(), &report, &problem)) << problem;
   std::string out;
   for (const AddListWarning& warning : addListWarnings(report)) {

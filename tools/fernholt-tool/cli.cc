@@ -125,7 +125,8 @@ const std::vector<Command> kCommands = {
      "fernholt-tool save diff BEFORE AFTER",
      "Compares two saves section by section, such as the previous save a run kept and the\n"
      "save it wrote: for each section, the same, or the entries added at the end, removed\n"
-     "from the end and changed in place. Exits 0 whether or not they differ, 1 when either is not a\n"
+     "from the end and changed in place. Exits 0 whether or not they differ, 1 when either is not "
+     "a\n"
      "save the updater would take.\n",
      {"BEFORE", "AFTER"},
      {},

@@ -10,13 +10,15 @@ namespace {
 
 // Reads the save; false, with the problem told, when it is not one the
 // updater would take. A malformed save leaves what was read before the fault
-// in the lists and the inspection.
-bool readSaveOrReport(const std::string& path, SaveInspection* inspection, int* exitCode) {
+// in the lists and the inspection, and *read set.
+bool readSaveOrReport(const std::string& path, SaveInspection* inspection, int* exitCode,
+                      bool* read = nullptr) {
   std::string problem;
   if (!inspectSave(path, inspection, &problem)) {
     *exitCode = reportFileProblem(path, problem);
     return false;
   }
+  if (read) *read = true;
   if (inspection->outcome == SaveReadOutcome::kMalformed) {
     *exitCode = reportFileProblem(path, describeSaveProblem(*inspection));
     return false;
@@ -31,9 +33,10 @@ int runSaveShow(const std::string& path, bool json, const std::string& section) 
   int exitCode = kExitOk;
   SaveView view;
   view.section = section;
-  if (!readSaveOrReport(path, &inspection, &exitCode)) {
-    // A script gets its JSON for every save that could be opened.
-    if (json && inspection.opened) std::fputs(formatSaveJson(inspection, view).c_str(), stdout);
+  bool read = false;
+  if (!readSaveOrReport(path, &inspection, &exitCode, &read)) {
+    // A script gets its JSON for every save that could be read.
+    if (json && read) std::fputs(formatSaveJson(inspection, view).c_str(), stdout);
     return exitCode;
   }
   const std::string shown =

@@ -13,7 +13,6 @@
 #include "savefile/save_lists.h"
 
 struct SaveInspection {
-  bool opened = false;
   SaveReadOutcome outcome = SaveReadOutcome::kMalformed;
   uint64_t size = 0;  // bytes in the file
   // For a malformed save: the reader's fault, told the same on every build

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tool_test_files.h"
+#include "testing/test_files.h"
 
 namespace {
 
@@ -41,14 +41,14 @@ struct ReadSave {
 ReadSave readSave(const std::string& bytes) {
   const std::string folder = makeTempFolder();
   const std::string path = folder + "/GlobalData.sav";
-  EXPECT_TRUE(writeFile(path, bytes));
+  EXPECT_TRUE(writeFileBytes(path, bytesOf(bytes)));
   ReadSave read;
   std::string problem;
   EXPECT_TRUE(inspectSave(path, &read.inspection, &problem)) << problem;
   read.line = read.inspection.outcome == SaveReadOutcome::kMalformed
                   ? describeSaveFault(LastSaveFault)
                   : describeReadableSave(read.inspection);
-  removeTempFolder(folder);
+  removeTree(folder);
   return read;
 }
 
@@ -112,12 +112,7 @@ TEST(SaveCheck, AWrongCountIsNamedByTheCountThatLetsTheWholeFileRead) {
   // read too, but leave bytes over; at 6 the file reads to its end.
   const std::string ids = words({1, 2, 3}) + "CD" + std::string(2, '\0') + words({0, 9});
   const std::string save = kNoHs + section("ID", 2, ids) + section("CD", 0, "");
-  std::string problem;
-  const std::string folder = makeTempFolder();
-  ASSERT_TRUE(writeFile(folder + "/g.sav", save));
-  SaveInspection inspection;
-  ASSERT_TRUE(inspectSave(folder + "/g.sav", &inspection, &problem)) << problem;
-  removeTempFolder(folder);
+  const SaveInspection inspection = readSave(save).inspection;
   EXPECT_EQ(describeSaveProblem(inspection),
             "malformed save: CD section: wrong tag at offset 20: expected \"CD\", found "
             "\"\\x03\\x00\" (03 00); the previous count looks wrong: the ID section's count is 2, "
@@ -203,7 +198,7 @@ TEST(SaveInspection, NamesWhatStandsInTheWay) {
   EXPECT_EQ(problem, "no such file");
   EXPECT_FALSE(inspectSave(folder, &inspection, &problem));
   EXPECT_EQ(problem, "is not a file");
-  removeTempFolder(folder);
+  removeTree(folder);
 }
 
 }  // namespace
