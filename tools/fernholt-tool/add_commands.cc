@@ -12,9 +12,8 @@ namespace {
 
 // Tells every warning on standard error. False when strict and there was
 // one: the caller then writes nothing.
-bool passesWarnings(const AddListReport& report, const std::string& name, bool strict,
-                    const char* refused) {
-  const std::vector<AddListWarning> warnings = addListWarnings(report);
+bool passesWarnings(const std::vector<AddListWarning>& warnings, const std::string& name,
+                    bool strict, const char* refused) {
   for (const AddListWarning& warning : warnings) {
     std::fputs(formatAddListWarning(warning, name, strict).c_str(), stderr);
   }
@@ -49,7 +48,7 @@ int runRewrite(const std::string& in, const std::string& out, AddLineMode target
   // The warnings are about what the updater reads from the plain form; the
   // scrambled form gives the same.
   if (target == AddLineMode::kScrambled &&
-      !passesWarnings(report, in, strict, "; nothing was written")) {
+      !passesWarnings(addListWarnings(report), in, strict, "; nothing was written")) {
     return kExitBadData;
   }
   if (!writeOutput(out, rewritten, &problem)) return reportFileProblem(out, problem);
@@ -65,16 +64,22 @@ int runList(const std::string& in, bool explain, bool strict) {
   FILE* stream = openAddListFile(in, &problem);
   if (!stream) return reportFileProblem(in, problem);
   // The updater's own reading, into its own list, is what is printed; the
-  // explaining reading after it only tells of it.
+  // readings after it only tell of it. Without --explain they hold one line
+  // at a time, so that a long list costs no more than the updater's reading.
   AddList.clear();
   readAddListStream(stream);
   std::rewind(stream);
   AddListReport report;
-  const bool read = explainAddList(stream, &report, &problem);
+  std::vector<AddListWarning> warnings;
+  const bool read = explain ? explainAddList(stream, &report, &problem)
+                            : addListStreamWarnings(stream, &warnings, &problem);
   std::fclose(stream);
   if (!read) return reportFileProblem(in, problem);
-  if (explain) std::fputs(formatAddListReport(report, in).c_str(), stdout);
-  if (!passesWarnings(report, in, strict, "")) return kExitBadData;
+  if (explain) {
+    std::fputs(formatAddListReport(report, in).c_str(), stdout);
+    warnings = addListWarnings(report);
+  }
+  if (!passesWarnings(warnings, in, strict, "")) return kExitBadData;
   if (!explain) {
     for (int32_t value : AddList) std::printf("%ld\n", static_cast<long>(value));
   }

@@ -37,31 +37,6 @@ std::string canonicalNumber(const std::string& digits) {
   return negative && magnitude != "0" ? "-" + magnitude : magnitude;
 }
 
-PieceReport reportOfLine(size_t index, const AddPiece& piece, const char* line, bool convert) {
-  PieceReport report;
-  report.index = index;
-  report.text = line;
-  report.cutAtNul = piece.bytes.find('\0') != std::string::npos;
-  if (!report.text.empty() && report.text.back() == '\n') report.text.pop_back();
-  if (!convert) {
-    report.result = PieceResult::kModeLine;
-  } else if (convertDecimal(line, std::strlen(line), &report.value)) {
-    report.result = PieceResult::kValue;
-    size_t start = 0;
-    size_t end = 0;
-    numberBounds(report.text, &start, &end);
-    report.digits = report.text.substr(start, end - start);
-    report.wrapped = canonicalNumber(report.digits) != std::to_string(report.value);
-    if (!onlyConversionSpace(report.text, end)) report.ignored = report.text.substr(end);
-  } else if (report.text.empty()) {
-    report.result = PieceResult::kEmpty;
-  } else {
-    const bool digits = report.text.find_first_of("0123456789") != std::string::npos;
-    report.result = digits ? PieceResult::kNoNumber : PieceResult::kNoDigits;
-  }
-  return report;
-}
-
 std::string placeOf(const PieceReport& report, const AddPiece& piece) {
   std::string place =
       "piece " + std::to_string(report.index + 1) + ", line " + std::to_string(piece.line);
@@ -142,6 +117,31 @@ std::string utf8Hint(const AddFile& file) {
 
 }  // namespace
 
+PieceReport reportOfPiece(size_t index, const AddPiece& piece, const char* line, bool convert) {
+  PieceReport report;
+  report.index = index;
+  report.text = line;
+  report.cutAtNul = piece.bytes.find('\0') != std::string::npos;
+  if (!report.text.empty() && report.text.back() == '\n') report.text.pop_back();
+  if (!convert) {
+    report.result = PieceResult::kModeLine;
+  } else if (convertDecimal(line, std::strlen(line), &report.value)) {
+    report.result = PieceResult::kValue;
+    size_t start = 0;
+    size_t end = 0;
+    numberBounds(report.text, &start, &end);
+    report.digits = report.text.substr(start, end - start);
+    report.wrapped = canonicalNumber(report.digits) != std::to_string(report.value);
+    if (!onlyConversionSpace(report.text, end)) report.ignored = report.text.substr(end);
+  } else if (report.text.empty()) {
+    report.result = PieceResult::kEmpty;
+  } else {
+    const bool digits = report.text.find_first_of("0123456789") != std::string::npos;
+    report.result = digits ? PieceResult::kNoNumber : PieceResult::kNoDigits;
+  }
+  return report;
+}
+
 bool explainAddList(FILE* file, AddListReport* report, std::string* problem) {
   *report = AddListReport();
   if (!readAddFile(file, &report->file, problem)) return false;
@@ -159,7 +159,7 @@ bool explainAddList(FILE* file, AddListReport* report, std::string* problem) {
     report->mode = addModeOfFirstLine(line);
     for (bool more = true; more && same; more = readAddLine(&stream, line, report->mode)) {
       same = index < pieces.size();
-      if (same) report->pieces.push_back(reportOfLine(index, pieces[index], line, index > 0));
+      if (same) report->pieces.push_back(reportOfPiece(index, pieces[index], line, index > 0));
       ++index;
     }
   }

@@ -40,6 +40,11 @@ struct AddListReport {
 // gave. False, with problem set, when the file cannot be read.
 bool explainAddList(FILE* file, AddListReport* report, std::string* problem);
 
+// What one piece gives: index is its place in the file, piece its bytes as
+// read, line what is converted (unscrambled, NUL-terminated), and convert
+// false for the first piece, which only decides the mode.
+PieceReport reportOfPiece(size_t index, const AddPiece& piece, const char* line, bool convert);
+
 // The report as text, a line per piece and a closing count.
 std::string formatAddListReport(const AddListReport& report, const std::string& name);
 

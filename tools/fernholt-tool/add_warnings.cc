@@ -1,6 +1,11 @@
 #include "add_warnings.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "addlist/add_text_stream.h"
+#include "addlist/unscramble.h"
 
 namespace {
 
@@ -22,12 +27,10 @@ std::string valuesGiven(const std::vector<const PieceReport*>& pieces) {
 
 // A line of several pieces whose later pieces are more than white space: each
 // piece is converted by itself, so the line does not mean what it shows.
-std::string overlongWarning(const std::vector<const PieceReport*>& pieces, const AddFile& file) {
+std::string overlongWarning(const std::vector<const PieceReport*>& pieces,
+                            const std::vector<const AddPiece*>& raw) {
   size_t bytes = 0;
-  for (const PieceReport* piece : pieces) {
-    const AddPiece& raw = file.pieces[piece->index];
-    bytes += raw.bytes.size() - (raw.endsLine ? 1 : 0);
-  }
+  for (const AddPiece* piece : raw) bytes += piece->bytes.size() - (piece->endsLine ? 1 : 0);
   return "is " + std::to_string(bytes) + " bytes long; the updater reads it in " +
          std::to_string(pieces.size()) + " pieces of at most " + std::to_string(kAddPieceBytes) +
          " bytes, each converted by itself, and gets " + valuesGiven(pieces);
@@ -53,7 +56,8 @@ std::string pieceWarning(const PieceReport& piece) {
 }
 
 // The warning for one line, given its pieces; "" when it reads as it shows.
-std::string lineWarning(const std::vector<const PieceReport*>& pieces, const AddFile& file) {
+std::string lineWarning(const std::vector<const PieceReport*>& pieces,
+                        const std::vector<const AddPiece*>& raw) {
   std::vector<const PieceReport*> converted;
   for (const PieceReport* piece : pieces) {
     if (piece->result != PieceResult::kModeLine) converted.push_back(piece);
@@ -62,48 +66,124 @@ std::string lineWarning(const std::vector<const PieceReport*>& pieces, const Add
   const auto laterNonBlank =
       std::count_if(converted.begin() + (firstLine || converted.empty() ? 0 : 1), converted.end(),
                     [](const PieceReport* piece) { return !isBlank(*piece); });
-  if (laterNonBlank > 0) return overlongWarning(pieces, file);
+  if (laterNonBlank > 0) return overlongWarning(pieces, raw);
   return converted.empty() || firstLine ? "" : pieceWarning(*converted.front());
+}
+
+// Takes the pieces in file order and warns of each line once it has ended.
+class AddListWarner {
+ public:
+  void add(const AddPiece& piece, const PieceReport& report) {
+    if (!line_.empty() && line_.front().first.line != piece.line) endLine();
+    anyValue_ = anyValue_ || report.result == PieceResult::kValue;
+    holdsCr_ = holdsCr_ || piece.bytes.find('\r') != std::string::npos;
+    lastLine_ = piece.line;
+    line_.push_back({piece, report});
+  }
+
+  std::vector<AddListWarning> finish(bool stopped, uint64_t stopOffset, uint64_t size) {
+    endLine();
+    if (!anyValue_) warnings_.push_back({0, "the list gives no identifiers"});
+    if (lastLine_ == 1 && holdsCr_) {
+      warnings_.push_back({0,
+                           "it is a single line with CR bytes in it: the updater ends a line "
+                           "only at LF, so CR line ends (as some old editors write them) make "
+                           "the whole list its first line; save it with CR LF or LF line ends"});
+    }
+    if (stopped) {
+      warnings_.push_back({0, "the updater stops reading at the byte 0x1A at offset " +
+                                  std::to_string(stopOffset) + "; the " +
+                                  std::to_string(size - stopOffset) +
+                                  " bytes from there on are not read"});
+    }
+    return std::move(warnings_);
+  }
+
+ private:
+  void endLine() {
+    if (line_.empty()) return;
+    std::vector<const PieceReport*> reports;
+    std::vector<const AddPiece*> pieces;
+    for (const auto& entry : line_) {
+      pieces.push_back(&entry.first);
+      reports.push_back(&entry.second);
+    }
+    const std::string text = lineWarning(reports, pieces);
+    if (!text.empty()) warnings_.push_back({line_.front().first.line, text});
+    line_.clear();
+  }
+
+  std::vector<std::pair<AddPiece, PieceReport>> line_;  // the pieces of the line being read
+  std::vector<AddListWarning> warnings_;
+  bool anyValue_ = false;
+  bool holdsCr_ = false;
+  size_t lastLine_ = 0;
+};
+
+// Where the first byte 0x1A is, at which the updater's reading stops, and the
+// file's size; from the file's start.
+bool findStop(FILE* file, bool* stopped, uint64_t* stopOffset, uint64_t* size) {
+  std::rewind(file);
+  std::vector<char> block(size_t{1} << 16);
+  *stopped = false;
+  *size = 0;
+  size_t got;
+  while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) {
+    const void* stop = *stopped ? nullptr : std::memchr(block.data(), 0x1A, got);
+    if (stop) {
+      *stopped = true;
+      *stopOffset = *size + static_cast<uint64_t>(static_cast<const char*>(stop) - block.data());
+    }
+    *size += got;
+  }
+  return !std::ferror(file);
 }
 
 }  // namespace
 
 std::vector<AddListWarning> addListWarnings(const AddListReport& report) {
-  const AddFile& file = report.file;
-  std::vector<AddListWarning> warnings;
-  std::vector<const PieceReport*> line;
-  for (size_t i = 0; i <= report.pieces.size(); ++i) {
-    const bool sameLine =
-        i < report.pieces.size() && !line.empty() &&
-        file.pieces[report.pieces[i].index].line == file.pieces[line.front()->index].line;
-    if (!line.empty() && !sameLine) {
-      const std::string text = lineWarning(line, file);
-      if (!text.empty()) warnings.push_back({file.pieces[line.front()->index].line, text});
-      line.clear();
+  AddListWarner warner;
+  for (const PieceReport& piece : report.pieces) warner.add(report.file.pieces[piece.index], piece);
+  return warner.finish(report.file.stopped, report.file.stopOffset, report.file.size);
+}
+
+bool addListStreamWarnings(FILE* file, std::vector<AddListWarning>* warnings,
+                           std::string* problem) {
+  std::rewind(file);
+  AddTextStream stream;
+  openAddTextStream(&stream, file);
+  AddListWarner warner;
+  AddLineMode mode = AddLineMode::kPlain;
+  const char* bytes = nullptr;
+  size_t length = 0;
+  AddPiece piece;
+  piece.line = 1;
+  piece.part = 1;
+  char line[kAddLineBufferBytes];
+  // The updater's pieces and conversion (readAddLine), one piece at a time.
+  for (size_t index = 0; nextAddPiece(&stream, &bytes, &length); ++index) {
+    piece.bytes.assign(bytes, length);
+    piece.endsLine = length > 0 && bytes[length - 1] == '\n';
+    std::memcpy(line, bytes, length);
+    line[length] = '\0';
+    if (index == 0) {
+      mode = addModeOfFirstLine(line);
+    } else if (mode == AddLineMode::kScrambled) {
+      unscrambleLine(line);
     }
-    if (i < report.pieces.size()) line.push_back(&report.pieces[i]);
+    warner.add(piece, reportOfPiece(index, piece, line, index > 0));
+    piece.part = piece.endsLine ? 1 : piece.part + 1;
+    piece.line += piece.endsLine ? 1 : 0;
   }
-  const bool anyValue =
-      std::any_of(report.pieces.begin(), report.pieces.end(),
-                  [](const PieceReport& piece) { return piece.result == PieceResult::kValue; });
-  if (!anyValue) warnings.push_back({0, "the list gives no identifiers"});
-  const bool oneLine = !file.pieces.empty() && file.pieces.back().line == 1;
-  const bool holdsCr = std::any_of(file.pieces.begin(), file.pieces.end(), [](const AddPiece& p) {
-    return p.bytes.find('\r') != std::string::npos;
-  });
-  if (oneLine && holdsCr) {
-    warnings.push_back({0,
-                        "it is a single line with CR bytes in it: the updater ends a line only "
-                        "at LF, so CR line ends (as some old editors write them) make the whole "
-                        "list its first line; save it with CR LF or LF line ends"});
+  bool stopped = false;
+  uint64_t stopOffset = 0;
+  uint64_t size = 0;
+  if (stream.readError || !findStop(file, &stopped, &stopOffset, &size)) {
+    *problem = "cannot be read";
+    return false;
   }
-  if (file.stopped) {
-    warnings.push_back({0, "the updater stops reading at the byte 0x1A at offset " +
-                               std::to_string(file.stopOffset) + "; the " +
-                               std::to_string(file.size - file.stopOffset) +
-                               " bytes from there on are not read"});
-  }
-  return warnings;
+  *warnings = warner.finish(stopped, stopOffset, size);
+  return true;
 }
 
 std::string formatAddListWarning(const AddListWarning& warning, const std::string& name,

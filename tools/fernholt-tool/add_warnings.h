@@ -5,6 +5,7 @@
 #define FERNHOLT_TOOL_ADD_WARNINGS_H_
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct AddListWarning {
 // then one for each of: no identifiers at all, a single line holding CR bytes
 // (CR-only line ends), a byte 0x1A that ends the reading.
 std::vector<AddListWarning> addListWarnings(const AddListReport& report);
+
+// The same for an open list, read from its start as the updater reads it,
+// holding no more than one line at a time. False, with problem set, when it
+// cannot be read.
+bool addListStreamWarnings(FILE* file, std::vector<AddListWarning>* warnings, std::string* problem);
 
 // "fernholt-tool: NAME: line 4: warning: TEXT" (or "error:" when strict).
 std::string formatAddListWarning(const AddListWarning& warning, const std::string& name,

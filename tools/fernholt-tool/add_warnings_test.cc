@@ -8,16 +8,36 @@
 
 namespace {
 
-// The warnings as they are printed, for a list read from bytes.
+std::string printed(const std::vector<AddListWarning>& warnings) {
+  std::string out;
+  for (const AddListWarning& warning : warnings) {
+    out += formatAddListWarning(warning, "a.txt", false);
+  }
+  return out;
+}
+
+// The warnings as they are printed, for a list read from bytes: from the
+// explained report (--explain, scramble) and from the reading that holds a
+// line at a time (list), which must agree.
 std::string warningsOf(const std::string& bytes) {
   AddListReport report;
   std::string problem;
   FilePtr stream = streamWithBytes(bytesOf(bytes));
   EXPECT_TRUE(explainAddList(stream.get(), &report, &problem)) << problem;
+  std::vector<AddListWarning> streamed;
+  EXPECT_TRUE(addListStreamWarnings(stream.get(), &streamed, &problem)) << problem;
+  const std::string fromReport = printed(addListWarnings(report));
+  EXPECT_EQ(printed(streamed), fromReport);
+  return fromReport;
+}
+
+std::string scrambledFormOf(const std::string& plain) {
+  AddFile file;
   std::string out;
-  for (const AddListWarning& warning : addListWarnings(report)) {
-    out += formatAddListWarning(warning, "a.txt", false);
-  }
+  std::string problem;
+  FilePtr stream = streamWithBytes(bytesOf(plain));
+  EXPECT_TRUE(readAddFile(stream.get(), &file, &problem));
+  EXPECT_TRUE(rewriteAddList(file, AddLineMode::kScrambled, &out, &problem)) << problem;
   return out;
 }
 
@@ -49,6 +69,14 @@ TEST(AddListWarnings, OnlyLinesThatDoNotReadAsTheyShow) {
        w + "warning: the updater stops reading at the byte 0x1A at offset 8; the 3 bytes from "
            "there on are not read\n"},
       {"an empty file", "", w + "warning: the list gives no identifiers\n"},
+      {"a scrambled list, unscrambled first", scrambledFormOf("[Add]\n1\n503 504\n# 6\n"),
+       w + "line 3: warning: the updater reads 503 and ignores \" 504\" after it\n" + w +
+           "line 4: warning: gives nothing: does not start with a number: \"# 6\"\n"},
+      {"lone CRs", "[Add]\r501\r502\r",
+       w + "warning: the list gives no identifiers\n" + w +
+           "warning: it is a single line with CR bytes in it: the updater ends a line only at LF, "
+           "so CR line ends (as some old editors write them) make the whole list its first "
+           "line; save it with CR LF or LF line ends\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
