@@ -6,25 +6,11 @@
 #include <vector>
 
 #include "add_explain.h"
+#include "add_list_test_files.h"
 #include "addlist/add_list.h"
 #include "testing/test_files.h"
 
 namespace {
-
-AddFile addFileOf(const std::string& bytes) {
-  AddFile file;
-  std::string problem;
-  FilePtr stream = streamWithBytes(bytesOf(bytes));
-  EXPECT_TRUE(readAddFile(stream.get(), &file, &problem)) << problem;
-  return file;
-}
-
-std::string rewritten(const std::string& bytes, AddLineMode target) {
-  std::string out;
-  std::string problem;
-  EXPECT_TRUE(rewriteAddList(addFileOf(bytes), target, &out, &problem)) << problem;
-  return out;
-}
 
 std::string problemOfRewrite(const std::string& bytes, AddLineMode target) {
   std::string out;

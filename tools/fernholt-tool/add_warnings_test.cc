@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "add_list_test_files.h"
 #include "testing/test_files.h"
 
 namespace {
@@ -29,16 +30,6 @@ std::string warningsOf(const std::string& bytes) {
   const std::string fromReport = printed(addListWarnings(report));
   EXPECT_EQ(printed(streamed), fromReport);
   return fromReport;
-}
-
-std::string scrambledFormOf(const std::string& plain) {
-  AddFile file;
-  std::string out;
-  std::string problem;
-  FilePtr stream = streamWithBytes(bytesOf(plain));
-  EXPECT_TRUE(readAddFile(stream.get(), &file, &problem));
-  EXPECT_TRUE(rewriteAddList(file, AddLineMode::kScrambled, &out, &problem)) << problem;
-  return out;
 }
 
 TEST(AddListWarnings, OnlyLinesThatDoNotReadAsTheyShow) {
@@ -69,7 +60,8 @@ TEST(AddListWarnings, OnlyLinesThatDoNotReadAsTheyShow) {
        w + "warning: the updater stops reading at the byte 0x1A at offset 8; the 3 bytes from "
            "there on are not read\n"},
       {"an empty file", "", w + "warning: the list gives no identifiers\n"},
-      {"a scrambled list, unscrambled first", scrambledFormOf("[Add]\n1\n503 504\n# 6\n"),
+      {"a scrambled list, unscrambled first",
+       rewritten("[Add]\n1\n503 504\n# 6\n", AddLineMode::kScrambled),
        w + "line 3: warning: the updater reads 503 and ignores \" 504\" after it\n" + w +
            "line 4: warning: gives nothing: does not start with a number: \"# 6\"\n"},
       {"lone CRs", "[Add]\r501\r502\r",
