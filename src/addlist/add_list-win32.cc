@@ -11,14 +11,14 @@ bool loadAddList() {
   // A folder that does not fit is not read at all: a cut path could name
   // some other folder's Add.txt.
   const bool haveFolder = length > 0 && length < MAX_PATH;
-  const AddListLoad loaded = haveFolder
-                                 ? loadAddListFile((std::string(folder) + "\\Add.txt").c_str())
-                                 : AddListLoad::kNotOpened;
-  if (loaded == AddListLoad::kNotOpened) {
+  const AddListLoadResult loaded =
+      haveFolder ? loadAddListFile((std::string(folder) + "\\Add.txt").c_str())
+                 : AddListLoadResult::kNotOpened;
+  if (loaded == AddListLoadResult::kNotOpened) {
     MessageBoxA(nullptr, kAddTxtMissingText, kErrorCaption, MB_OK);
     return false;
   }
-  if (loaded == AddListLoad::kReadError) {
+  if (loaded == AddListLoadResult::kReadError) {
     MessageBoxA(nullptr, kAddTxtUnreadableText, kErrorCaption, MB_OK);
     return false;
   }

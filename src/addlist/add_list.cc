@@ -74,11 +74,13 @@ size_t takeShortLine(const char* line, AddLineMode mode, char* scratch) {
 
 // readAddListStream's reading, from an opened stream, which tells of a read
 // error.
-void readListPieces(AddTextStream& stream) {
+void readListPieces(AddTextStream& stream, AddListHeader* header) {
   char line[kAddLineBufferBytes + kAddPieceSlackBytes] = {};  // slack read, never garbage
   // The first line only decides the mode; it is never unscrambled or converted.
   if (!readAddLine(&stream, line, AddLineMode::kPlain)) return;
   const AddLineMode mode = addModeOfFirstLine(line);
+  header->hasFirstLine = true;
+  header->mode = mode;
   static_assert(kAddPieceSlackBytes >= kDecimalReadAheadBytes &&
                     kAddPieceSlackBytes >= kUnscrambleSlackBytes &&
                     kAddRawWindowBytes >= kShortLineBytes + kDecimalReadAheadBytes,
@@ -116,20 +118,22 @@ void readListPieces(AddTextStream& stream) {
 
 }  // namespace
 
-bool readAddListStream(FILE* file) {
+bool readAddListStream(FILE* file, AddListHeader* header) {
   const size_t before = AddList.size();
   AddTextStream stream;
   openAddTextStream(&stream, file);
-  readListPieces(stream);
+  AddListHeader found;
+  readListPieces(stream, &found);
+  if (header) *header = found;
   if (!stream.readError) return true;
   AddList.resize(before);
   return false;
 }
 
-AddListLoad loadAddListFile(const char* path) {
+AddListLoadResult loadAddListFile(const char* path) {
   FILE* file = std::fopen(path, "rb");
-  if (!file) return AddListLoad::kNotOpened;
+  if (!file) return AddListLoadResult::kNotOpened;
   const bool whole = readAddListStream(file);
   std::fclose(file);
-  return whole ? AddListLoad::kLoaded : AddListLoad::kReadError;
+  return whole ? AddListLoadResult::kLoaded : AddListLoadResult::kReadError;
 }

@@ -25,20 +25,28 @@ AddLineMode addModeOfFirstLine(const char* firstLine);
 // unscrambled in scrambled mode. False at the end, with the buffer empty.
 bool readAddLine(AddTextStream* stream, char* line, AddLineMode mode);
 
+// What a reading found of a list's first line, which names the mode and
+// nothing else.
+struct AddListHeader {
+  bool hasFirstLine = false;                   // false for a list that ends (or meets 0x1A) at once
+  AddLineMode mode = AddLineMode::kScrambled;  // as an empty first line names
+};
+
 // Reads an open list to its end into AddList: the first line decides the
 // mode and is never converted. False when a read error ended it early; a
 // list that cannot be read to its end then adds nothing, since a part of it
-// would pass for the whole.
-bool readAddListStream(FILE* file);
+// would pass for the whole. header, unless null, receives what the first
+// line named, so that a caller that shows it need not read the list again.
+bool readAddListStream(FILE* file, AddListHeader* header = nullptr);
 
-enum class AddListLoad {
+enum class AddListLoadResult {
   kLoaded,
   kNotOpened,
   kReadError,  // the file broke off partway; AddList is as it was before
 };
 
 // Opens path (binary, shared), reads it into AddList and closes it.
-AddListLoad loadAddListFile(const char* path);
+AddListLoadResult loadAddListFile(const char* path);
 
 // Finds Add.txt in the current directory and reads it; tells the user and
 // returns false when it is missing or cannot be read. Platform-specific.

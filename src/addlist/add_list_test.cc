@@ -37,9 +37,9 @@ TEST(AddList, PlainListTakesOneValuePerLine) {
   ASSERT_FALSE(folder.empty());
   ASSERT_TRUE(writeFileBytes(folder + "/Add.txt", bytesOf("[Add]\r\n100\r\n-3\r\n  42abc")));
   AddList.clear();
-  EXPECT_EQ(loadAddListFile((folder + "/Add.txt").c_str()), AddListLoad::kLoaded);
+  EXPECT_EQ(loadAddListFile((folder + "/Add.txt").c_str()), AddListLoadResult::kLoaded);
   EXPECT_EQ(AddList, (Values{100, -3, 42}));
-  EXPECT_EQ(loadAddListFile((folder + "/missing.txt").c_str()), AddListLoad::kNotOpened);
+  EXPECT_EQ(loadAddListFile((folder + "/missing.txt").c_str()), AddListLoadResult::kNotOpened);
   removeTree(folder);
 }
 

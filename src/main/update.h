@@ -5,7 +5,9 @@
 
 #include <string>
 
-enum class UpdateOutcome {
+#include "savefile/save_lists.h"
+
+enum class UpdateResult {
   kCompleted,       // the save now holds the appended identifiers
   kSaveUnreadable,  // the save was not understood; it was left as it was
   kSaveNotStored,   // the new save could not be put in place; the old one stands
@@ -20,7 +22,9 @@ void appendAddListToIdList();
 // With AddList already read: locks the save, loads it, appends AddList and
 // stores it back crash-safely, then unlocks. A save that is not understood
 // is never written, and neither is any file when AddList is empty: the
-// backup of the last real update stays the player's undo.
-UpdateOutcome updateSaveWithAddList(const std::string& savePath);
+// backup of the last real update stays the player's undo. fault, unless
+// null, receives where a kSaveUnreadable save went wrong (kNone when that is
+// not known, and for any other result).
+UpdateResult updateSaveWithAddList(const std::string& savePath, SaveFault* fault);
 
 #endif  // FERNHOLT_MAIN_UPDATE_H_

@@ -45,23 +45,23 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (!loadAddList()) return 0;
 
   const std::string savePath = std::string(installDir) + "save\\GlobalData.sav";
-  switch (updateSaveWithAddList(savePath)) {
-    case UpdateOutcome::kCompleted:
+  switch (updateSaveWithAddList(savePath, nullptr)) {
+    case UpdateResult::kCompleted:
       showMessage(kCompletedText, kCompletedCaption);
       break;
-    case UpdateOutcome::kSaveUnreadable:
+    case UpdateResult::kSaveUnreadable:
       showMessage(kSaveUnreadableText, kErrorCaption);
       break;
-    case UpdateOutcome::kSaveNotStored:
+    case UpdateResult::kSaveNotStored:
       showMessage(kSaveNotStoredText, kErrorCaption);
       break;
-    case UpdateOutcome::kSaveInUse:
+    case UpdateResult::kSaveInUse:
       showMessage(kSaveInUseText, kErrorCaption);
       break;
-    case UpdateOutcome::kSaveReadOnly:
+    case UpdateResult::kSaveReadOnly:
       showMessage(kSaveReadOnlyText, kErrorCaption);
       break;
-    case UpdateOutcome::kDiskFull:
+    case UpdateResult::kDiskFull:
       showMessage(kDiskFullText, kErrorCaption);
       break;
   }

@@ -45,13 +45,13 @@ Bytes saveWithIds(uint32_t count, const Bytes& entries) {
 TEST_F(UpdateTest, AppendsTheAddListAndLeavesTheOtherSectionsByteIdentical) {
   const Bytes before = saveWithIds(10, kIdEntries);
   ASSERT_TRUE(writeFileBytes(savePath_, before));
-  ASSERT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kCompleted);
+  ASSERT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kCompleted);
   const Bytes once = saveWithIds(12, joined({kIdEntries, wordEntries({501, 502})}));
   EXPECT_EQ(readFileBytes(savePath_), once);
   EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), before);
 
   // A second run appends again: the updater does not look for duplicates.
-  ASSERT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kCompleted);
+  ASSERT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kCompleted);
   EXPECT_EQ(readFileBytes(savePath_),
             saveWithIds(14, joined({kIdEntries, wordEntries({501, 502, 501, 502})})));
   EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), once);
@@ -61,7 +61,7 @@ TEST_F(UpdateTest, AppendsTheAddListAndLeavesTheOtherSectionsByteIdentical) {
 TEST_F(UpdateTest, ListThatGivesNothingChangesNoFile) {
   const Bytes before = saveWithIds(10, kIdEntries);
   ASSERT_TRUE(writeFileBytes(savePath_, before));
-  ASSERT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kCompleted);
+  ASSERT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kCompleted);
   const Bytes once = readFileBytes(savePath_);
   struct stat saved {};
   ASSERT_EQ(::stat(savePath_.c_str(), &saved), 0);
@@ -69,7 +69,7 @@ TEST_F(UpdateTest, ListThatGivesNothingChangesNoFile) {
   // The backup of the real run above is the undo point that must stay.
   AddList.clear();
   clearSaveLists();
-  EXPECT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kCompleted);
+  EXPECT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kCompleted);
   EXPECT_EQ(readFileBytes(savePath_), once);
   EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), before);
   struct stat after {};
@@ -79,12 +79,12 @@ TEST_F(UpdateTest, ListThatGivesNothingChangesNoFile) {
   // Nor is a save made where there was none.
   removeTree(folder_);
   ASSERT_EQ(::mkdir(folder_.c_str(), 0755), 0);
-  EXPECT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kCompleted);
+  EXPECT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kCompleted);
   EXPECT_FALSE(pathExists(savePath_));
 }
 
 TEST_F(UpdateTest, MissingSaveIsMadeFromTheAddListAlone) {
-  ASSERT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kCompleted);
+  ASSERT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kCompleted);
   EXPECT_EQ(readFileBytes(savePath_),
             joined({sectionBytes("HS", 0, {}), sectionBytes("ID", 2, wordEntries({501, 502})),
                     sectionBytes("CD", 0, {})}));
@@ -93,7 +93,7 @@ TEST_F(UpdateTest, MissingSaveIsMadeFromTheAddListAlone) {
 TEST_F(UpdateTest, SaveThatIsNotUnderstoodIsNeverWritten) {
   const Bytes malformed = saveWithIds(11, kIdEntries);  // one entry short
   ASSERT_TRUE(writeFileBytes(savePath_, malformed));
-  EXPECT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kSaveUnreadable);
+  EXPECT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kSaveUnreadable);
   EXPECT_EQ(readFileBytes(savePath_), malformed);
   EXPECT_FALSE(pathExists(saveBackupPath(savePath_)));
   EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
@@ -101,13 +101,13 @@ TEST_F(UpdateTest, SaveThatIsNotUnderstoodIsNeverWritten) {
 
 TEST_F(UpdateTest, SaveThatCannotBeReplacedIsReportedNotStored) {
   ASSERT_EQ(::mkdir(savePath_.c_str(), 0755), 0);
-  EXPECT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kSaveNotStored);
+  EXPECT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kSaveNotStored);
 
   removeTree(savePath_);
   const Bytes before = saveWithIds(10, kIdEntries);
   ASSERT_TRUE(writeFileBytes(savePath_, before));
   ASSERT_EQ(::chmod(savePath_.c_str(), 0444), 0);
-  EXPECT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kSaveReadOnly);
+  EXPECT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kSaveReadOnly);
   EXPECT_EQ(readFileBytes(savePath_), before);
   EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
 }

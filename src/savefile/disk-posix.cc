@@ -90,21 +90,21 @@ FILE* openForReading(const char* path, OpenForReadResult* result) {
   return stream;
 }
 
-ReplaceCheck checkReplaceable(const char* path) {
+ReplaceCheckResult checkReplaceable(const char* path) {
   struct stat info;
   // Through a symbolic link: its target is what is replaced.
   if (::stat(path, &info) != 0) {
     failed();
-    return errno == ENOENT ? ReplaceCheck::kAbsent : ReplaceCheck::kNotAFile;
+    return errno == ENOENT ? ReplaceCheckResult::kAbsent : ReplaceCheckResult::kNotAFile;
   }
-  if (!S_ISREG(info.st_mode)) return ReplaceCheck::kNotAFile;
+  if (!S_ISREG(info.st_mode)) return ReplaceCheckResult::kNotAFile;
   // No write bit for anyone: the player marked it read-only. Root could write
   // it anyway, so the bits are read rather than access() asked.
   if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
     LastDiskFault = DiskFault::kReadOnly;
-    return ReplaceCheck::kReadOnly;
+    return ReplaceCheckResult::kReadOnly;
   }
-  return ReplaceCheck::kReplaceable;
+  return ReplaceCheckResult::kReplaceable;
 }
 
 FILE* createForWriting(const char* path) {

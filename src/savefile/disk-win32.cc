@@ -130,20 +130,20 @@ FILE* openForReading(const char* path, OpenForReadResult* result) {
   return stream;
 }
 
-ReplaceCheck checkReplaceable(const char* path) {
+ReplaceCheckResult checkReplaceable(const char* path) {
   const DWORD attributes = GetFileAttributesA(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     LastDiskFault = faultOfError(error);
-    if (isNotFoundError(error)) return ReplaceCheck::kAbsent;
-    return isSharingError(error) ? ReplaceCheck::kInUse : ReplaceCheck::kNotAFile;
+    if (isNotFoundError(error)) return ReplaceCheckResult::kAbsent;
+    return isSharingError(error) ? ReplaceCheckResult::kInUse : ReplaceCheckResult::kNotAFile;
   }
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ReplaceCheck::kNotAFile;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ReplaceCheckResult::kNotAFile;
   // Windows refuses to rename over a read-only file, but Wine run by root
   // does not: ask the attribute so that both refuse.
   if (attributes & FILE_ATTRIBUTE_READONLY) {
     LastDiskFault = DiskFault::kReadOnly;
-    return ReplaceCheck::kReadOnly;
+    return ReplaceCheckResult::kReadOnly;
   }
   // The rename needs write and delete access; a process that holds the file
   // without sharing them (the game, still running) makes it fail.
@@ -154,11 +154,11 @@ ReplaceCheck checkReplaceable(const char* path) {
     LastDiskFault = faultOfError(error);
     // Access denied is either a hold (a file being deleted) or a permission;
     // the caller retries both and then tells them apart by what it saw.
-    return isSharingError(error) || error == ERROR_ACCESS_DENIED ? ReplaceCheck::kInUse
-                                                                 : ReplaceCheck::kReadOnly;
+    return isSharingError(error) || error == ERROR_ACCESS_DENIED ? ReplaceCheckResult::kInUse
+                                                                 : ReplaceCheckResult::kReadOnly;
   }
   CloseHandle(probe);
-  return ReplaceCheck::kReplaceable;
+  return ReplaceCheckResult::kReplaceable;
 }
 
 FILE* createForWriting(const char* path) {

@@ -31,7 +31,7 @@ enum class OpenForReadResult {
 // Opens a file for binary reading without denying others any access.
 FILE* openForReading(const char* path, OpenForReadResult* result);
 
-enum class ReplaceCheck {
+enum class ReplaceCheckResult {
   kAbsent,  // nothing at the path yet: a new file may be made
   kReplaceable,
   kReadOnly,
@@ -40,7 +40,7 @@ enum class ReplaceCheck {
 };
 
 // Whether the file at path could be replaced by a rename now.
-ReplaceCheck checkReplaceable(const char* path);
+ReplaceCheckResult checkReplaceable(const char* path);
 
 // Creates or truncates path for binary writing, denying others access; a
 // stale file of that name is reused.

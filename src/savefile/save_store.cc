@@ -41,9 +41,9 @@ std::string saveNewBackupPath(const std::string& savePath) {
   return savePathWithExtension(savePath, "nbk");
 }
 
-SaveLoadResult loadSave(const std::string& savePath) {
-  clearSaveLists();
-  resetSaveFault();
+namespace {
+
+SaveLoadResult loadSaveInto(const std::string& savePath, size_t idHeadroom, SaveFault* fault) {
   OpenForReadResult opened = OpenForReadResult::kFailed;
   FILE* stream = nullptr;
   // The game may let go of the save a moment after the run starts.
@@ -60,9 +60,9 @@ SaveLoadResult loadSave(const std::string& savePath) {
         return SaveLoadResult::kUnreadable;
     }
   }
-  SaveReadOutcome outcome = SaveReadOutcome::kMalformed;
+  SaveReadResult read = SaveReadResult::kMalformed;
   try {
-    outcome = readSaveFile(stream);
+    read = readSaveFile(stream, idHeadroom, fault);
   } catch (const std::bad_alloc&) {
     // A save larger than this process can hold is one we cannot rewrite.
     std::fclose(stream);
@@ -74,11 +74,21 @@ SaveLoadResult loadSave(const std::string& savePath) {
     return SaveLoadResult::kUnreadable;
   }
   std::fclose(stream);
-  if (outcome == SaveReadOutcome::kMalformed) {
-    return LastSaveFault.kind == SaveFaultKind::kReadError ? SaveLoadResult::kUnreadable
-                                                           : SaveLoadResult::kMalformed;
+  if (read == SaveReadResult::kMalformed) {
+    return fault->kind == SaveFaultKind::kReadError ? SaveLoadResult::kUnreadable
+                                                    : SaveLoadResult::kMalformed;
   }
   return SaveLoadResult::kLoaded;
+}
+
+}  // namespace
+
+SaveLoadResult loadSave(const std::string& savePath, size_t idHeadroom, SaveFault* fault) {
+  clearSaveLists();
+  SaveFault found;
+  const SaveLoadResult result = loadSaveInto(savePath, idHeadroom, &found);
+  if (fault) *fault = found;
+  return result;
 }
 
 namespace {
@@ -153,20 +163,21 @@ SaveStoreResult storeSave(const std::string& savePath) {
   // relies on.
   removeLeftovers({&tempPath, &newBackupPath});
 
-  ReplaceCheck check = ReplaceCheck::kNotAFile;
-  retryDiskCall([&] { return (check = checkReplaceable(target.c_str())) != ReplaceCheck::kInUse; });
+  ReplaceCheckResult check = ReplaceCheckResult::kNotAFile;
+  retryDiskCall(
+      [&] { return (check = checkReplaceable(target.c_str())) != ReplaceCheckResult::kInUse; });
   switch (check) {
-    case ReplaceCheck::kAbsent:
-    case ReplaceCheck::kReplaceable:
+    case ReplaceCheckResult::kAbsent:
+    case ReplaceCheckResult::kReplaceable:
       break;
-    case ReplaceCheck::kReadOnly:
+    case ReplaceCheckResult::kReadOnly:
       return SaveStoreResult::kReadOnly;
-    case ReplaceCheck::kInUse:
+    case ReplaceCheckResult::kInUse:
       return resultOfFault(LastDiskFault, false);
-    case ReplaceCheck::kNotAFile:
+    case ReplaceCheckResult::kNotAFile:
       return SaveStoreResult::kFailed;
   }
-  const bool replacing = check == ReplaceCheck::kReplaceable;
+  const bool replacing = check == ReplaceCheckResult::kReplaceable;
 
   if (!writeSaveToDisk(tempPath)) {
     removeLeftovers({&tempPath});
