@@ -6,6 +6,7 @@
 #include "addlist/add_list.h"
 #include "savefile/save_lists.h"
 #include "savefile/save_store.h"
+#include "testing/disk_countdown.h"
 #include "testing/save_bytes.h"
 
 namespace {
@@ -110,6 +111,41 @@ TEST_F(UpdateTest, SaveThatCannotBeReplacedIsReportedNotStored) {
   EXPECT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kSaveReadOnly);
   EXPECT_EQ(readFileBytes(savePath_), before);
   EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
+}
+
+TEST_F(UpdateTest, AnyOneFailedDiskCallLeavesTheSaveOrStoresItWhole) {
+  const Bytes before = saveWithIds(10, kIdEntries);
+  const Bytes after = saveWithIds(12, joined({kIdEntries, wordEntries({501, 502})}));
+  const Bytes previousBackup = bytesOf("the backup of the run before");
+  auto arrange = [&] {
+    ASSERT_TRUE(writeFileBytes(savePath_, before));
+    ASSERT_TRUE(writeFileBytes(saveBackupPath(savePath_), previousBackup));
+  };
+  arrange();
+  const int unhindered =
+      countCalls([&] { updateSaveWithAddList(savePath_, nullptr); }, false).calls;
+  int n = 1;
+  for (; n <= 100; ++n) {
+    arrange();
+    DiskCountdown countdown;
+    countdown.failAt = n;
+    UpdateResult result;
+    {
+      ScopedDiskCountdown scoped(&countdown);
+      result = updateSaveWithAddList(savePath_, nullptr);
+    }
+    SCOPED_TRACE(traceOf(countdown));
+    if (countdown.calls < n) break;
+    // The save's reading is the first call: a save that cannot be read is
+    // never written.
+    const bool stored = storeGoesOnPast(countdown.failed);
+    EXPECT_EQ(result == UpdateResult::kCompleted, stored);
+    EXPECT_EQ(readFileBytes(savePath_), stored ? after : before);
+    EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), stored ? before : previousBackup);
+    EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
+    EXPECT_FALSE(pathExists(saveNewBackupPath(savePath_)));
+  }
+  EXPECT_EQ(n, unhindered + 1);
 }
 
 }  // namespace

@@ -47,7 +47,10 @@ SaveLoadResult loadSaveInto(const std::string& savePath, size_t idHeadroom, Save
   OpenForReadResult opened = OpenForReadResult::kFailed;
   FILE* stream = nullptr;
   // The game may let go of the save a moment after the run starts.
-  retryDiskCall([&] { return (stream = openForReading(savePath.c_str(), &opened)) != nullptr; });
+  DiskFault diskFault = DiskFault::kNone;
+  retryDiskCall(&diskFault, [&](DiskFault* tried) {
+    return (stream = openForReading(savePath.c_str(), &opened, tried)) != nullptr;
+  });
   if (!stream) {
     switch (opened) {
       case OpenForReadResult::kNotFound:
@@ -111,18 +114,22 @@ SaveStoreResult resultOfFault(DiskFault fault, bool onTheSave) {
   }
 }
 
-// Removes what a failed run made, keeping the fault that failed it.
+// Removes what a failed run made. Their own faults are not the run's: the
+// caller reports the one that failed it.
 void removeLeftovers(std::initializer_list<const std::string*> paths) {
-  const DiskFault fault = LastDiskFault;
-  for (const std::string* path : paths) retryDiskCall([&] { return removeFile(path->c_str()); });
-  LastDiskFault = fault;
+  DiskFault ignored = DiskFault::kNone;
+  for (const std::string* path : paths) {
+    retryDiskCall(&ignored, [&](DiskFault* tried) { return removeFile(path->c_str(), tried); });
+  }
 }
 
 // Writes the lists to path and flushes them to the disk.
-bool writeSaveToDisk(const std::string& path) {
+bool writeSaveToDisk(const std::string& path, DiskFault* fault) {
   std::vector<char> streamBuffer(kSaveWriteBufferBytes);  // outlives the stream
   FILE* stream = nullptr;
-  if (!retryDiskCall([&] { return (stream = createForWriting(path.c_str())) != nullptr; })) {
+  if (!retryDiskCall(fault, [&](DiskFault* tried) {
+        return (stream = createForWriting(path.c_str(), tried)) != nullptr;
+      })) {
     return false;
   }
   std::setvbuf(stream, streamBuffer.data(), _IOFBF, streamBuffer.size());
@@ -134,21 +141,28 @@ bool writeSaveToDisk(const std::string& path) {
   } catch (const std::length_error&) {
     written = false;
   }
-  const bool flushed = flushToDiskAndClose(stream);
-  if (!written && flushed) LastDiskFault = DiskFault::kFailed;
+  const bool flushed = flushToDiskAndClose(stream, fault);
+  if (!written && flushed) *fault = DiskFault::kFailed;
   return written && flushed;
 }
 
 // Gives the old save the name of the next backup: a link where the file
 // system has them, so that a full disk cannot stop it, else a copy.
-bool makeNewBackup(const std::string& target, const std::string& newBackupPath) {
-  if (retryDiskCall([&] { return linkFile(target.c_str(), newBackupPath.c_str()); })) return true;
-  if (LastDiskFault != DiskFault::kNoLinks) return false;
-  return retryDiskCall([&] { return copyFileFlushed(target.c_str(), newBackupPath.c_str()); });
+bool makeNewBackup(const std::string& target, const std::string& newBackupPath, DiskFault* fault) {
+  if (retryDiskCall(fault, [&](DiskFault* tried) {
+        return linkFile(target.c_str(), newBackupPath.c_str(), tried);
+      })) {
+    return true;
+  }
+  if (*fault != DiskFault::kNoLinks) return false;
+  return retryDiskCall(fault, [&](DiskFault* tried) {
+    return copyFileFlushed(target.c_str(), newBackupPath.c_str(), tried);
+  });
 }
 
-bool renameWithRetries(const std::string& from, const std::string& to) {
-  return retryDiskCall([&] { return renameReplacing(from.c_str(), to.c_str()); });
+bool renameWithRetries(const std::string& from, const std::string& to, DiskFault* fault) {
+  return retryDiskCall(
+      fault, [&](DiskFault* tried) { return renameReplacing(from.c_str(), to.c_str(), tried); });
 }
 
 }  // namespace
@@ -163,9 +177,11 @@ SaveStoreResult storeSave(const std::string& savePath) {
   // relies on.
   removeLeftovers({&tempPath, &newBackupPath});
 
+  DiskFault fault = DiskFault::kNone;
   ReplaceCheckResult check = ReplaceCheckResult::kNotAFile;
-  retryDiskCall(
-      [&] { return (check = checkReplaceable(target.c_str())) != ReplaceCheckResult::kInUse; });
+  retryDiskCall(&fault, [&](DiskFault* tried) {
+    return (check = checkReplaceable(target.c_str(), tried)) != ReplaceCheckResult::kInUse;
+  });
   switch (check) {
     case ReplaceCheckResult::kAbsent:
     case ReplaceCheckResult::kReplaceable:
@@ -173,34 +189,37 @@ SaveStoreResult storeSave(const std::string& savePath) {
     case ReplaceCheckResult::kReadOnly:
       return SaveStoreResult::kReadOnly;
     case ReplaceCheckResult::kInUse:
-      return resultOfFault(LastDiskFault, false);
+      return resultOfFault(fault, false);
     case ReplaceCheckResult::kNotAFile:
       return SaveStoreResult::kFailed;
   }
   const bool replacing = check == ReplaceCheckResult::kReplaceable;
 
-  if (!writeSaveToDisk(tempPath)) {
+  if (!writeSaveToDisk(tempPath, &fault)) {
     removeLeftovers({&tempPath});
-    return resultOfFault(LastDiskFault, false);
+    return resultOfFault(fault, false);
   }
   // A hidden save stays hidden. A failure here costs the player nothing that
   // failing the whole run would spare them, so the run goes on.
-  if (replacing) copyFileAttributes(target.c_str(), tempPath.c_str());
+  DiskFault attributesFault = DiskFault::kNone;
+  if (replacing) copyFileAttributes(target.c_str(), tempPath.c_str(), &attributesFault);
 
-  if (replacing && !makeNewBackup(target, newBackupPath)) {
+  if (replacing && !makeNewBackup(target, newBackupPath, &fault)) {
     removeLeftovers({&tempPath, &newBackupPath});
-    return resultOfFault(LastDiskFault, false);
+    return resultOfFault(fault, false);
   }
-  if (!renameWithRetries(tempPath, target)) {
+  if (!renameWithRetries(tempPath, target, &fault)) {
     removeLeftovers({&tempPath, &newBackupPath});
-    return resultOfFault(LastDiskFault, true);
+    return resultOfFault(fault, true);
   }
   // Only now, with the new save in place, is the previous backup let go: a
   // run that failed before this point left it as it was.
-  if (replacing && !renameWithRetries(newBackupPath, backupPath)) {
-    const DiskFault fault = LastDiskFault;
+  if (replacing && !renameWithRetries(newBackupPath, backupPath, &fault)) {
     // The old save goes back, so that the run changed nothing, as it says.
-    if (renameWithRetries(newBackupPath, target)) return resultOfFault(fault, true);
+    DiskFault rollBackFault = DiskFault::kNone;
+    if (renameWithRetries(newBackupPath, target, &rollBackFault)) {
+      return resultOfFault(fault, true);
+    }
     // Neither rename would go: the new save stands, so the run did store
     // it; the old one stays under the next backup's name until the next run
     // clears it away.

@@ -102,7 +102,8 @@ bool readAddFile(FILE* file, AddFile* out, std::string* problem) {
 
 FILE* openAddListFile(const std::string& path, std::string* problem) {
   OpenForReadResult opened = OpenForReadResult::kFailed;
-  FILE* stream = openForReading(path.c_str(), &opened);
+  DiskFault fault = DiskFault::kNone;  // opened says all that is told
+  FILE* stream = openForReading(path.c_str(), &opened, &fault);
   if (!stream) {
     *problem = opened == OpenForReadResult::kNotFound   ? "no such file"
                : opened == OpenForReadResult::kNotAFile ? "is not a file"

@@ -30,7 +30,8 @@ int reportNotStored(const std::string& savePath, UpdateResult outcome) {
     default:
       break;
   }
-  const bool notAFile = checkReplaceable(savePath.c_str()) == ReplaceCheckResult::kNotAFile;
+  DiskFault fault = DiskFault::kNone;
+  const bool notAFile = checkReplaceable(savePath.c_str(), &fault) == ReplaceCheckResult::kNotAFile;
   return reportFileProblem(savePath, notAFile ? "not changed: it is not a file"
                                               : "not changed: the new save could not be "
                                                 "written (is the folder missing or not "
@@ -40,7 +41,9 @@ int reportNotStored(const std::string& savePath, UpdateResult outcome) {
 }  // namespace
 
 int runApply(const std::string& savePath, const std::string& addPath, bool create) {
-  const bool saveExisted = checkReplaceable(savePath.c_str()) != ReplaceCheckResult::kAbsent;
+  DiskFault fault = DiskFault::kNone;
+  const bool saveExisted =
+      checkReplaceable(savePath.c_str(), &fault) != ReplaceCheckResult::kAbsent;
   // The updater makes a new save where none is; here a mistyped path would
   // make one somewhere nobody looks.
   if (!saveExisted && !create) {

@@ -13,7 +13,8 @@ bool writeOutput(const std::string& path, const std::string& bytes, std::string*
     return wrote;
   }
   const std::string tempPath = path + ".tmp";
-  FILE* stream = createForWriting(tempPath.c_str());
+  DiskFault fault = DiskFault::kNone;  // the problem is told from the step that failed
+  FILE* stream = createForWriting(tempPath.c_str(), &fault);
   if (!stream) {
     const std::string folder = missingFolderOf(path);
     *problem = folder.empty() ? "cannot be written: " + tempPath + " cannot be made"
@@ -21,13 +22,13 @@ bool writeOutput(const std::string& path, const std::string& bytes, std::string*
     return false;
   }
   const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
-  const bool flushed = flushToDiskAndClose(stream);
+  const bool flushed = flushToDiskAndClose(stream, &fault);
   if (!wrote || !flushed) {
     removeFileQuietly(tempPath.c_str());
     *problem = "cannot be written: " + tempPath + " did not take every byte";
     return false;
   }
-  if (!renameReplacing(tempPath.c_str(), path.c_str())) {
+  if (!renameReplacing(tempPath.c_str(), path.c_str(), &fault)) {
     removeFileQuietly(tempPath.c_str());
     *problem = "cannot be written: " + tempPath + " cannot be renamed over it";
     return false;
