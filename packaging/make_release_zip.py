@@ -116,23 +116,23 @@ def remove_outputs(dist, names):
 
 def make_release(args, environ=None):
     """Writes the release into args.dist; returns (zip path, signed)."""
+    exe_names = [os.path.basename(path) for path in args.exe]
+    if len(set(name.lower() for name in exe_names)) != len(exe_names):
+        raise ReleaseError(f"two exes share a name: {exe_names}")
+    zip_name = release_name(args.version) + ".zip"
+    outputs = exe_names + [zip_name, SUMS_NAME]
+    os.makedirs(args.dist, exist_ok=True)
+    # What an earlier run left must not pass for this one's if it fails.
+    remove_outputs(args.dist, outputs)
+
     signer = code_signing.signer_from_environment(environ)
     add_txt_path = args.add_txt or SAMPLE_ADD_TXT
     check_add_txt(args.tool, add_txt_path)
     add_txt = read(add_txt_path)
-    exe_names = [os.path.basename(path) for path in args.exe]
-    if len(set(name.lower() for name in exe_names)) != len(exe_names):
-        raise ReleaseError(f"two exes share a name: {exe_names}")
     release = readme_text.Release(version=args.version, contact=args.contact,
                                   sample_list=not args.add_txt, signed=signer is not None)
     readme_ja = readme_text.japanese_readme(read(args.readme_ja), release)
     readme_en = readme_text.english_readme(read(args.readme_en), release)
-
-    zip_name = release_name(args.version) + ".zip"
-    os.makedirs(args.dist, exist_ok=True)
-    outputs = exe_names + [zip_name, SUMS_NAME]
-    # What an earlier run left must not pass for this one's if it fails.
-    remove_outputs(args.dist, outputs)
     with tempfile.TemporaryDirectory(prefix="fernholt-release-") as staging:
         exes = []
         for path, name in zip(args.exe, exe_names):
