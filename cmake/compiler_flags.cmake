@@ -16,13 +16,15 @@ endfunction()
 
 # A self-contained 32-bit GUI exe: no DLL beyond Windows' own, ASLR and DEP on.
 # Its PE time stamp is the release time (cmake/source_date_epoch.cmake), given
-# to the linker through the environment it reads, or none at all.
+# to GNU ld through the environment it reads (to lld as an option), or none.
 function(fernholt_windows_exe target)
   if(MINGW)
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++
       -Wl,--dynamicbase -Wl,--nxcompat)
     if(FERNHOLT_SOURCE_DATE_EPOCH STREQUAL "")
       target_link_options(${target} PRIVATE -Wl,--no-insert-timestamp)
+    elseif(FERNHOLT_LINKER_IS_LLD)
+      target_link_options(${target} PRIVATE -Wl,-Xlink=-timestamp:${FERNHOLT_SOURCE_DATE_EPOCH})
     else()
       set_property(TARGET ${target} PROPERTY CXX_LINKER_LAUNCHER
         ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${FERNHOLT_SOURCE_DATE_EPOCH})
