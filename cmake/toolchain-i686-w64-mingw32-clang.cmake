@@ -3,9 +3,7 @@
 # mingw-w64 headers and import libraries, and the MinGW GCC's libstdc++ and
 # libgcc (the GCC itself is asked where they are). Resources are compiled by
 # the MinGW binutils' windres.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR i686)
-set(FERNHOLT_MINGW_PREFIX i686-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-i686-target.cmake)
 
 find_program(CMAKE_C_COMPILER NAMES clang REQUIRED)
 find_program(CMAKE_CXX_COMPILER NAMES clang++ REQUIRED)
@@ -30,12 +28,3 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -L${gcc_dir}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-fuse-ld=lld -L${gcc_dir}")
 # lld takes the PE time stamp as an option, not from SOURCE_DATE_EPOCH.
 set(FERNHOLT_LINKER_IS_LLD ON)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${FERNHOLT_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# Tests built for Windows are run through Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
