@@ -116,6 +116,7 @@ def remove_outputs(dist, names):
 
 def make_release(args, environ=None):
     """Writes the release into args.dist; returns (zip path, signed)."""
+    readme_text.check_contact(args.contact)
     exe_names = [os.path.basename(path) for path in args.exe]
     if len(set(name.lower() for name in exe_names)) != len(exe_names):
         raise ReleaseError(f"two exes share a name: {exe_names}")

@@ -38,11 +38,14 @@ def crlf_lines(text):
 
 
 def check_contact(contact):
-    """A contact fits on one line of the read-me, or ValueError."""
+    """A contact fits on one line of both read-mes, or ValueError."""
     if any(ord(char) < 0x20 or ord(char) == 0x7F for char in contact):
         raise ValueError("the support contact must be one line without control characters")
     if contact != contact.strip():
         raise ValueError("the support contact must not start or end with spaces")
+    if not contact.isascii():
+        raise ValueError("the support contact must be ASCII (README.txt is): "
+                         "write an internationalised address in its ASCII form")
 
 
 def fill(source_text, release):

@@ -439,7 +439,7 @@ class PublisherListTest(unittest.TestCase):
             self.assertIn("one line", words)
             code, words = pack(folder, contact="サポート窓口")
             self.assertEqual(code, 1, words)
-            self.assertIn("not ASCII", words)
+            self.assertIn("must be ASCII", words)
             self.assertEqual(os.listdir(folder), [])
 
 
