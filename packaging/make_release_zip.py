@@ -13,10 +13,14 @@ with --add-txt, packed byte for byte. Either list is first checked with
 and a list it refuses stops the release. The read-mes call the list a
 sample only when it is the sample.
 
-The exes are signed with osslsigncode when FERNHOLT_SIGN_PKCS12 names the
-publisher's certificate (see code_signing.py for its password and the
-optional time-stamp server); without it the release is unsigned and the
-read-mes say so. Any failure leaves none of the release's files in DIST.
+The exes are signed with osslsigncode when the environment names the
+publisher's certificate; without it the release is unsigned and the
+read-mes say so:
+  FERNHOLT_SIGN_PKCS12         the PKCS#12 file (certificate and key)
+  FERNHOLT_SIGN_PASSWORD_FILE  a file whose first line is its password, or
+  FERNHOLT_SIGN_PASSWORD       the password itself
+  FERNHOLT_SIGN_TIMESTAMP_URL  an RFC 3161 time-stamp server (optional)
+Any failure leaves none of the release's files in DIST, and exit 1.
 
 Every zip entry carries the release time (--source-date-epoch, by default
 $SOURCE_DATE_EPOCH), so that one commit always gives the same zip.

@@ -256,17 +256,21 @@ class ReleaseZipTest(unittest.TestCase):
         epoch = expected_release_time()
         self.assertEqual(RELEASE.source_date_epoch, epoch,
                          "the build's release time is not $SOURCE_DATE_EPOCH or the commit's")
-        self.assertIsNotNone(epoch, "this check needs a git checkout or $SOURCE_DATE_EPOCH")
-        moment = datetime.datetime.fromtimestamp(epoch, datetime.timezone.utc)
-        date, time = zip_writer.dos_date_time(moment.year, moment.month, moment.day,
-                                              moment.hour, moment.minute, moment.second)
+        # With no release time at all: the first MS-DOS day, no time stamps.
+        moment = zip_writer.release_date_time(epoch)
+        date, time = zip_writer.dos_date_time(*moment)
+        if epoch is not None:
+            shown = datetime.datetime.fromtimestamp(epoch, datetime.timezone.utc)
+            self.assertEqual(moment[:5], (shown.year, shown.month, shown.day, shown.hour,
+                                          shown.minute))
         for entry in self.entries:
             with self.subTest(name=entry.name):
                 self.assertEqual((entry.date, entry.time), (date, time))
-                self.assertEqual(entry.extra[0x5455], struct.pack("<BI", 1, epoch))
+                self.assertEqual(entry.extra.get(0x5455),
+                                 None if epoch is None else struct.pack("<BI", 1, epoch))
         for name in EXE_NAMES:
             with self.subTest(exe=name):
-                self.assertEqual(pe_time_stamp(self.entry(name).data), epoch)
+                self.assertEqual(pe_time_stamp(self.entry(name).data), epoch or 0)
 
     def test_headers_agree_and_crcs_and_sizes_hold(self):
         for entry in self.entries:
