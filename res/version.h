@@ -9,8 +9,11 @@
 // compilers differ on joining adjacent literals.
 #define FERNHOLT_STRINGIZE_(x) #x
 #define FERNHOLT_STRINGIZE(x) FERNHOLT_STRINGIZE_(x)
+// A space inside the dots would be in the string.
+// clang-format off
 #define FERNHOLT_VERSION_TEXT(a, b, c) FERNHOLT_STRINGIZE(a.b.c)
 #define FERNHOLT_VERSION_QUAD(a, b, c) FERNHOLT_STRINGIZE(a.b.c.0)
+// clang-format on
 
 // "1.0.0": what players and the tool's --version see.
 #define FERNHOLT_VERSION_STRING \
