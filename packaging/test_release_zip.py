@@ -38,8 +38,8 @@ import zip_writer  # noqa: E402
 ARGS = None  # this test's own options
 RELEASE = None  # the release target's options, as make_release_zip reads them
 README_NAME = "はじめにお読みください.txt"
-EXE_NAMES = ["FernholtUpdate.exe", "fernholt-tool.exe"]
-FILE_NAMES = [README_NAME, "README.txt"] + EXE_NAMES + ["Add.txt"]
+EXE_NAMES = []  # the release's exes, in the zip's order: from the release target's --exe
+FILE_NAMES = []  # every file in the zip's folder, in order
 # Notepad does not wrap by default; a longer line runs off a small window.
 MAX_README_COLUMNS = 80
 # What README.txt says for each of the program's message texts.
@@ -540,13 +540,21 @@ class ReadmeTextTest(unittest.TestCase):
             readme_text.english_readme(b"@SAMPEL x\n", readme_text.Release("1"))
 
 
+def take_release_arguments(argv, dist):
+    """Reads the release target's arguments, as the packer does."""
+    global RELEASE
+    RELEASE = packer.parse_args(argv + ["--dist", dist])
+    EXE_NAMES[:] = [os.path.basename(path) for path in RELEASE.exe]
+    FILE_NAMES[:] = [README_NAME, "README.txt"] + EXE_NAMES + ["Add.txt"]
+
+
 def main():
-    global ARGS, RELEASE
+    global ARGS
     parser = argparse.ArgumentParser(allow_abbrev=False)
     for option in ("--cmake", "--build-dir", "--zip", "--version-header"):
         parser.add_argument(option, required=True)
     ARGS, rest = parser.parse_known_args()
-    RELEASE = packer.parse_args(rest + ["--dist", os.path.dirname(ARGS.zip)])
+    take_release_arguments(rest, os.path.dirname(ARGS.zip))
     unittest.main(argv=[sys.argv[0]], verbosity=2)
 
 

@@ -28,7 +28,6 @@ import unittest
 import zipfile
 
 ARGS = None
-EXES = ["FernholtUpdate.exe", "fernholt-tool.exe"]
 CONTACT = "https://vorlane.example/support"
 FALLBACK_EPOCH = "1700000000"  # for an outer build with no release time
 
@@ -129,8 +128,10 @@ class ReproducibleReleaseTest(unittest.TestCase):
         code, output = self.build_release(source, env)
         self.assertEqual(code, 0, output)
         dist = os.path.join(source, "dist")
-        names = EXES + [f"FernholtUpdate-{ARGS.version}.zip", "SHA256SUMS"]
-        self.assertEqual(sorted(os.listdir(dist)), sorted(names))
+        names = os.listdir(dist)
+        for name in ("FernholtUpdate.exe", "fernholt-tool.exe",
+                     f"FernholtUpdate-{ARGS.version}.zip", "SHA256SUMS"):
+            self.assertIn(name, names)
         return {name: read(os.path.join(dist, name)) for name in names}
 
     def test_two_builds_in_two_folders_give_the_same_release(self):
@@ -138,13 +139,15 @@ class ReproducibleReleaseTest(unittest.TestCase):
         second_source = os.path.join(self.work, "second build", "of the", "sources")
         first = self.build(first_source, "UTC", "C.UTF-8")
         second = self.build(second_source, "Asia/Tokyo", "ja_JP.UTF-8")
+        self.assertEqual(sorted(first), sorted(second))
         for name in first:
             with self.subTest(name=name):
                 if first[name] != second[name]:
                     self.fail(where_they_differ(first[name], second[name], name))
         # No build folder's path is in an exe.
-        for name in EXES:
-            self.assertNotIn(self.work.encode(), first[name], name)
+        for name in first:
+            if name.endswith(".exe"):
+                self.assertNotIn(self.work.encode(), first[name], name)
 
         # The cache variables reached the zip: the list byte for byte, the contact.
         zip_path = os.path.join(first_source, "dist", f"FernholtUpdate-{ARGS.version}.zip")

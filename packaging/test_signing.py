@@ -25,7 +25,6 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "pe"))
 sys.path.insert(0, os.path.join(ROOT, "tests", "wine"))
 import check_pe  # noqa: E402
 import harness  # noqa: E402
-import make_release_zip as packer  # noqa: E402
 import test_release_zip as release_test  # noqa: E402
 
 PASSWORD = "correct horse 7"
@@ -178,7 +177,7 @@ class SignedUpdaterUnderWineTest(harness.UpdaterTestCase):
 
 def main():
     # Every release this test makes goes to a folder of its own.
-    release_test.RELEASE = packer.parse_args(sys.argv[1:] + ["--dist", tempfile.gettempdir()])
+    release_test.take_release_arguments(sys.argv[1:], tempfile.gettempdir())
     for tool in ("openssl", "osslsigncode", "sha256sum"):
         if not shutil.which(tool):
             raise SystemExit(f"test_signing: {tool} is needed (scripts/setup-debian.sh)")
