@@ -51,6 +51,12 @@ ENGLISH_MESSAGES = {
         'Error: "The save data could not be read. The save data was not changed."',
     "kSaveNotStoredText":
         'Error: "The save data could not be saved. The save data was not changed."',
+    "kSaveInUseText": 'Error: "The save data is in use by another program',
+    "kSaveReadOnlyText": 'Error: "The save data is read-only',
+    "kDiskFullText": 'Error: "There is not enough free disk space',
+    "kAddTxtUnreadableText": 'Error: "Add.txt could not be read. The save data was not changed."',
+    "kAlreadyRunningText":
+        'Error: "FernholtUpdate.exe is already running. The save data was not changed."',
 }
 # --- a reader of zip records, independent of the packer ---------------------
 class RawEntry:
@@ -341,14 +347,18 @@ class ReleaseZipTest(unittest.TestCase):
         texts = {name: text for name, text in self.messages.items() if name.endswith("Text")}
         captions = {name: text for name, text in self.messages.items()
                     if name.endswith("Caption")}
-        # Five texts and two captions: fewer means the module was misread.
-        self.assertEqual(len(texts), 5, sorted(self.messages))
+        # At least five texts and two captions: fewer means the module was
+        # misread.
+        self.assertGreaterEqual(len(texts), 5, sorted(self.messages))
         self.assertEqual(len(captions), 2, sorted(self.messages))
         readme = self.readme_text()
         english = self.english_text()
+        # A text too long for one line goes on over the next ones, indented
+        # alike.
+        joined = re.sub(r"\r\n[ \u3000]*", "", readme)
         for name, text in texts.items():
             with self.subTest(message=name):
-                self.assertIn(text, readme)
+                self.assertIn(text, joined)
                 self.assertIn(name, ENGLISH_MESSAGES, "README.txt's wording of it is not known")
                 self.assertIn(ENGLISH_MESSAGES[name], english)
         for name, caption in captions.items():
@@ -367,7 +377,7 @@ class ReleaseZipTest(unittest.TestCase):
                 self.assertIn(words, readme)
         self.assertNotIn("GlobalData.sav.bak", readme)
         english = self.english_text()
-        for words in ("add it twice", "120 Japanese", '"File name extensions"',
+        for words in ("adds it twice", "120 Japanese", '"File name extensions"',
                       "GlobalData - Copy.bak", "Only the last run can be undone",
                       "certutil -hashfile FernholtUpdate.exe SHA256"):
             with self.subTest(words=words):

@@ -1,5 +1,6 @@
 // The tool's commands, each given its parsed arguments; each returns the
-// process exit code: 0 done, 1 bad data or a failed check, 2 bad usage.
+// process exit code: 0 done, 1 bad data or a failed check, 2 bad usage;
+// apply adds 3 to 5 below.
 #ifndef FERNHOLT_TOOL_COMMANDS_H_
 #define FERNHOLT_TOOL_COMMANDS_H_
 
@@ -10,16 +11,23 @@
 constexpr int kExitOk = 0;
 constexpr int kExitBadData = 1;
 constexpr int kExitUsage = 2;
+// apply: the save was left as it was, for a cause the player can mend.
+constexpr int kExitSaveInUse = 3;
+constexpr int kExitSaveReadOnly = 4;
+constexpr int kExitDiskFull = 5;
 
 // Writes "fernholt-tool: FILE: PROBLEM" to standard error; returns kExitBadData.
 int reportFileProblem(const std::string& file, const std::string& problem);
 
 // target kScrambled: scramble; kPlain: unscramble. An empty out means
-// standard output.
-int runRewrite(const std::string& in, const std::string& out, AddLineMode target);
-int runList(const std::string& in, bool explain);
-int runSaveShow(const std::string& path, bool json);
+// standard output. strict: a list that draws a warning is refused.
+int runRewrite(const std::string& in, const std::string& out, AddLineMode target, bool strict);
+int runList(const std::string& in, bool explain, bool strict);
+// section: "" for all, else "HS", "ID" or "CD".
+int runSaveShow(const std::string& path, bool json, const std::string& section);
 int runSaveCheck(const std::string& path);
+int runSaveIds(const std::string& path);
+int runSaveDiff(const std::string& before, const std::string& after);
 int runApply(const std::string& savePath, const std::string& addPath, bool create);
 
 #endif  // FERNHOLT_TOOL_COMMANDS_H_
