@@ -3,6 +3,7 @@
 #include <string>
 
 #include "addlist/add_list.h"
+#include "main/message_box.h"
 #include "main/messages.h"
 
 bool loadAddList() {
@@ -11,9 +12,18 @@ bool loadAddList() {
   // A folder that does not fit is not read at all: a cut path could name
   // some other folder's Add.txt.
   const bool haveFolder = length > 0 && length < MAX_PATH;
-  if (!haveFolder || !loadAddListFile((std::string(folder) + "\\Add.txt").c_str())) {
-    MessageBoxA(nullptr, kAddTxtMissingText, kErrorCaption, MB_OK);
-    return false;
+  const AddListLoad loaded = haveFolder
+                                 ? loadAddListFile((std::string(folder) + "\\Add.txt").c_str())
+                                 : AddListLoad::kNotOpened;
+  switch (loaded) {
+    case AddListLoad::kLoaded:
+      return true;
+    case AddListLoad::kUtf16:
+      showMessage(kAddTxtEncodingText, kErrorCaption);
+      return false;
+    case AddListLoad::kNotOpened:
+      break;
   }
-  return true;
+  showMessage(kAddTxtMissingText, kErrorCaption);
+  return false;
 }

@@ -74,12 +74,29 @@ size_t takeShortLine(const char* line, AddLineMode mode, char* scratch) {
 
 }  // namespace
 
-void readAddListStream(FILE* file) {
+AddListStart startAddListStream(AddTextStream* stream) {
+  const char* bytes = nullptr;
+  const size_t available = peekAddRawBytes(stream, &bytes);
+  if (available >= kUtf8MarkBytes && std::memcmp(bytes, "\xEF\xBB\xBF", kUtf8MarkBytes) == 0) {
+    takeAddRawBytes(stream, kUtf8MarkBytes);
+    return AddListStart::kUtf8Mark;
+  }
+  // Read as bytes, UTF-16 text gives a NUL after every ASCII character and
+  // so not one identifier.
+  if (available >= 2 &&
+      (std::memcmp(bytes, "\xFF\xFE", 2) == 0 || std::memcmp(bytes, "\xFE\xFF", 2) == 0)) {
+    return AddListStart::kUtf16;
+  }
+  return AddListStart::kText;
+}
+
+bool readAddListStream(FILE* file) {
   AddTextStream stream;
   openAddTextStream(&stream, file);
+  if (startAddListStream(&stream) == AddListStart::kUtf16) return false;
   char line[kAddLineBufferBytes + kAddPieceSlackBytes] = {};  // slack read, never garbage
   // The first line only decides the mode; it is never unscrambled or converted.
-  if (!readAddLine(&stream, line, AddLineMode::kPlain)) return;
+  if (!readAddLine(&stream, line, AddLineMode::kPlain)) return true;
   const AddLineMode mode = addModeOfFirstLine(line);
   static_assert(kAddPieceSlackBytes >= kDecimalReadAheadBytes &&
                     kAddPieceSlackBytes >= kUnscrambleSlackBytes &&
@@ -114,12 +131,13 @@ void readAddListStream(FILE* file) {
     int32_t value = 0;
     if (convertDecimalInBuffer(piece, length, &value)) AddList.push_back(value);
   }
+  return true;
 }
 
-bool loadAddListFile(const char* path) {
+AddListLoad loadAddListFile(const char* path) {
   FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
-  readAddListStream(file);
+  if (!file) return AddListLoad::kNotOpened;
+  const bool read = readAddListStream(file);
   std::fclose(file);
-  return true;
+  return read ? AddListLoad::kLoaded : AddListLoad::kUtf16;
 }

@@ -5,6 +5,7 @@
 #ifndef FERNHOLT_ADDLIST_ADD_LIST_H_
 #define FERNHOLT_ADDLIST_ADD_LIST_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -25,16 +26,37 @@ AddLineMode addModeOfFirstLine(const char* firstLine);
 // unscrambled in scrambled mode. False at the end, with the buffer empty.
 bool readAddLine(AddTextStream* stream, char* line, AddLineMode mode);
 
-// Reads an open list to its end into AddList: the first line decides the
-// mode and is never converted.
-void readAddListStream(FILE* file);
+// What a list's first bytes say of how it was saved. Windows editors save
+// UTF-8 with a byte order mark (Notepad's "UTF-8 with BOM", and every UTF-8
+// file of its older versions), and UTF-16 as "Unicode".
+enum class AddListStart {
+  kText,      // Shift-JIS, ASCII or UTF-8: read as it stands
+  kUtf8Mark,  // EF BB BF, skipped: the first line starts after it
+  kUtf16,     // FF FE or FE FF: a form the reading cannot take
+};
 
-// Opens path (binary, shared), reads it into AddList and closes it. False
-// only when the file cannot be opened.
-bool loadAddListFile(const char* path);
+constexpr size_t kUtf8MarkBytes = 3;
+
+// Looks at the first bytes of a stream that nothing has been read from yet,
+// and takes a UTF-8 byte order mark out of it. A list without one is read
+// exactly as it would be without this call.
+AddListStart startAddListStream(AddTextStream* stream);
+
+// Reads an open list to its end into AddList: the first line decides the
+// mode and is never converted. False, with nothing read, for UTF-16 text.
+bool readAddListStream(FILE* file);
+
+enum class AddListLoad {
+  kLoaded,
+  kNotOpened,  // missing, or cannot be opened
+  kUtf16,      // not read: AddList is as it was
+};
+
+// Opens path (binary, shared), reads it into AddList and closes it.
+AddListLoad loadAddListFile(const char* path);
 
 // Finds Add.txt in the current directory and reads it; tells the user and
-// returns false when it is missing. Platform-specific.
+// returns false when it is missing or UTF-16 text. Platform-specific.
 bool loadAddList();
 
 #endif  // FERNHOLT_ADDLIST_ADD_LIST_H_

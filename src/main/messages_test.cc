@@ -38,6 +38,12 @@ TEST(Messages, AreTheCp932BytesOfTheirJapaneseText) {
        "セーブデータを読み込めませんでした。セーブデータは変更されていません。"},
       {"kSaveNotStoredText", kSaveNotStoredText,
        "セーブデータを保存できませんでした。セーブデータは変更されていません。"},
+      {"kFolderUnusableText", kFolderUnusableText,
+       "このフォルダーからは実行できません。FernholtUpdate.exeとAdd.txtを、デスクトップなど別の"
+       "フォルダーに移してから、もう一度実行してください。"},
+      {"kAddTxtEncodingText", kAddTxtEncodingText,
+       "Add.txtの文字コードに対応していません。Shift-JISかUTF-8で保存し直してから、もう一度実行"
+       "してください。セーブデータは変更されていません。"},
   };
   for (const auto& m : messages) {
     SCOPED_TRACE(m.name);

@@ -33,8 +33,9 @@ int runList(const std::string& in, bool explain) {
   if (!explain) {
     // The updater's own reading, into its own list.
     AddList.clear();
-    readAddListStream(stream);
+    const bool read = readAddListStream(stream);
     std::fclose(stream);
+    if (!read) return reportFileProblem(in, kUtf16ListProblem);
     for (int32_t value : AddList) std::printf("%ld\n", static_cast<long>(value));
     return kExitOk;
   }

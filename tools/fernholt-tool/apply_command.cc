@@ -50,7 +50,11 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
 
   // As the updater does: the whole list is read before the save is locked.
   AddList.clear();
-  if (!loadAddListFile(addPath.c_str())) return reportFileProblem(addPath, "cannot be opened");
+  const AddListLoad loaded = loadAddListFile(addPath.c_str());
+  if (loaded != AddListLoad::kLoaded) {
+    return reportFileProblem(
+        addPath, loaded == AddListLoad::kUtf16 ? kUtf16ListProblem : "cannot be opened");
+  }
   const UpdateOutcome outcome = updateSaveWithAddList(savePath);
   if (outcome == UpdateOutcome::kSaveUnreadable) {
     const std::string fault = LastSaveFault.kind == SaveFaultKind::kNone
