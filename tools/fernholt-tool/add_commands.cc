@@ -5,10 +5,11 @@
 #include "add_explain.h"
 #include "add_pieces.h"
 #include "commands.h"
+#include "console.h"
 #include "output_file.h"
 
 int reportFileProblem(const std::string& file, const std::string& problem) {
-  std::fprintf(stderr, "fernholt-tool: %s: %s\n", file.c_str(), problem.c_str());
+  std::fprintf(stderr, "fernholt-tool: %s: %s\n", printableArgument(file).c_str(), problem.c_str());
   return kExitBadData;
 }
 
@@ -20,8 +21,9 @@ int runRewrite(const std::string& in, const std::string& out, AddLineMode target
   if (!rewriteAddList(file, target, &rewritten, &problem)) return reportFileProblem(in, problem);
   if (!writeOutput(out, rewritten, &problem)) return reportFileProblem(out, problem);
   if (!out.empty()) {
-    std::printf("%s: the %s form of %s\n", out.c_str(),
-                target == AddLineMode::kScrambled ? "scrambled" : "plain", in.c_str());
+    std::printf("%s: the %s form of %s\n", printableArgument(out).c_str(),
+                target == AddLineMode::kScrambled ? "scrambled" : "plain",
+                printableArgument(in).c_str());
   }
   return kExitOk;
 }
@@ -43,6 +45,6 @@ int runList(const std::string& in, bool explain) {
   const bool read = explainAddList(stream, &report, &problem);
   std::fclose(stream);
   if (!read) return reportFileProblem(in, problem);
-  std::fputs(formatAddListReport(report, in).c_str(), stdout);
+  std::fputs(formatAddListReport(report, printableArgument(in)).c_str(), stdout);
   return kExitOk;
 }

@@ -4,6 +4,7 @@
 
 #include "add_pieces.h"
 #include "commands.h"
+#include "console.h"
 #include "main/update.h"
 #include "save_report.h"
 #include "savefile/disk.h"
@@ -70,13 +71,14 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
   // place, so the count before is what the append added to.
   const size_t added = AddList.size();
   const size_t after = IdList.size();
-  std::printf("add list: %s (%s)\n", addPath.c_str(), mode);
-  std::printf("save: %s%s\n", savePath.c_str(), saveExisted ? "" : " (new file)");
+  std::printf("add list: %s (%s)\n", printableArgument(addPath).c_str(), mode);
+  std::printf("save: %s%s\n", printableArgument(savePath).c_str(),
+              saveExisted ? "" : " (new file)");
   std::printf("ID entries before: %zu\n", after - added);
   std::printf("identifiers added: %zu\n", added);
   std::printf("ID entries after: %zu\n", after);
   if (saveExisted) {
-    std::printf("previous save: %s\n", saveBackupPath(savePath).c_str());
+    std::printf("previous save: %s\n", printableArgument(saveBackupPath(savePath)).c_str());
   } else {
     std::printf("previous save: none\n");
   }

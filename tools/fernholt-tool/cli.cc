@@ -5,6 +5,7 @@
 #include <set>
 
 #include "commands.h"
+#include "console.h"
 #include "version.h"
 
 namespace {
@@ -150,11 +151,12 @@ int runCommand(const Command& command, const std::vector<std::string>& args, siz
     } else if (contains(command.flags, arg)) {
       parsed.flags.insert(arg);
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return usageError(context, "unknown option \"" + arg + "\"", &command);
+      return usageError(context, "unknown option \"" + printableArgument(arg) + "\"", &command);
     } else if (parsed.positionals.size() < command.positionals.size()) {
       parsed.positionals.push_back(arg);
     } else {
-      return usageError(context, "unexpected argument \"" + arg + "\"", &command);
+      return usageError(context, "unexpected argument \"" + printableArgument(arg) + "\"",
+                        &command);
     }
   }
   if (parsed.positionals.size() < command.positionals.size()) {
@@ -201,5 +203,6 @@ int runTool(const std::vector<std::string>& args) {
   for (const Command& command : kCommands) {
     if (name == command.name) return runCommand(command, args, isSave ? 2 : 1);
   }
-  return usageError("fernholt-tool", "unknown command \"" + name + "\"", nullptr);
+  return usageError("fernholt-tool", "unknown command \"" + printableArgument(name) + "\"",
+                    nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "console.h"
 #include "savefile/disk.h"
 
 bool writeOutput(const std::string& path, const std::string& bytes, std::string* problem) {
@@ -14,19 +15,19 @@ bool writeOutput(const std::string& path, const std::string& bytes, std::string*
   const std::string tempPath = path + ".tmp";
   FILE* stream = createForWriting(tempPath.c_str());
   if (!stream) {
-    *problem = "cannot be written: " + tempPath + " cannot be made";
+    *problem = "cannot be written: " + printableArgument(tempPath) + " cannot be made";
     return false;
   }
   const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
   const bool flushed = flushToDiskAndClose(stream);
   if (!wrote || !flushed) {
     removeFileQuietly(tempPath.c_str());
-    *problem = "cannot be written: " + tempPath + " did not take every byte";
+    *problem = "cannot be written: " + printableArgument(tempPath) + " did not take every byte";
     return false;
   }
   if (!renameReplacing(tempPath.c_str(), path.c_str())) {
     removeFileQuietly(tempPath.c_str());
-    *problem = "cannot be written: " + tempPath + " cannot be renamed over it";
+    *problem = "cannot be written: " + printableArgument(tempPath) + " cannot be renamed over it";
     return false;
   }
   return true;

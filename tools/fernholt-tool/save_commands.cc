@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands.h"
+#include "console.h"
 #include "save_report.h"
 
 namespace {
@@ -28,7 +29,8 @@ int runSaveShow(const std::string& path, bool json) {
   SaveInspection inspection;
   int exitCode = kExitOk;
   if (!readSaveOrReport(path, &inspection, &exitCode)) return exitCode;
-  const std::string shown = json ? formatSaveJson(inspection) : formatSaveText(inspection, path);
+  const std::string shown =
+      json ? formatSaveJson(inspection) : formatSaveText(inspection, printableArgument(path));
   std::fputs(shown.c_str(), stdout);
   return kExitOk;
 }
@@ -37,6 +39,7 @@ int runSaveCheck(const std::string& path) {
   SaveInspection inspection;
   int exitCode = kExitOk;
   if (!readSaveOrReport(path, &inspection, &exitCode)) return exitCode;
-  std::printf("%s: %s\n", path.c_str(), describeReadableSave(inspection).c_str());
+  std::printf("%s: %s\n", printableArgument(path).c_str(),
+              describeReadableSave(inspection).c_str());
   return kExitOk;
 }
