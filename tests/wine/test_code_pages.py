@@ -181,12 +181,15 @@ class ToolOutputTest(UpdaterTestCase):
                 utf16 = self.case / ("ユニコード-%s.txt" % name)
                 text = "[Add]\r\n501\r\n".encode(encoding)
                 utf16.write_bytes(text if encoding == "utf-16" else b"\xfe\xff" + text)
-                for command in (["list"], ["list", "--explain"], ["scramble"]):
+                before = self.write_save(BEFORE)
+                for command in (["list"], ["list", "--explain"], ["scramble"],
+                                ["apply", "--save", self.win(self.save_path), "--add"]):
                     code, out, err = self.tool(*command, self.win(utf16))
                     self.assertEqual((code, out), (1, ""), command)
                     self.assertEqual(err, "fernholt-tool: %s: its encoding is not supported: it "
                                      "is UTF-16 text; save it again as Shift-JIS or UTF-8 and "
                                      "run again; nothing was changed\n" % self.win(utf16))
+                self.assertUntouched(before)
 
 
 if __name__ == "__main__":
