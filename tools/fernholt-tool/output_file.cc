@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console.h"
+#include "file_paths.h"
 #include "savefile/disk.h"
 
 bool writeOutput(const std::string& path, const std::string& bytes, std::string* problem) {
@@ -13,21 +14,25 @@ bool writeOutput(const std::string& path, const std::string& bytes, std::string*
     return wrote;
   }
   const std::string tempPath = path + ".tmp";
+  const std::string shownTemp = printableArgument(tempPath);
   FILE* stream = createForWriting(tempPath.c_str());
   if (!stream) {
-    *problem = "cannot be written: " + printableArgument(tempPath) + " cannot be made";
+    const std::string folder = missingFolderOf(path);
+    *problem = folder.empty() ? "cannot be written: " + shownTemp + " cannot be made"
+                              : "cannot be written: the folder " + printableArgument(folder) +
+                                    " does not exist";
     return false;
   }
   const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
   const bool flushed = flushToDiskAndClose(stream);
   if (!wrote || !flushed) {
     removeFileQuietly(tempPath.c_str());
-    *problem = "cannot be written: " + printableArgument(tempPath) + " did not take every byte";
+    *problem = "cannot be written: " + shownTemp + " did not take every byte";
     return false;
   }
   if (!renameReplacing(tempPath.c_str(), path.c_str())) {
     removeFileQuietly(tempPath.c_str());
-    *problem = "cannot be written: " + printableArgument(tempPath) + " cannot be renamed over it";
+    *problem = "cannot be written: " + shownTemp + " cannot be renamed over it";
     return false;
   }
   return true;
