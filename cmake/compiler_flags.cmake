@@ -20,7 +20,7 @@ endfunction()
 function(fernholt_windows_exe target)
   if(MINGW)
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++
-      -Wl,--dynamicbase -Wl,--nxcompat)
+      -Wl,--dynamicbase -Wl,--nxcompat -Wl,--tsaware)
     if(FERNHOLT_SOURCE_DATE_EPOCH STREQUAL "")
       target_link_options(${target} PRIVATE -Wl,--no-insert-timestamp)
     elseif(FERNHOLT_LINKER_IS_LLD)

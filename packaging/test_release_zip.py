@@ -57,6 +57,8 @@ ENGLISH_MESSAGES = {
     "kAddTxtUnreadableText": 'Error: "Add.txt could not be read. The save data was not changed."',
     "kAlreadyRunningText":
         'Error: "FernholtUpdate.exe is already running. The save data was not changed."',
+    "kFolderUnusableText": 'Error: "This program cannot run from this folder.',
+    "kAddTxtEncodingText": 'Error: "The character encoding of Add.txt is not supported.',
 }
 # --- a reader of zip records, independent of the packer ---------------------
 class RawEntry:
@@ -347,18 +349,17 @@ class ReleaseZipTest(unittest.TestCase):
         texts = {name: text for name, text in self.messages.items() if name.endswith("Text")}
         captions = {name: text for name, text in self.messages.items()
                     if name.endswith("Caption")}
-        # At least five texts and two captions: fewer means the module was
-        # misread.
-        self.assertGreaterEqual(len(texts), 5, sorted(self.messages))
+        # Twelve texts and two captions: fewer means the module was misread.
+        self.assertEqual(len(texts), 12, sorted(self.messages))
         self.assertEqual(len(captions), 2, sorted(self.messages))
         readme = self.readme_text()
         english = self.english_text()
         # A text too long for one line goes on over the next ones, indented
         # alike.
-        joined = re.sub(r"\r\n[ \u3000]*", "", readme)
+        unwrapped = re.sub(r"\r\n[ \u3000]*", "", readme)
         for name, text in texts.items():
             with self.subTest(message=name):
-                self.assertIn(text, joined)
+                self.assertIn(text, unwrapped)
                 self.assertIn(name, ENGLISH_MESSAGES, "README.txt's wording of it is not known")
                 self.assertIn(ENGLISH_MESSAGES[name], english)
         for name, caption in captions.items():
