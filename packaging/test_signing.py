@@ -57,6 +57,20 @@ def signing_environment(pkcs12, **more):
 def setUpModule():
     global WORK
     WORK = tempfile.mkdtemp(prefix="fernholt-signing-")
+    try:
+        sign_release()
+        # The Wine cases run the signed updater.
+        os.environ["FERNHOLT_UPDATE_EXE"] = os.path.join(WORK_FILES["dist"],
+                                                         "FernholtUpdate.exe")
+        harness.setUpModule()
+    except BaseException:
+        # tearDownModule is not called when this fails.
+        tearDownModule()
+        raise
+
+
+def sign_release():
+    """Makes the certificate and a release signed with it, in WORK."""
     WORK_FILES.update(zip(("pkcs12", "cert"), make_certificate(WORK)))
     password_file = os.path.join(WORK, "password.txt")
     with open(password_file, "w", encoding="utf-8") as out:
@@ -68,9 +82,6 @@ def setUpModule():
     if code != 0:
         raise AssertionError(f"signing the release failed:\n{words}")
     WORK_FILES["words"] = words
-    # The Wine cases run the signed updater.
-    os.environ["FERNHOLT_UPDATE_EXE"] = os.path.join(WORK_FILES["dist"], "FernholtUpdate.exe")
-    harness.setUpModule()
 
 
 def tearDownModule():
