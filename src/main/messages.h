@@ -12,5 +12,11 @@ extern const char kCompletedCaption[];
 extern const char kSaveUnreadableText[];
 extern const char kSaveNotStoredText[];
 extern const char kAddTxtMissingText[];
+extern const char kSaveMissingText[];
+// FernholtUndo.exe's own.
+extern const char kNoBackupText[];
+extern const char kBackupMalformedText[];
+extern const char kUndoneText[];
+extern const char kUndoAlreadyRunningText[];
 
 #endif  // FERNHOLT_MAIN_MESSAGES_H_

@@ -38,6 +38,18 @@ TEST(Messages, AreTheCp932BytesOfTheirJapaneseText) {
        "セーブデータを読み込めませんでした。セーブデータは変更されていません。"},
       {"kSaveNotStoredText", kSaveNotStoredText,
        "セーブデータを保存できませんでした。セーブデータは変更されていません。"},
+      {"kSaveMissingText", kSaveMissingText,
+       "セーブデータが見つかりません。FernholtUndo.exeで元に戻してから、もう一度実行してください。"
+       "セーブデータは変更されていません。"},
+      {"kNoBackupText", kNoBackupText,
+       "元に戻せるセーブデータがありません。セーブデータは変更されていません。"},
+      {"kBackupMalformedText", kBackupMalformedText,
+       "バックアップのセーブデータが壊れているため、元に戻せませんでした。"
+       "セーブデータは変更されていません。"},
+      {"kUndoneText", kUndoneText,
+       "セーブデータを元に戻しました。もう一度実行すると、元に戻す前の状態に戻ります。"},
+      {"kUndoAlreadyRunningText", kUndoAlreadyRunningText,
+       "FernholtUndo.exeはすでに実行中です。セーブデータは変更されていません。"},
   };
   for (const auto& m : messages) {
     SCOPED_TRACE(m.name);

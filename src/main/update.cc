@@ -6,9 +6,11 @@
 #include <stdexcept>
 
 #include "addlist/add_list.h"
+#include "savefile/disk.h"
 #include "savefile/save_lists.h"
 #include "savefile/save_lock.h"
 #include "savefile/save_store.h"
+#include "savefile/save_swap.h"
 
 void appendAddListToIdList() {
   // At most one allocation of the final size (none when the load left the
@@ -26,6 +28,10 @@ UpdateOutcome updateSaveWithAddList(const std::string& savePath) {
   // little else is held.
   AddList.shrink_to_fit();
   if (!lockSave(savePath)) return UpdateOutcome::kSaveNotStored;
+  if (!recoverSwapLeftover(savePath)) {
+    unlockSave();
+    return UpdateOutcome::kSaveNotStored;
+  }
   UpdateOutcome outcome = UpdateOutcome::kSaveNotStored;
   // The loaded ID list keeps room for the Add list, so that the append
   // below copies nothing and the peak memory is the final list, not two.
@@ -41,8 +47,15 @@ UpdateOutcome updateSaveWithAddList(const std::string& savePath) {
     case SaveLoadResult::kNotAFile:
       outcome = UpdateOutcome::kSaveNotStored;
       break;
-    case SaveLoadResult::kLoaded:
     case SaveLoadResult::kAbsent:
+      // A new save here would hold only the list, with the names and values
+      // the backup keeps left behind.
+      if (fileStamp(saveBackupPath(savePath).c_str()).exists) {
+        outcome = UpdateOutcome::kSaveMissing;
+        break;
+      }
+      [[fallthrough]];
+    case SaveLoadResult::kLoaded:
       try {
         appendAddListToIdList();
         outcome = storeSave(savePath) ? UpdateOutcome::kCompleted : UpdateOutcome::kSaveNotStored;

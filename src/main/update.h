@@ -9,6 +9,7 @@ enum class UpdateOutcome {
   kCompleted,       // the save now holds the appended identifiers
   kSaveUnreadable,  // the save was not understood; it was left as it was
   kSaveNotStored,   // the new save could not be put in place; the old one stands
+  kSaveMissing,     // no save, but a backup: a botched undo, not a new game; nothing changed
 };
 
 // Appends AddList at the end of IdList, in list order, duplicates included.
@@ -16,7 +17,7 @@ void appendAddListToIdList();
 
 // With AddList already read: locks the save, loads it, appends AddList and
 // stores it back crash-safely, then unlocks. A save that is not understood
-// is never written.
+// is never written. What a killed undo left is put back first.
 UpdateOutcome updateSaveWithAddList(const std::string& savePath);
 
 #endif  // FERNHOLT_MAIN_UPDATE_H_

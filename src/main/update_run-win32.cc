@@ -49,6 +49,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     case UpdateOutcome::kSaveNotStored:
       showMessage(kSaveNotStoredText, kErrorCaption);
       break;
+    case UpdateOutcome::kSaveMissing:
+      showMessage(kSaveMissingText, kErrorCaption);
+      break;
   }
   return 0;
 }

@@ -58,6 +58,11 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
                                   : describeSaveFault(LastSaveFault);
     return reportFileProblem(savePath, fault + "; nothing was changed");
   }
+  if (outcome == UpdateOutcome::kSaveMissing) {
+    return reportFileProblem(
+        savePath, "not changed: no such file, but its backup " + saveBackupPath(savePath) +
+                      " is there (put it back first with `fernholt-tool undo`)");
+  }
   if (outcome == UpdateOutcome::kSaveNotStored) {
     return reportFileProblem(savePath, "not changed: " + whyNotStored(savePath));
   }
