@@ -1,5 +1,8 @@
 #include "savefile/save_swap.h"
 
+#include <functional>
+#include <initializer_list>
+
 #include "savefile/disk.h"
 #include "savefile/save_store.h"
 
@@ -7,7 +10,26 @@ StepFate (*SwapStepFate)(SwapStep step) = nullptr;
 
 namespace {
 
-StepFate fateOf(SwapStep step) { return SwapStepFate ? SwapStepFate(step) : StepFate::kRun; }
+enum class StepResult { kDone, kFailed, kKilled };
+
+struct Step {
+  SwapStep name;
+  std::function<bool()> run;
+};
+
+// Runs the steps in order up to the first that fails, then removes what
+// stands at cleanUp (if given). A kill stops them with everything left as it is.
+StepResult runSteps(const std::string& cleanUp, std::initializer_list<Step> steps) {
+  for (const Step& step : steps) {
+    const StepFate fate = SwapStepFate ? SwapStepFate(step.name) : StepFate::kRun;
+    if (fate == StepFate::kKill) return StepResult::kKilled;
+    if (fate == StepFate::kFail || !step.run()) {
+      if (!cleanUp.empty()) removeFileQuietly(cleanUp.c_str());
+      return StepResult::kFailed;
+    }
+  }
+  return StepResult::kDone;
+}
 
 bool exists(const std::string& path) { return fileStamp(path.c_str()).exists; }
 
@@ -19,10 +41,18 @@ std::string saveSiblingPath(const std::string& savePath, const char* extension) 
   return (hasExtension ? savePath.substr(0, dot) : savePath) + "." + extension;
 }
 
-bool copyFileFlushed(const char* from, const char* to) { return copyFileReplacing(from, to); }
+bool copyFileFlushed(const std::string& from, const std::string& to) {
+  return copyFileReplacing(from.c_str(), to.c_str());
+}
 
 // A second name for the file: a copy where no link can be made.
-bool keepFileAs(const char* from, const char* to) { return copyFileFlushed(from, to); }
+bool keepFileAs(const std::string& from, const std::string& to) {
+  return copyFileFlushed(from, to);
+}
+
+bool renameReplacing(const std::string& from, const std::string& to) {
+  return ::renameReplacing(from.c_str(), to.c_str());
+}
 
 }  // namespace
 
@@ -35,7 +65,7 @@ bool recoverSwapLeftover(const std::string& savePath) {
   if (exists(backupPath)) {
     removeFileQuietly(swapPath.c_str());
   } else {
-    renameReplacing(swapPath.c_str(), backupPath.c_str());
+    renameReplacing(swapPath, backupPath);
   }
   return !exists(swapPath);
 }
@@ -45,25 +75,15 @@ bool swapSaveWithBackup(const std::string& savePath) {
   const std::string backupPath = saveBackupPath(savePath);
   // 1. The save gets a second name. Until 2 the first two names still hold
   // both versions, and a recovery removes this one.
-  StepFate fate = fateOf(SwapStep::kKeepSave);
-  if (fate == StepFate::kKill) return false;
-  if (fate == StepFate::kFail || !keepFileAs(savePath.c_str(), swapPath.c_str())) {
-    removeFileQuietly(swapPath.c_str());
-    return false;
-  }
   // 2. The backup becomes the save, in one step. From here the old save
   // lives only under the swap name, which a recovery takes as the backup.
-  fate = fateOf(SwapStep::kBackupToSave);
-  if (fate == StepFate::kKill) return false;
-  if (fate == StepFate::kFail || !renameReplacing(backupPath.c_str(), savePath.c_str())) {
-    removeFileQuietly(swapPath.c_str());
-    return false;
-  }
+  const StepResult moved = runSteps(
+      swapPath, {{SwapStep::kKeepSave, [&] { return keepFileAs(savePath, swapPath); }},
+                 {SwapStep::kBackupToSave, [&] { return renameReplacing(backupPath, savePath); }}});
+  if (moved != StepResult::kDone) return false;
   // 3. The old save takes the backup's name. Failing here leaves it for the
   // next run's recovery: the swap itself is done.
-  fate = fateOf(SwapStep::kKeptToBackup);
-  if (fate == StepFate::kKill) return true;
-  if (fate != StepFate::kFail) renameReplacing(swapPath.c_str(), backupPath.c_str());
+  runSteps("", {{SwapStep::kKeptToBackup, [&] { return renameReplacing(swapPath, backupPath); }}});
   return true;
 }
 
@@ -72,17 +92,8 @@ bool restoreSaveFromBackup(const std::string& savePath) {
   const std::string backupPath = saveBackupPath(savePath);
   // A copy, not a link: the save and its backup must stay two files, or the
   // next update's backup step would find them one and the same.
-  StepFate fate = fateOf(SwapStep::kCopyBackup);
-  if (fate == StepFate::kKill) return false;
-  if (fate == StepFate::kFail || !copyFileFlushed(backupPath.c_str(), swapPath.c_str())) {
-    removeFileQuietly(swapPath.c_str());
-    return false;
-  }
-  fate = fateOf(SwapStep::kCopiedToSave);
-  if (fate == StepFate::kKill) return false;
-  if (fate == StepFate::kFail || !renameReplacing(swapPath.c_str(), savePath.c_str())) {
-    removeFileQuietly(swapPath.c_str());
-    return false;
-  }
-  return true;
+  return runSteps(swapPath,
+                  {{SwapStep::kCopyBackup, [&] { return copyFileFlushed(backupPath, swapPath); }},
+                   {SwapStep::kCopiedToSave,
+                    [&] { return renameReplacing(swapPath, savePath); }}}) == StepResult::kDone;
 }
