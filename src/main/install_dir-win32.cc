@@ -25,6 +25,14 @@ bool queryInstallDir(const char* subKey, const char* valueName, char* installDir
   return true;
 }
 
+bool findSavePath(std::string* savePath) {
+  char installDir[kPathBufferBytes];
+  if (!queryInstallDir("Software\\VORLANE\\Fernholt\\", "INSTALLDIR", installDir)) return false;
+  // Plain concatenation: the value is expected to end with a backslash.
+  *savePath = std::string(installDir) + "save\\GlobalData.sav";
+  return true;
+}
+
 bool enterProgramFolder() {
   char path[kPathBufferBytes];
   const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);

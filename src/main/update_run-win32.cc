@@ -7,22 +7,15 @@
 #include "addlist/add_list.h"
 #include "main/dll_search.h"
 #include "main/install_dir.h"
+#include "main/message_box.h"
 #include "main/messages.h"
 #include "main/update.h"
-
-namespace {
-
-void showMessage(const char* text, const char* caption) {
-  MessageBoxA(nullptr, text, caption, MB_OK);
-}
-
-}  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   restrictDllSearchToSystemFolder();
 
-  char installDir[kPathBufferBytes];
-  const bool installed = queryInstallDir("Software\\VORLANE\\Fernholt\\", "INSTALLDIR", installDir);
+  std::string savePath;
+  const bool installed = findSavePath(&savePath);
   // Entered whether or not the game is installed.
   const bool inProgramFolder = enterProgramFolder();
   if (!installed) {
@@ -38,7 +31,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // run waiting.
   if (!loadAddList()) return 0;
 
-  const std::string savePath = std::string(installDir) + "save\\GlobalData.sav";
   switch (updateSaveWithAddList(savePath)) {
     case UpdateOutcome::kCompleted:
       showMessage(kCompletedText, kCompletedCaption);
