@@ -21,5 +21,6 @@ int runList(const std::string& in, bool explain);
 int runSaveShow(const std::string& path, bool json);
 int runSaveCheck(const std::string& path);
 int runApply(const std::string& savePath, const std::string& addPath, bool create);
+int runUndo(const std::string& savePath);
 
 #endif  // FERNHOLT_TOOL_COMMANDS_H_
