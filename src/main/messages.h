@@ -12,6 +12,11 @@ extern const char kCompletedCaption[];
 extern const char kSaveUnreadableText[];
 extern const char kSaveNotStoredText[];
 extern const char kAddTxtMissingText[];
+extern const char kSaveInUseText[];
+extern const char kSaveReadOnlyText[];
+extern const char kDiskFullText[];
+extern const char kAddTxtUnreadableText[];
+extern const char kAlreadyRunningText[];
 extern const char kSaveMissingText[];
 // FernholtUndo.exe's own.
 extern const char kNoBackupText[];

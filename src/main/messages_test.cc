@@ -38,6 +38,19 @@ TEST(Messages, AreTheCp932BytesOfTheirJapaneseText) {
        "セーブデータを読み込めませんでした。セーブデータは変更されていません。"},
       {"kSaveNotStoredText", kSaveNotStoredText,
        "セーブデータを保存できませんでした。セーブデータは変更されていません。"},
+      {"kSaveInUseText", kSaveInUseText,
+       "セーブデータが他のプログラムで使用中のため、保存できませんでした。"
+       "Fernholtを終了してから、もう一度実行してください。セーブデータは変更されていません。"},
+      {"kSaveReadOnlyText", kSaveReadOnlyText,
+       "セーブデータが読み取り専用のため、保存できませんでした。"
+       "読み取り専用を解除してから、もう一度実行してください。セーブデータは変更されていません。"},
+      {"kDiskFullText", kDiskFullText,
+       "ディスクの空き容量が足りないため、セーブデータを保存できませんでした。"
+       "空き容量を増やしてから、もう一度実行してください。セーブデータは変更されていません。"},
+      {"kAddTxtUnreadableText", kAddTxtUnreadableText,
+       "Add.txtを読み込めませんでした。セーブデータは変更されていません。"},
+      {"kAlreadyRunningText", kAlreadyRunningText,
+       "FernholtUpdate.exeはすでに実行中です。セーブデータは変更されていません。"},
       {"kSaveMissingText", kSaveMissingText,
        "セーブデータが見つかりません。FernholtUndo.exeで元に戻してから、もう一度実行してください。"
        "セーブデータは変更されていません。"},

@@ -1,14 +1,26 @@
 #include "main/undo.h"
 
+#include <cstdio>
+
 #include "savefile/disk.h"
+#include "savefile/save_lists.h"
 #include "savefile/save_lock.h"
 #include "savefile/save_store.h"
 #include "savefile/save_swap.h"
 
 namespace {
 
+bool isEmptyFile(const std::string& path) {
+  OpenForReadResult opened = OpenForReadResult::kFailed;
+  FILE* stream = openForReading(path.c_str(), &opened);
+  if (!stream) return false;
+  const bool empty = std::fgetc(stream) == EOF;
+  std::fclose(stream);
+  return empty;
+}
+
 // With the lock held and any leftover put back.
-UndoOutcome undoLocked(const std::string& savePath) {
+UndoOutcome undoLocked(const std::string& savePath, UpdateOutcome* why) {
   const std::string backupPath = saveBackupPath(savePath);
   switch (loadSave(backupPath)) {
     case SaveLoadResult::kAbsent:
@@ -17,32 +29,40 @@ UndoOutcome undoLocked(const std::string& savePath) {
     case SaveLoadResult::kMalformed:
       return UndoOutcome::kBackupMalformed;
     case SaveLoadResult::kUnreadable:
-      return UndoOutcome::kSaveUnreadable;
+      *why = UpdateOutcome::kSaveUnreadable;
+      return UndoOutcome::kNotChanged;
     case SaveLoadResult::kInUse:
-      return UndoOutcome::kSaveNotStored;
+      *why = UpdateOutcome::kSaveInUse;
+      return UndoOutcome::kNotChanged;
     case SaveLoadResult::kLoaded:
       break;
   }
   // The reader takes an empty file for a new game, but as a backup it would
   // put back a save with nothing in it: a copy cut short, not a save.
-  if (fileStamp(backupPath.c_str()).size == 0) return UndoOutcome::kBackupMalformed;
-
-  switch (checkReplaceable(savePath.c_str())) {
-    case ReplaceCheck::kAbsent:
-      return restoreSaveFromBackup(savePath) ? UndoOutcome::kRestored : UndoOutcome::kSaveNotStored;
-    case ReplaceCheck::kReplaceable:
-      return swapSaveWithBackup(savePath) ? UndoOutcome::kSwapped : UndoOutcome::kSaveNotStored;
-    default:
-      return UndoOutcome::kSaveNotStored;
+  if (HsList.empty() && IdList.empty() && CdList.empty() && isEmptyFile(backupPath)) {
+    return UndoOutcome::kBackupMalformed;
   }
+  bool restored = false;
+  const SaveStoreResult swapped = swapSaveWithBackup(savePath, &restored);
+  if (swapped == SaveStoreResult::kStored) {
+    return restored ? UndoOutcome::kRestored : UndoOutcome::kSwapped;
+  }
+  *why = outcomeOfStore(swapped);
+  return UndoOutcome::kNotChanged;
 }
 
 }  // namespace
 
-UndoOutcome undoLastUpdate(const std::string& savePath) {
-  if (!lockSave(savePath)) return UndoOutcome::kSaveNotStored;
-  const UndoOutcome outcome =
-      recoverSwapLeftover(savePath) ? undoLocked(savePath) : UndoOutcome::kSaveNotStored;
+UndoOutcome undoLastUpdate(const std::string& savePath, UpdateOutcome* why) {
+  *why = UpdateOutcome::kSaveNotStored;
+  if (!lockSave(savePath)) return UndoOutcome::kNotChanged;
+  UndoOutcome outcome = UndoOutcome::kNotChanged;
+  const SaveStoreResult recovered = recoverSwapLeftover(savePath);
+  if (recovered == SaveStoreResult::kStored) {
+    outcome = undoLocked(savePath, why);
+  } else {
+    *why = outcomeOfStore(recovered);
+  }
   unlockSave();
   return outcome;
 }

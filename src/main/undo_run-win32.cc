@@ -9,18 +9,25 @@
 #include "main/install_dir.h"
 #include "main/message_box.h"
 #include "main/messages.h"
+#include "main/outcome_messages.h"
+#include "main/single_run.h"
 #include "main/undo.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   restrictDllSearchToSystemFolder();
-
+  // Two runs at once would swap twice, putting back what the player undid.
+  if (!claimSingleRunOf("FernholtUndo.exe")) {
+    showMessage(kUndoAlreadyRunningText, kErrorCaption);
+    return 0;
+  }
   // The program folder plays no part: it reads nothing beside itself.
   std::string savePath;
   if (!findSavePath(&savePath)) {
     showMessage(kNotInstalledText, kErrorCaption);
     return 0;
   }
-  switch (undoLastUpdate(savePath)) {
+  UpdateOutcome why = UpdateOutcome::kSaveNotStored;
+  switch (undoLastUpdate(savePath, &why)) {
     case UndoOutcome::kSwapped:
     case UndoOutcome::kRestored:
       showMessage(kUndoneText, kCompletedCaption);
@@ -31,12 +38,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     case UndoOutcome::kBackupMalformed:
       showMessage(kBackupMalformedText, kErrorCaption);
       break;
-    case UndoOutcome::kSaveUnreadable:
-      showMessage(kSaveUnreadableText, kErrorCaption);
+    case UndoOutcome::kNotChanged: {
+      const BoxMessage failed = messageOfUpdate(why);
+      showMessage(failed.text, failed.caption);
       break;
-    case UndoOutcome::kSaveNotStored:
-      showMessage(kSaveNotStoredText, kErrorCaption);
-      break;
+    }
   }
   return 0;
 }

@@ -29,6 +29,7 @@ class UndoTest : public ::testing::Test {
   void TearDown() override { removeTree(folder_); }
 
   std::string folder_, save_, backup_;
+  UpdateOutcome why_ = UpdateOutcome::kCompleted;
 };
 
 TEST_F(UndoTest, UndoPutsTheSaveBeforeTheUpdateBackAndASecondUndoRedoes) {
@@ -37,10 +38,10 @@ TEST_F(UndoTest, UndoPutsTheSaveBeforeTheUpdateBackAndASecondUndoRedoes) {
   const Bytes updated = readFileBytes(save_);
   ASSERT_NE(updated, kSave);
 
-  EXPECT_EQ(undoLastUpdate(save_), UndoOutcome::kSwapped);
+  EXPECT_EQ(undoLastUpdate(save_, &why_), UndoOutcome::kSwapped);
   EXPECT_EQ(readFileBytes(save_), kSave);
   EXPECT_EQ(readFileBytes(backup_), updated);
-  EXPECT_EQ(undoLastUpdate(save_), UndoOutcome::kSwapped);
+  EXPECT_EQ(undoLastUpdate(save_, &why_), UndoOutcome::kSwapped);
   EXPECT_EQ(readFileBytes(save_), updated);
   EXPECT_EQ(readFileBytes(backup_), kSave);
   EXPECT_FALSE(pathExists(saveSwapPath(save_)));
@@ -72,7 +73,7 @@ TEST_F(UndoTest, RefusalsChangeNoFile) {
     if (!c.noBackup) {
       ASSERT_TRUE(writeFileBytes(backup_, c.backup));
     }
-    EXPECT_EQ(undoLastUpdate(save_), c.outcome);
+    EXPECT_EQ(undoLastUpdate(save_, &why_), c.outcome);
     EXPECT_EQ(pathExists(save_), c.save);
     if (c.save) {
       EXPECT_EQ(readFileBytes(save_), kSave);
@@ -87,7 +88,7 @@ TEST_F(UndoTest, RefusalsChangeNoFile) {
 
 TEST_F(UndoTest, BackupWithoutASaveIsPutBackAndKept) {
   ASSERT_TRUE(writeFileBytes(backup_, kSave));
-  EXPECT_EQ(undoLastUpdate(save_), UndoOutcome::kRestored);
+  EXPECT_EQ(undoLastUpdate(save_, &why_), UndoOutcome::kRestored);
   EXPECT_EQ(readFileBytes(save_), kSave);
   EXPECT_EQ(readFileBytes(backup_), kSave);
   EXPECT_FALSE(pathExists(saveSwapPath(save_)));
@@ -116,7 +117,7 @@ TEST_F(UndoTest, UndoPutsALeftoverBackAsTheBackupFirst) {
                                 sectionBytes("CD", 0, {})});
   ASSERT_TRUE(writeFileBytes(save_, kSave));
   ASSERT_TRUE(writeFileBytes(saveSwapPath(save_), updated));
-  ASSERT_EQ(undoLastUpdate(save_), UndoOutcome::kSwapped);
+  ASSERT_EQ(undoLastUpdate(save_, &why_), UndoOutcome::kSwapped);
   // The leftover was the backup, so undo brought it back as the save.
   EXPECT_EQ(readFileBytes(save_), updated);
   EXPECT_EQ(readFileBytes(backup_), kSave);

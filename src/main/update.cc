@@ -23,14 +23,31 @@ void appendAddListToIdList() {
   std::copy(AddList.begin(), AddList.end(), IdList.begin() + static_cast<std::ptrdiff_t>(loaded));
 }
 
+UpdateOutcome outcomeOfStore(SaveStoreResult stored) {
+  switch (stored) {
+    case SaveStoreResult::kStored:
+      return UpdateOutcome::kCompleted;
+    case SaveStoreResult::kInUse:
+      return UpdateOutcome::kSaveInUse;
+    case SaveStoreResult::kReadOnly:
+      return UpdateOutcome::kSaveReadOnly;
+    case SaveStoreResult::kDiskFull:
+      return UpdateOutcome::kDiskFull;
+    case SaveStoreResult::kFailed:
+      break;
+  }
+  return UpdateOutcome::kSaveNotStored;
+}
+
 UpdateOutcome updateSaveWithAddList(const std::string& savePath) {
   // The list's spare capacity is returned before the save is loaded, when
   // little else is held.
   AddList.shrink_to_fit();
   if (!lockSave(savePath)) return UpdateOutcome::kSaveNotStored;
-  if (!recoverSwapLeftover(savePath)) {
+  const SaveStoreResult recovered = recoverSwapLeftover(savePath);
+  if (recovered != SaveStoreResult::kStored) {
     unlockSave();
-    return UpdateOutcome::kSaveNotStored;
+    return outcomeOfStore(recovered);
   }
   UpdateOutcome outcome = UpdateOutcome::kSaveNotStored;
   // The loaded ID list keeps room for the Add list, so that the append
@@ -44,21 +61,27 @@ UpdateOutcome updateSaveWithAddList(const std::string& savePath) {
       outcome = UpdateOutcome::kSaveUnreadable;
       break;
     case SaveLoadResult::kInUse:
+      outcome = UpdateOutcome::kSaveInUse;
+      break;
     case SaveLoadResult::kNotAFile:
       outcome = UpdateOutcome::kSaveNotStored;
       break;
     case SaveLoadResult::kAbsent:
       // A new save here would hold only the list, with the names and values
       // the backup keeps left behind.
-      if (fileStamp(saveBackupPath(savePath).c_str()).exists) {
+      if (fileExists(saveBackupPath(savePath).c_str())) {
         outcome = UpdateOutcome::kSaveMissing;
         break;
       }
       [[fallthrough]];
     case SaveLoadResult::kLoaded:
+      if (AddList.empty()) {
+        outcome = UpdateOutcome::kCompleted;  // nothing to add: no file changes
+        break;
+      }
       try {
         appendAddListToIdList();
-        outcome = storeSave(savePath) ? UpdateOutcome::kCompleted : UpdateOutcome::kSaveNotStored;
+        outcome = outcomeOfStore(storeSave(savePath));
       } catch (const std::bad_alloc&) {
         outcome = UpdateOutcome::kSaveNotStored;  // nothing was written
       } catch (const std::length_error&) {

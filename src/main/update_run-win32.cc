@@ -9,10 +9,17 @@
 #include "main/install_dir.h"
 #include "main/message_box.h"
 #include "main/messages.h"
+#include "main/outcome_messages.h"
+#include "main/single_run.h"
 #include "main/update.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   restrictDllSearchToSystemFolder();
+  // Held from here until the process exits, after its last box is closed.
+  if (!claimSingleRun()) {
+    showMessage(kAlreadyRunningText, kErrorCaption);
+    return 0;
+  }
 
   std::string savePath;
   const bool installed = findSavePath(&savePath);
@@ -31,19 +38,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // run waiting.
   if (!loadAddList()) return 0;
 
-  switch (updateSaveWithAddList(savePath)) {
-    case UpdateOutcome::kCompleted:
-      showMessage(kCompletedText, kCompletedCaption);
-      break;
-    case UpdateOutcome::kSaveUnreadable:
-      showMessage(kSaveUnreadableText, kErrorCaption);
-      break;
-    case UpdateOutcome::kSaveNotStored:
-      showMessage(kSaveNotStoredText, kErrorCaption);
-      break;
-    case UpdateOutcome::kSaveMissing:
-      showMessage(kSaveMissingText, kErrorCaption);
-      break;
-  }
+  const BoxMessage done = messageOfUpdate(updateSaveWithAddList(savePath));
+  showMessage(done.text, done.caption);
   return 0;
 }

@@ -58,6 +58,31 @@ TEST_F(UpdateTest, AppendsTheAddListAndLeavesTheOtherSectionsByteIdentical) {
   EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
 }
 
+TEST_F(UpdateTest, ListThatGivesNothingChangesNoFile) {
+  const Bytes before = saveWithIds(10, kIdEntries);
+  ASSERT_TRUE(writeFileBytes(savePath_, before));
+  ASSERT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kCompleted);
+  const Bytes once = readFileBytes(savePath_);
+  struct stat saved {};
+  ASSERT_EQ(::stat(savePath_.c_str(), &saved), 0);
+
+  // The backup of the real run above is the undo point that must stay.
+  AddList.clear();
+  clearSaveLists();
+  EXPECT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kCompleted);
+  EXPECT_EQ(readFileBytes(savePath_), once);
+  EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), before);
+  struct stat after {};
+  ASSERT_EQ(::stat(savePath_.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, saved.st_ino) << "the save was rewritten";
+
+  // Nor is a save made where there was none.
+  removeTree(folder_);
+  ASSERT_EQ(::mkdir(folder_.c_str(), 0755), 0);
+  EXPECT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kCompleted);
+  EXPECT_FALSE(pathExists(savePath_));
+}
+
 TEST_F(UpdateTest, MissingSaveIsMadeFromTheAddListAlone) {
   ASSERT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kCompleted);
   EXPECT_EQ(readFileBytes(savePath_),
@@ -82,7 +107,7 @@ TEST_F(UpdateTest, SaveThatCannotBeReplacedIsReportedNotStored) {
   const Bytes before = saveWithIds(10, kIdEntries);
   ASSERT_TRUE(writeFileBytes(savePath_, before));
   ASSERT_EQ(::chmod(savePath_.c_str(), 0444), 0);
-  EXPECT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kSaveNotStored);
+  EXPECT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kSaveReadOnly);
   EXPECT_EQ(readFileBytes(savePath_), before);
   EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
 }

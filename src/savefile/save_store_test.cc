@@ -33,81 +33,167 @@ void setNewLists() {
   IdList = {1, 2};
 }
 
+TEST(SaveStorePaths, NeighboursNeedNoLongerPathThanTheSave) {
+  struct Case {
+    const char* save;
+    const char* temp;
+    const char* backup;
+    const char* newBackup;
+  };
+  const Case cases[] = {
+      {"/g/save/GlobalData.sav", "/g/save/GlobalData.tmp", "/g/save/GlobalData.bak",
+       "/g/save/GlobalData.nbk"},
+      {"C:\\g\\save\\GlobalData.sav", "C:\\g\\save\\GlobalData.tmp", "C:\\g\\save\\GlobalData.bak",
+       "C:\\g\\save\\GlobalData.nbk"},
+      {"GLOBALDATA.SAV", "GLOBALDATA.tmp", "GLOBALDATA.bak", "GLOBALDATA.nbk"},
+      // Other names keep theirs whole, so that no two saves share neighbours.
+      {"New.dat", "New.dat.tmp", "New.dat.bak", "New.dat.nbk"},
+      {"/g/.sav", "/g/.sav.tmp", "/g/.sav.bak", "/g/.sav.nbk"},
+      {"/g.sav/save", "/g.sav/save.tmp", "/g.sav/save.bak", "/g.sav/save.nbk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.save);
+    EXPECT_EQ(saveTempPath(c.save), c.temp);
+    EXPECT_EQ(saveBackupPath(c.save), c.backup);
+    EXPECT_EQ(saveNewBackupPath(c.save), c.newBackup);
+  }
+}
+
 TEST_F(SaveStoreTest, FirstStoreCreatesTheSaveAndNoBackup) {
   setNewLists();
   const Bytes expected = writtenSaveBytes();
-  ASSERT_TRUE(storeSave(savePath_));
+  ASSERT_EQ(storeSave(savePath_), SaveStoreResult::kStored);
   EXPECT_EQ(readFileBytes(savePath_), expected);
   EXPECT_FALSE(pathExists(saveBackupPath(savePath_)));
   EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
 }
 
-TEST_F(SaveStoreTest, StoreKeepsThePreviousBytesInTheBackup) {
+TEST_F(SaveStoreTest, OldSaveBecomesTheBackupWithoutACopy) {
   ASSERT_TRUE(writeFileBytes(savePath_, kOldSave));
+  ASSERT_EQ(::chmod(savePath_.c_str(), 0600), 0);
   ASSERT_TRUE(writeFileBytes(saveBackupPath(savePath_), bytesOf("an older backup")));
+  struct stat old {};
+  ASSERT_EQ(::stat(savePath_.c_str(), &old), 0);
   setNewLists();
   const Bytes expected = writtenSaveBytes();
-  ASSERT_TRUE(storeSave(savePath_));
+  ASSERT_EQ(storeSave(savePath_), SaveStoreResult::kStored);
+  EXPECT_EQ(readFileBytes(savePath_), expected);
+  EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), kOldSave);
+  struct stat backup {
+  }, saved{};
+  ASSERT_EQ(::stat(saveBackupPath(savePath_).c_str(), &backup), 0);
+  ASSERT_EQ(::stat(savePath_.c_str(), &saved), 0);
+  EXPECT_EQ(backup.st_ino, old.st_ino) << "the backup was copied, not linked";
+  EXPECT_EQ(saved.st_mode & 07777, 0600u) << "the new save lost the old one's permissions";
+  EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
+  EXPECT_FALSE(pathExists(saveNewBackupPath(savePath_)));
+}
+
+TEST_F(SaveStoreTest, LeftoversOfAKilledRunAreReplacedAndGone) {
+  ASSERT_TRUE(writeFileBytes(savePath_, kOldSave));
+  // Longer than the new save: a reuse that does not truncate would show.
+  for (const std::string& leftover : {saveTempPath(savePath_), saveNewBackupPath(savePath_)}) {
+    ASSERT_TRUE(writeFileBytes(leftover, Bytes(4096, 0xEE)));
+    ASSERT_EQ(::chmod(leftover.c_str(), 0444), 0);
+  }
+  setNewLists();
+  const Bytes expected = writtenSaveBytes();
+  ASSERT_EQ(storeSave(savePath_), SaveStoreResult::kStored);
   EXPECT_EQ(readFileBytes(savePath_), expected);
   EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), kOldSave);
   EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
+  EXPECT_FALSE(pathExists(saveNewBackupPath(savePath_)));
 }
 
-TEST_F(SaveStoreTest, StaleTempFileOfAKilledRunIsReusedAndGone) {
-  ASSERT_TRUE(writeFileBytes(savePath_, kOldSave));
-  // Longer than the new save: a reuse that does not truncate would show.
-  ASSERT_TRUE(writeFileBytes(saveTempPath(savePath_), Bytes(4096, 0xEE)));
-  ASSERT_EQ(::chmod(saveTempPath(savePath_).c_str(), 0444), 0);
-  setNewLists();
-  const Bytes expected = writtenSaveBytes();
-  ASSERT_TRUE(storeSave(savePath_));
-  EXPECT_EQ(readFileBytes(savePath_), expected);
-  EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
+TEST_F(SaveStoreTest, SymbolicLinkStaysAndItsTargetIsReplaced) {
+  // The target on another file system where there is one (/dev/shm), so
+  // that the backup cannot be a link and is copied.
+  for (const bool otherDisk : {false, true}) {
+    SCOPED_TRACE(otherDisk ? "target on /dev/shm" : "target beside the save");
+    struct stat info {};
+    if (otherDisk && ::stat("/dev/shm", &info) != 0) continue;
+    TearDown();
+    SetUp();
+    std::string folder = (otherDisk ? std::string("/dev/shm") : root_) + "/fernholt-target-XXXXXX";
+    ASSERT_NE(::mkdtemp(&folder[0]), nullptr);
+    const std::string target = folder + "/real.sav";
+    ASSERT_TRUE(writeFileBytes(target, kOldSave));
+    ASSERT_TRUE(writeFileBytes(saveBackupPath(savePath_), bytesOf("an older backup")));
+    ASSERT_EQ(::symlink(target.c_str(), savePath_.c_str()), 0);
+    setNewLists();
+    const Bytes expected = writtenSaveBytes();
+    EXPECT_EQ(storeSave(savePath_), SaveStoreResult::kStored);
+    struct stat link {};
+    ASSERT_EQ(::lstat(savePath_.c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link was replaced by a file";
+    EXPECT_EQ(readFileBytes(target), expected);
+    EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), kOldSave);
+    EXPECT_FALSE(pathExists(saveTempPath(target)));
+    EXPECT_FALSE(pathExists(saveNewBackupPath(savePath_)));
+    removeTree(folder);
+  }
 }
 
-TEST_F(SaveStoreTest, FailedStoreLeavesTheSaveAsItWasAndNoTempFile) {
+TEST_F(SaveStoreTest, FailedStoreLeavesTheSaveAndTheBackupAsTheyWere) {
   struct Case {
     const char* label;
     void (*arrange)(const std::string& savePath);
+    SaveStoreResult result;
     bool saveIsFile;  // whether there is an original file to compare
   };
   const Case cases[] = {
       {"save folder missing", [](const std::string& p) { removeTree(p.substr(0, p.rfind('/'))); },
-       false},
-      {"save is a folder", [](const std::string& p) { ::mkdir(p.c_str(), 0755); }, false},
+       SaveStoreResult::kFailed, false},
+      {"save is a folder", [](const std::string& p) { ::mkdir(p.c_str(), 0755); },
+       SaveStoreResult::kFailed, false},
       // The write bits are what counts: root could write the file anyway.
       {"save is read-only",
        [](const std::string& p) {
          writeFileBytes(p, kOldSave);
          ::chmod(p.c_str(), 0444);
        },
-       true},
-      {"backup cannot be written",
+       SaveStoreResult::kReadOnly, true},
+      // The backup's rename fails after the save's: the old save goes back.
+      {"backup cannot be replaced",
        [](const std::string& p) {
          writeFileBytes(p, kOldSave);
          ::mkdir(saveBackupPath(p).c_str(), 0755);
+         writeFileBytes(saveBackupPath(p) + "/keep", bytesOf("x"));
        },
-       true},
-      {"backup cannot be written, stale temp file",
+       SaveStoreResult::kFailed, true},
+      {"backup cannot be replaced, stale temp file",
        [](const std::string& p) {
          writeFileBytes(p, kOldSave);
          writeFileBytes(saveTempPath(p), bytesOf("stale"));
          ::mkdir(saveBackupPath(p).c_str(), 0755);
+         writeFileBytes(saveBackupPath(p) + "/keep", bytesOf("x"));
        },
-       true},
+       SaveStoreResult::kFailed, true},
+      {"new backup cannot be made",
+       [](const std::string& p) {
+         writeFileBytes(p, kOldSave);
+         writeFileBytes(saveBackupPath(p), bytesOf("an older backup"));
+         ::mkdir(saveNewBackupPath(p).c_str(), 0755);
+         writeFileBytes(saveNewBackupPath(p) + "/keep", bytesOf("x"));
+       },
+       SaveStoreResult::kFailed, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TearDown();
     SetUp();
     c.arrange(savePath_);
+    const Bytes backupBefore = readFileBytes(saveBackupPath(savePath_));
+    const bool backupWasThere = pathExists(saveBackupPath(savePath_));
     struct stat before {};
     if (c.saveIsFile) {
       ASSERT_EQ(::stat(savePath_.c_str(), &before), 0);
     }
     setNewLists();
-    EXPECT_FALSE(storeSave(savePath_));
+    EXPECT_EQ(storeSave(savePath_), c.result);
     EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
+    EXPECT_EQ(pathExists(saveBackupPath(savePath_)), backupWasThere);
+    EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), backupBefore);
     if (c.saveIsFile) {
       EXPECT_EQ(readFileBytes(savePath_), kOldSave);
       struct stat after {};

@@ -4,96 +4,114 @@
 #include <initializer_list>
 
 #include "savefile/disk.h"
-#include "savefile/save_store.h"
+#include "savefile/disk_retry.h"
 
 StepFate (*SwapStepFate)(SwapStep step) = nullptr;
 
 namespace {
 
-enum class StepResult { kDone, kFailed, kKilled };
-
 struct Step {
   SwapStep name;
+  bool onTheSave;  // whether a refusal means the save is held (storeSave's weighing)
   std::function<bool()> run;
 };
 
 // Runs the steps in order up to the first that fails, then removes what
-// stands at cleanUp (if given). A kill stops them with everything left as it is.
-StepResult runSteps(const std::string& cleanUp, std::initializer_list<Step> steps) {
+// stands at cleanUp (if given). A kill stops them with everything left as
+// it is.
+SaveStoreResult runSteps(const std::string& cleanUp, std::initializer_list<Step> steps) {
   for (const Step& step : steps) {
     const StepFate fate = SwapStepFate ? SwapStepFate(step.name) : StepFate::kRun;
-    if (fate == StepFate::kKill) return StepResult::kKilled;
+    if (fate == StepFate::kKill) return SaveStoreResult::kFailed;
     if (fate == StepFate::kFail || !step.run()) {
-      if (!cleanUp.empty()) removeFileQuietly(cleanUp.c_str());
-      return StepResult::kFailed;
+      if (fate == StepFate::kFail) LastDiskFault = DiskFault::kFailed;
+      const SaveStoreResult result = resultOfLastDiskFault(step.onTheSave);
+      if (!cleanUp.empty()) removeSaveLeftover(cleanUp);
+      return result == SaveStoreResult::kStored ? SaveStoreResult::kFailed : result;
     }
   }
-  return StepResult::kDone;
+  return SaveStoreResult::kStored;
 }
 
-bool exists(const std::string& path) { return fileStamp(path.c_str()).exists; }
-
-// The save's name with another extension, no longer than the save's own.
-std::string saveSiblingPath(const std::string& savePath, const char* extension) {
-  const size_t dot = savePath.rfind('.');
-  const size_t slash = savePath.find_last_of("/\\");
-  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  return (hasExtension ? savePath.substr(0, dot) : savePath) + "." + extension;
+// A copy of from as to, flushed, with from's attributes.
+bool copyWithAttributes(const std::string& from, const std::string& to) {
+  if (!retryDiskCall([&] { return copyFileFlushed(from.c_str(), to.c_str()); })) return false;
+  copyFileAttributes(from.c_str(), to.c_str());
+  return true;
 }
 
-bool copyFileFlushed(const std::string& from, const std::string& to) {
-  return copyFileReplacing(from.c_str(), to.c_str());
-}
-
-// A second name for the file: a copy where no link can be made.
-bool keepFileAs(const std::string& from, const std::string& to) {
-  return copyFileFlushed(from, to);
-}
-
-bool renameReplacing(const std::string& from, const std::string& to) {
-  return ::renameReplacing(from.c_str(), to.c_str());
+// Whether the save can be replaced, with a brief hold waited out.
+SaveStoreResult checkSave(const std::string& target, bool* absent) {
+  ReplaceCheck check = ReplaceCheck::kNotAFile;
+  retryDiskCall([&] { return (check = checkReplaceable(target.c_str())) != ReplaceCheck::kInUse; });
+  *absent = check == ReplaceCheck::kAbsent;
+  switch (check) {
+    case ReplaceCheck::kAbsent:
+    case ReplaceCheck::kReplaceable:
+      return SaveStoreResult::kStored;
+    case ReplaceCheck::kReadOnly:
+      return SaveStoreResult::kReadOnly;
+    case ReplaceCheck::kInUse:
+      return resultOfLastDiskFault(false);
+    case ReplaceCheck::kNotAFile:
+      break;
+  }
+  return SaveStoreResult::kFailed;
 }
 
 }  // namespace
 
-std::string saveSwapPath(const std::string& savePath) { return saveSiblingPath(savePath, "und"); }
-
-bool recoverSwapLeftover(const std::string& savePath) {
+SaveStoreResult recoverSwapLeftover(const std::string& savePath) {
   const std::string swapPath = saveSwapPath(savePath);
-  if (!exists(swapPath)) return true;
+  if (!fileExists(swapPath.c_str())) return SaveStoreResult::kStored;
   const std::string backupPath = saveBackupPath(savePath);
-  if (exists(backupPath)) {
-    removeFileQuietly(swapPath.c_str());
+  if (fileExists(backupPath.c_str())) {
+    removeSaveLeftover(swapPath);
   } else {
-    renameReplacing(swapPath, backupPath);
+    renameSaveFile(swapPath, backupPath);
   }
-  return !exists(swapPath);
+  if (!fileExists(swapPath.c_str())) return SaveStoreResult::kStored;
+  const SaveStoreResult result = resultOfLastDiskFault(false);
+  return result == SaveStoreResult::kStored ? SaveStoreResult::kFailed : result;
 }
 
-bool swapSaveWithBackup(const std::string& savePath) {
+SaveStoreResult swapSaveWithBackup(const std::string& savePath, bool* restored) {
+  const std::string target = replaceTargetOf(savePath);
   const std::string swapPath = saveSwapPath(savePath);
   const std::string backupPath = saveBackupPath(savePath);
+  bool absent = false;
+  const SaveStoreResult checked = checkSave(target, &absent);
+  *restored = absent;
+  if (checked != SaveStoreResult::kStored) return checked;
+
+  if (absent) {
+    // A copy, not a link: the save and its backup must stay two files, or
+    // the next update's backup would be a link to the very file it replaces.
+    return runSteps(
+        swapPath,
+        {{SwapStep::kCopyBackup, false, [&] { return copyWithAttributes(backupPath, swapPath); }},
+         {SwapStep::kCopiedToSave, true, [&] { return renameSaveFile(swapPath, target); }}});
+  }
+
   // 1. The save gets a second name. Until 2 the first two names still hold
   // both versions, and a recovery removes this one.
   // 2. The backup becomes the save, in one step. From here the old save
   // lives only under the swap name, which a recovery takes as the backup.
-  const StepResult moved = runSteps(
-      swapPath, {{SwapStep::kKeepSave, [&] { return keepFileAs(savePath, swapPath); }},
-                 {SwapStep::kBackupToSave, [&] { return renameReplacing(backupPath, savePath); }}});
-  if (moved != StepResult::kDone) return false;
+  const SaveStoreResult moved = runSteps(
+      swapPath,
+      {{SwapStep::kKeepSave, false,
+        [&] {
+          if (!keepSaveAs(target, swapPath)) return false;
+          copyFileAttributes(target.c_str(), swapPath.c_str());  // what a link would share
+          return true;
+        }},
+       {SwapStep::kBackupToSave, true, [&] { return renameSaveFile(backupPath, target); }}});
+  if (moved != SaveStoreResult::kStored) return moved;
+  // A hidden save stays hidden, whatever the backup was.
+  copyFileAttributes(swapPath.c_str(), target.c_str());
   // 3. The old save takes the backup's name. Failing here leaves it for the
   // next run's recovery: the swap itself is done.
-  runSteps("", {{SwapStep::kKeptToBackup, [&] { return renameReplacing(swapPath, backupPath); }}});
-  return true;
-}
-
-bool restoreSaveFromBackup(const std::string& savePath) {
-  const std::string swapPath = saveSwapPath(savePath);
-  const std::string backupPath = saveBackupPath(savePath);
-  // A copy, not a link: the save and its backup must stay two files, or the
-  // next update's backup step would find them one and the same.
-  return runSteps(swapPath,
-                  {{SwapStep::kCopyBackup, [&] { return copyFileFlushed(backupPath, swapPath); }},
-                   {SwapStep::kCopiedToSave,
-                    [&] { return renameReplacing(swapPath, savePath); }}}) == StepResult::kDone;
+  runSteps(
+      "", {{SwapStep::kKeptToBackup, false, [&] { return renameSaveFile(swapPath, backupPath); }}});
+  return SaveStoreResult::kStored;
 }

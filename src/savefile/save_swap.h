@@ -6,27 +6,26 @@
 
 #include <string>
 
-// Where the save waits while the backup is renamed over it: a name as long as
-// the save's, so that a save at the longest path still has one.
-std::string saveSwapPath(const std::string& savePath);
+#include "savefile/save_store.h"
 
 // Call with the save lock held, before the save or its backup is read. A
-// version left under the swap name by a killed swap is renamed back to the
-// backup name when no backup stands. With a backup there the swap had not
-// yet moved the backup, so the leftover is a second copy of the save (or a
-// part of one) and is removed. False when a leftover is there still: the run
-// must then change nothing, or the next recovery could take the wrong side.
-bool recoverSwapLeftover(const std::string& savePath);
+// version left under the swap name (saveSwapPath) by a killed swap is
+// renamed back to the backup name when no backup stands. With a backup
+// there the swap had not yet moved the backup, so the leftover is a second
+// copy of the save (or a part of one) and is removed. Anything but kStored
+// means a leftover is there still: the run must then change nothing, or a
+// later recovery could take the wrong side.
+SaveStoreResult recoverSwapLeftover(const std::string& savePath);
 
-// With the lock held and both files present: the backup becomes the save and
-// the old save the backup. False when nothing was changed. Once the backup
-// has replaced the save the swap is done; should the old save not reach the
-// backup name then, it stays under the swap name for the next recovery.
-bool swapSaveWithBackup(const std::string& savePath);
-
-// With the lock held, a backup and no save: a copy of the backup, flushed to
-// the disk, becomes the save; the backup stays. False when no save was made.
-bool restoreSaveFromBackup(const std::string& savePath);
+// With the lock held and the backup read and found sound: the backup
+// becomes the save and the old save the backup. Where there is no save, a
+// flushed copy of the backup becomes the save and the backup stays
+// (*restored is then true). Anything but kStored means nothing was changed.
+// Once the backup has replaced the save the swap is done; should the old
+// save not reach the backup name then, it stays under the swap name for the
+// next recovery. The new save keeps the old one's attributes, and a
+// symbolic link at savePath stays, as storeSave does.
+SaveStoreResult swapSaveWithBackup(const std::string& savePath, bool* restored);
 
 // The steps above, for tests that cut the swap short.
 enum class SwapStep {

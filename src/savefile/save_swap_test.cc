@@ -41,6 +41,7 @@ class SaveSwapTest : public ::testing::Test {
     Fate = fate;
     SwapStepFate = fateForTest;
   }
+  SaveStoreResult swap() { return swapSaveWithBackup(save_, &restored_); }
   // The contents under each of the three names, "-" for none.
   std::vector<std::string> names() const {
     std::vector<std::string> found;
@@ -55,6 +56,7 @@ class SaveSwapTest : public ::testing::Test {
   }
 
   std::string folder_, save_, backup_, swap_;
+  bool restored_ = false;
 };
 
 using Names = std::vector<std::string>;
@@ -62,16 +64,16 @@ using Names = std::vector<std::string>;
 TEST_F(SaveSwapTest, SwapNameIsNoLongerThanTheSave) {
   EXPECT_EQ(saveSwapPath("C:\\Games\\Fernholt\\save\\GlobalData.sav").size(),
             std::string("C:\\Games\\Fernholt\\save\\GlobalData.sav").size());
-  EXPECT_NE(saveSwapPath(save_), save_);
-  EXPECT_NE(saveSwapPath(save_), backup_);
+  const std::string others[] = {save_, backup_, saveTempPath(save_), saveNewBackupPath(save_)};
+  for (const std::string& other : others) EXPECT_NE(swap_, other);
 }
 
 TEST_F(SaveSwapTest, SwapTradesTheNamesAndASecondSwapTradesThemBack) {
   ASSERT_TRUE(writeFileBytes(save_, kNewer));
   ASSERT_TRUE(writeFileBytes(backup_, kOlder));
-  ASSERT_TRUE(swapSaveWithBackup(save_));
+  ASSERT_EQ(swap(), SaveStoreResult::kStored);
   EXPECT_EQ(names(), (Names{"older", "newer", "-"}));
-  ASSERT_TRUE(swapSaveWithBackup(save_));
+  ASSERT_EQ(swap(), SaveStoreResult::kStored);
   EXPECT_EQ(names(), (Names{"newer", "older", "-"}));
 }
 
@@ -95,13 +97,13 @@ TEST_F(SaveSwapTest, KillBeforeAnyStepLosesNeitherVersion) {
     ASSERT_TRUE(writeFileBytes(save_, kNewer));
     ASSERT_TRUE(writeFileBytes(backup_, kOlder));
     fate(c.step, StepFate::kKill);
-    swapSaveWithBackup(save_);
+    swap();
     EXPECT_EQ(names(), c.afterKill);
     SwapStepFate = nullptr;
-    ASSERT_TRUE(recoverSwapLeftover(save_));
+    ASSERT_EQ(recoverSwapLeftover(save_), SaveStoreResult::kStored);
     EXPECT_EQ(names(), c.afterRecovery);
     // The next swap starts from a clean pair.
-    ASSERT_TRUE(swapSaveWithBackup(save_));
+    ASSERT_EQ(swap(), SaveStoreResult::kStored);
     EXPECT_EQ(names(), (Names{c.afterRecovery[1], c.afterRecovery[0], "-"}));
   }
 }
@@ -110,7 +112,7 @@ TEST_F(SaveSwapTest, CopyCutShortUnderTheSwapNameIsRemovedNotTakenForTheBackup) 
   ASSERT_TRUE(writeFileBytes(save_, kNewer));
   ASSERT_TRUE(writeFileBytes(backup_, kOlder));
   ASSERT_TRUE(writeFileBytes(swap_, Bytes(kNewer.begin(), kNewer.begin() + 9)));
-  ASSERT_TRUE(recoverSwapLeftover(save_));
+  ASSERT_EQ(recoverSwapLeftover(save_), SaveStoreResult::kStored);
   EXPECT_EQ(names(), (Names{"newer", "older", "-"}));
 }
 
@@ -122,7 +124,7 @@ TEST_F(SaveSwapTest, FailedStepBeforeTheRenameChangesNothing) {
     ASSERT_TRUE(writeFileBytes(save_, kNewer));
     ASSERT_TRUE(writeFileBytes(backup_, kOlder));
     fate(step, StepFate::kFail);
-    EXPECT_FALSE(swapSaveWithBackup(save_));
+    EXPECT_NE(swap(), SaveStoreResult::kStored);
     EXPECT_EQ(names(), (Names{"newer", "older", "-"}));
   }
 }
@@ -131,9 +133,9 @@ TEST_F(SaveSwapTest, FailureAfterTheRenameLeavesTheOldSaveForTheRecovery) {
   ASSERT_TRUE(writeFileBytes(save_, kNewer));
   ASSERT_TRUE(writeFileBytes(backup_, kOlder));
   fate(SwapStep::kKeptToBackup, StepFate::kFail);
-  EXPECT_TRUE(swapSaveWithBackup(save_));
+  EXPECT_EQ(swap(), SaveStoreResult::kStored);
   EXPECT_EQ(names(), (Names{"older", "-", "newer"}));
-  ASSERT_TRUE(recoverSwapLeftover(save_));
+  ASSERT_EQ(recoverSwapLeftover(save_), SaveStoreResult::kStored);
   EXPECT_EQ(names(), (Names{"older", "newer", "-"}));
 }
 
@@ -144,15 +146,16 @@ TEST_F(SaveSwapTest, RealFailureOfTheFirstStepChangesNothing) {
   // made there, and the recovery cannot clear it either.
   ASSERT_EQ(::mkdir(swap_.c_str(), 0755), 0);
   ASSERT_TRUE(writeFileBytes(swap_ + "/x", {}));
-  EXPECT_FALSE(swapSaveWithBackup(save_));
-  EXPECT_FALSE(recoverSwapLeftover(save_));
+  EXPECT_NE(swap(), SaveStoreResult::kStored);
+  EXPECT_NE(recoverSwapLeftover(save_), SaveStoreResult::kStored);
   EXPECT_EQ(readFileBytes(save_), kNewer);
   EXPECT_EQ(readFileBytes(backup_), kOlder);
 }
 
 TEST_F(SaveSwapTest, RestoreCopiesTheBackupAndKeepsIt) {
   ASSERT_TRUE(writeFileBytes(backup_, kOlder));
-  ASSERT_TRUE(restoreSaveFromBackup(save_));
+  ASSERT_EQ(swap(), SaveStoreResult::kStored);
+  EXPECT_TRUE(restored_);
   EXPECT_EQ(names(), (Names{"older", "older", "-"}));
   struct stat saveInfo {
   }, backupInfo{};
@@ -169,9 +172,9 @@ TEST_F(SaveSwapTest, RestoreCutShortOrFailedLeavesTheBackupAndNoSave) {
       SetUp();
       ASSERT_TRUE(writeFileBytes(backup_, kOlder));
       fate(step, how);
-      EXPECT_FALSE(restoreSaveFromBackup(save_));
+      EXPECT_NE(swap(), SaveStoreResult::kStored);
       SwapStepFate = nullptr;
-      ASSERT_TRUE(recoverSwapLeftover(save_));
+      ASSERT_EQ(recoverSwapLeftover(save_), SaveStoreResult::kStored);
       EXPECT_EQ(names(), (Names{"-", "older", "-"}));
     }
   }
@@ -199,7 +202,7 @@ TEST_F(SaveSwapTest, RecoveryTakesALeftoverForTheBackupOnlyWhenNoBackupStands) {
         ASSERT_TRUE(writeFileBytes(paths[i], c.before[i] == "newer" ? kNewer : kOlder));
       }
     }
-    EXPECT_TRUE(recoverSwapLeftover(save_));
+    EXPECT_EQ(recoverSwapLeftover(save_), SaveStoreResult::kStored);
     EXPECT_EQ(names(), c.after);
   }
 }

@@ -270,11 +270,39 @@ class ApplyTest(ToolTest):
             "ID entries before: 3\n"
             "identifiers added: 2\n"
             "ID entries after: 5\n"
-            "previous save: GlobalData.sav.bak\n"), ""))
+            "previous save: GlobalData.bak\n"), ""))
         self.assertEqual(self.read("GlobalData.sav"), save_bytes(
             names=[b"Alder"], ids=[101, 102, 103, 501, 502], cds=[7], trailing=b"end"))
-        self.assertEqual(self.read("GlobalData.sav.bak"), self.OLD_SAVE)
-        self.assertFalse(self.exists("GlobalData.sav.tmp"))
+        self.assertEqual(self.read("GlobalData.bak"), self.OLD_SAVE)
+        self.assertEqual(sorted(p.name for p in self.dir.iterdir() if p.name.startswith("Global")),
+                         ["GlobalData.bak", "GlobalData.sav"])
+
+    def test_apply_of_a_list_that_gives_nothing_changes_no_file(self):
+        self.write("GlobalData.sav", self.OLD_SAVE)
+        self.write("GlobalData.bak", b"the undo point of the last real update")
+        self.write("Add.txt", "[Add]\r\n５０１\r\n".encode("utf-8"))  # full-width: no identifier
+        before = {p.name: (p.read_bytes(), p.stat().st_mtime_ns) for p in self.dir.iterdir()}
+        self.assertEqual(self.tool("apply", "--save", "GlobalData.sav", "--add", "Add.txt"), (0, (
+            "add list: Add.txt (plain)\n"
+            "save: GlobalData.sav\n"
+            "identifiers added: 0 (nothing was added; no file was changed)\n"), ""))
+        after = {p.name: (p.read_bytes(), p.stat().st_mtime_ns) for p in self.dir.iterdir()}
+        self.assertEqual(after, before)
+
+    @unittest.skipIf(sys.platform == "win32", "symbolic links need privileges on Windows")
+    def test_apply_through_a_symbolic_link_keeps_the_link(self):
+        if WINE_PREFIX:
+            self.skipTest("Wine 8 shows a Linux symbolic link as a plain file")
+        self.make_scrambled_list()
+        (self.dir / "real").mkdir()
+        self.write("real/Global.sav", self.OLD_SAVE)
+        os.symlink("real/Global.sav", self.dir / "GlobalData.sav")
+        self.assertEqual(self.tool("apply", "--save", "GlobalData.sav", "--add", "Add.txt")[0], 0)
+        self.assertTrue((self.dir / "GlobalData.sav").is_symlink())
+        self.assertEqual(self.read("real/Global.sav"), save_bytes(
+            names=[b"Alder"], ids=[101, 102, 103, 501, 502], cds=[7], trailing=b"end"))
+        self.assertEqual(self.read("GlobalData.bak"), self.OLD_SAVE)
+        self.assertEqual(sorted(os.listdir(self.dir / "real")), ["Global.sav"])
 
     def test_apply_never_writes_a_save_it_refuses(self):
         self.make_scrambled_list()
@@ -285,17 +313,18 @@ class ApplyTest(ToolTest):
                          "cut short at offset 20: 3 entries need 12 bytes, file has 0; "
                          "nothing was changed\n")
         self.assertEqual(self.read("GlobalData.sav"), broken)
-        self.assertFalse(self.exists("GlobalData.sav.bak"))
-        self.assertFalse(self.exists("GlobalData.sav.tmp"))
+        self.assertFalse(self.exists("GlobalData.bak"))
+        self.assertFalse(self.exists("GlobalData.tmp"))
 
     def test_apply_leaves_a_read_only_save_alone(self):
         self.make_scrambled_list()
         self.write("GlobalData.sav", self.OLD_SAVE)
         os.chmod(self.dir / "GlobalData.sav", 0o444)
-        self.assertFails(["apply", "--save", "GlobalData.sav", "--add", "Add.txt"], 1,
-                         "fernholt-tool: GlobalData.sav: not changed: it is read-only\n")
+        self.assertFails(["apply", "--save", "GlobalData.sav", "--add", "Add.txt"], 4,
+                         "fernholt-tool: GlobalData.sav: not changed: it is read-only (clear "
+                         "that and try again)\n")
         self.assertEqual(self.read("GlobalData.sav"), self.OLD_SAVE)
-        self.assertFalse(self.exists("GlobalData.sav.tmp"))
+        self.assertFalse(self.exists("GlobalData.tmp"))
 
     def test_apply_makes_a_new_save_only_when_asked(self):
         self.make_scrambled_list()
@@ -320,7 +349,7 @@ class ApplyTest(ToolTest):
 class UndoTest(ToolTest):
     BEFORE = save_bytes(names=[b"Alder"], ids=[101], cds=[7])
     AFTER = save_bytes(names=[b"Alder"], ids=[101, 501, 502], cds=[7])
-    SAVE, BACKUP = "GlobalData.sav", "GlobalData.sav.bak"
+    SAVE, BACKUP = "GlobalData.sav", "GlobalData.bak"
 
     def test_undo_swaps_and_a_second_undo_swaps_back(self):
         self.write(self.SAVE, self.AFTER)
@@ -332,12 +361,12 @@ class UndoTest(ToolTest):
             self.assertEqual(self.read(self.BACKUP), backup)
         self.assertEqual(out, (
             "save: GlobalData.sav\n"
-            "backup: GlobalData.sav.bak\n"
+            "backup: GlobalData.bak\n"
             "swapped: the backup is the save now, and the save it replaced is the backup\n"
             "save now (was the backup): HS 1, ID 3, CD 1 entries\n"
             "backup now (was the save): HS 1, ID 1, CD 1 entries\n"
             "run undo again to swap them back\n"))
-        self.assertEqual(sorted(p.name for p in self.dir.iterdir()), [self.SAVE, self.BACKUP])
+        self.assertEqual(sorted(p.name for p in self.dir.iterdir()), sorted([self.SAVE, self.BACKUP]))
 
     def test_undo_with_a_backup_and_no_save_puts_a_copy_back(self):
         self.write(self.BACKUP, self.BEFORE)
@@ -349,12 +378,12 @@ class UndoTest(ToolTest):
 
     def test_undo_refusals_change_nothing(self):
         cases = [
-            (None, "fernholt-tool: GlobalData.sav.bak: no such file: there is nothing to put "
+            (None, "fernholt-tool: GlobalData.bak: no such file: there is nothing to put "
                    "back; nothing was changed\n"),
-            (self.BEFORE[:-2], "fernholt-tool: GlobalData.sav.bak: malformed save: CD section: "
+            (self.BEFORE[:-2], "fernholt-tool: GlobalData.bak: malformed save: CD section: "
                                "entries cut short at offset 30: 1 entry needs 4 bytes, file "
                                "has 2; nothing was changed\n"),
-            (b"", "fernholt-tool: GlobalData.sav.bak: empty file; nothing was changed\n"),
+            (b"", "fernholt-tool: GlobalData.bak: empty file; nothing was changed\n"),
         ]
         for backup, message in cases:
             with self.subTest(backup=backup):

@@ -27,7 +27,8 @@ std::string entryCounts(const std::string& path) {
 
 int runUndo(const std::string& savePath) {
   const std::string backupPath = saveBackupPath(savePath);
-  const UndoOutcome outcome = undoLastUpdate(savePath);
+  UpdateOutcome why = UpdateOutcome::kSaveNotStored;
+  const UndoOutcome outcome = undoLastUpdate(savePath, &why);
   switch (outcome) {
     case UndoOutcome::kSwapped:
     case UndoOutcome::kRestored:
@@ -40,12 +41,11 @@ int runUndo(const std::string& savePath) {
                                                 ? std::string("empty file")
                                                 : describeSaveFault(LastSaveFault)) +
                                                "; nothing was changed");
-    case UndoOutcome::kSaveUnreadable:
-      return reportFileProblem(backupPath, "cannot be read; nothing was changed");
-    case UndoOutcome::kSaveNotStored:
-      return reportFileProblem(savePath,
-                               "not changed: the files could not be renamed (is the game running, "
-                               "the save read-only or the disk full?)");
+    case UndoOutcome::kNotChanged:
+      if (why == UpdateOutcome::kSaveUnreadable) {
+        return reportFileProblem(backupPath, "cannot be read; nothing was changed");
+      }
+      return reportNotStored(savePath, why);
   }
   std::printf("save: %s\n", savePath.c_str());
   std::printf("backup: %s\n", backupPath.c_str());
