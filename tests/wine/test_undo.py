@@ -1,0 +1,190 @@
+"""FernholtUndo.exe: the backup and the save trade places in one double-click,
+a second run trades them back, and a kill at any moment loses neither."""
+import collections
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+from harness import (COMPLETED, NOT_INSTALLED, UpdaterTestCase, add_txt, run_quietly,
+                     save_bytes, setUpModule, tearDownModule)
+
+UNDONE = ("セーブデータを元に戻しました。もう一度実行すると、元に戻す前の状態に戻ります。", "完了")
+NO_BACKUP = ("元に戻せるセーブデータがありません。セーブデータは変更されていません。", "エラー")
+BACKUP_MALFORMED = ("バックアップのセーブデータが壊れているため、元に戻せませんでした。"
+                    "セーブデータは変更されていません。", "エラー")
+SAVE_MISSING = ("セーブデータが見つかりません。FernholtUndo.exeで元に戻してから、"
+                "もう一度実行してください。セーブデータは変更されていません。", "エラー")
+SAVE_IN_USE = ("セーブデータが他のプログラムで使用中のため、保存できませんでした。"
+               "Fernholtを終了してから、もう一度実行してください。セーブデータは変更されていません。",
+               "エラー")
+
+OLDER = save_bytes([b"Alder", b"Brin"], [101, 102], [7], trailing=b"\x01")
+NEWER = save_bytes([b"Alder", b"Brin"], [101, 102, 501, 502], [7], trailing=b"\x01")
+
+# Kills that watch for the swap name, spread over a whole run on a log scale
+# from just after it appears; and kills at fixed times after the start.
+FILE_KILLS = 24
+TIMED_KILLS = 8
+FIRST_DELAY_US = 20
+
+
+class UndoTestCase(UpdaterTestCase):
+    def setUp(self):
+        super().setUp()
+        self.undo_exe = self.place_exe(self.app, "FernholtUndo.exe",
+                                       source=os.environ["FERNHOLT_UNDO_EXE"])
+        self.folder = self.save_path.parent
+        self.backup = self.folder / "GlobalData.bak"
+        self.swap = self.folder / "GlobalData.und"
+
+    def run_undo(self, **kwargs):
+        return self.run_updater(exe=self.undo_exe, **kwargs)
+
+    def folder_bytes(self):
+        return {p.name: p.read_bytes() for p in self.folder.iterdir()}
+
+    def assertPair(self, save, backup):
+        """The save and the backup hold these, and nothing else is left."""
+        self.assertEqual(self.folder_bytes(), {"GlobalData.sav": save, "GlobalData.bak": backup})
+
+
+class UndoRunTest(UndoTestCase):
+    def test_update_then_undo_then_undo_again(self):
+        self.write_save(OLDER)
+        self.write_add(add_txt([501, 502]))
+        self.assertShowedOnly(self.run_updater(), COMPLETED)
+        self.assertPair(NEWER, OLDER)
+        self.assertShowedOnly(self.run_undo(), UNDONE)
+        self.assertPair(OLDER, NEWER)
+        self.assertShowedOnly(self.run_undo(), UNDONE)
+        self.assertPair(NEWER, OLDER)
+
+    def test_backup_and_no_save(self):
+        # What a botched manual undo leaves: the updater must not take it for
+        # a new game, and the undo puts the backup back and keeps it.
+        self.backup.write_bytes(OLDER)
+        self.write_add(add_txt([501]))
+        self.assertShowedOnly(self.run_updater(), SAVE_MISSING)
+        self.assertEqual(self.folder_bytes(), {"GlobalData.bak": OLDER})
+        self.assertShowedOnly(self.run_undo(), UNDONE)
+        self.assertPair(OLDER, OLDER)
+
+    def test_refusals_change_no_file(self):
+        cases = [
+            ("no backup", {"GlobalData.sav": NEWER}, None, NO_BACKUP),
+            ("malformed backup", {"GlobalData.sav": NEWER, "GlobalData.bak": OLDER[:-3]}, None,
+             BACKUP_MALFORMED),
+            ("empty backup", {"GlobalData.sav": NEWER, "GlobalData.bak": b""}, None,
+             BACKUP_MALFORMED),
+            ("not installed", {"GlobalData.sav": NEWER, "GlobalData.bak": OLDER}, [["reg-clear"]],
+             NOT_INSTALLED),
+        ]
+        for label, files, registry, message in cases:
+            with self.subTest(label):
+                for p in self.folder.iterdir():
+                    p.unlink()
+                for name, data in files.items():
+                    (self.folder / name).write_bytes(data)
+                self.assertShowedOnly(self.run_undo(registry=registry), message)
+                self.assertEqual(self.folder_bytes(), files)
+
+    def test_save_held_by_the_game_is_refused_in_time(self):
+        self.write_save(NEWER)
+        self.backup.write_bytes(OLDER)
+        with self.holding(self.save_path, "none"):
+            started = time.monotonic()
+            run = self.run_undo()
+            elapsed = time.monotonic() - started
+        self.assertShowedOnly(run, SAVE_IN_USE)
+        self.assertLess(elapsed, 5.0)
+        self.assertPair(NEWER, OLDER)
+
+    def test_hidden_save_stays_hidden(self):
+        self.write_save(NEWER)
+        self.backup.write_bytes(OLDER)
+        self.set_hidden(self.save_path)
+        self.assertShowedOnly(self.run_undo(), UNDONE)
+        self.assertPair(OLDER, NEWER)
+        self.assertTrue(self.is_hidden(self.save_path), "the save came back visible")
+
+    def attrib(self, *args):
+        code, out, err = run_quietly(["wine", "cmd", "/c", "attrib", *args], self.prefix.env, 120)
+        self.assertEqual(code, 0, err)
+        return out.decode("cp932", "replace")
+
+    def set_hidden(self, path):
+        self.attrib("+h", self.win(path))
+        self.assertTrue(self.is_hidden(path), "attrib +h did not take")
+
+    def is_hidden(self, path):
+        # attrib lists the letters before the path: "A  H   C:\...".
+        line = self.attrib(self.win(path)).strip()
+        return "H" in line[:len(line) - len(self.win(path))]
+
+
+class KilledWhileSwappingTest(UndoTestCase):
+    VERSIONS = {OLDER: "older", NEWER: "newer"}
+
+    def kill_once(self, options):
+        """One undo of NEWER with OLDER as its backup, killed; returns where
+        the kill landed as the folder shows it."""
+        for p in self.folder.iterdir():
+            p.unlink()
+        self.write_save(NEWER)
+        self.backup.write_bytes(OLDER)
+        run = self.run_undo(options=options, timeout_ms=60000)
+        files = self.folder_bytes()
+        self.assertLessEqual(set(files), {"GlobalData.sav", "GlobalData.bak", "GlobalData.und"},
+                             options)
+        self.assertIn(files.get("GlobalData.sav"), self.VERSIONS,
+                      "killed with %s: the save is not a complete save" % options)
+        self.assertEqual(set(self.VERSIONS) - set(files.values()), set(),
+                         "killed with %s: a version is gone: %s" % (options, files.keys()))
+        if not run.killed:
+            self.assertShowedOnly(run, UNDONE)
+        swapped = files["GlobalData.sav"] == OLDER
+        return ("swapped" if swapped else "not yet") + (", leftover" if self.swap.exists() else "")
+
+    def test_every_kill_keeps_both_versions_and_the_next_run_tidies_up(self):
+        # The first run starts Wine's desktop process; the second gives the
+        # time scale.
+        for _ in range(2):
+            self.write_save(NEWER)
+            self.backup.write_bytes(OLDER)
+            started = time.monotonic()
+            self.assertShowedOnly(self.run_undo(), UNDONE)
+            whole_run_us = (time.monotonic() - started) * 1e6
+        landed = collections.Counter()
+        kills = [["--kill-when-exists", self.win(self.swap), "--kill-delay-us",
+                  int(FIRST_DELAY_US * (whole_run_us / FIRST_DELAY_US) ** (i / (FILE_KILLS - 1)))
+                  if i else 0] for i in range(FILE_KILLS)]
+        kills += [["--kill-after-ms", max(1, int(whole_run_us / 1000 * i / TIMED_KILLS))]
+                  for i in range(1, TIMED_KILLS + 1)]
+        for i, options in enumerate(kills):
+            where = self.kill_once(options)
+            landed[where] += 1
+            save = self.save_path.read_bytes()
+            # The next run of either program first puts a leftover back as
+            # the backup; every third uses the updater.
+            if i % 3 == 2:
+                self.write_add(add_txt([9]))
+                self.assertShowedOnly(self.run_updater(), COMPLETED)
+                added = save_bytes([b"Alder", b"Brin"],
+                                   ([101, 102] if save == OLDER else [101, 102, 501, 502]) + [9],
+                                   [7], trailing=b"\x01")
+                self.assertPair(added, save)
+            else:
+                self.assertShowedOnly(self.run_undo(), UNDONE)
+                self.assertPair(NEWER if save == OLDER else OLDER, save)
+        print("\nkills over a %.0f ms undo: %s" % (whole_run_us / 1000, dict(landed)),
+              file=sys.stderr)
+        self.assertGreater(landed["swapped"] + landed["swapped, leftover"], 0, landed)
+        self.assertGreater(sum(n for w, n in landed.items() if w.startswith("not yet")), 0, landed)
+        # And some inside it, with a version under the swap name.
+        self.assertGreater(sum(n for w, n in landed.items() if w.endswith("leftover")), 0, landed)
+
+
+if __name__ == "__main__":
+    unittest.main()
