@@ -80,6 +80,22 @@ bool flushFile(const char* path) {
   return flushed;
 }
 
+// Why a stream write failed. The C runtime gives no errno for a write cut
+// short, as a disk that fills partway through one does; one byte more, to a
+// file that is thrown away anyway, makes the platform say why.
+DiskFault faultOfFailedStream(HANDLE handle) {
+  const DiskFault fault = faultOfErrno(errno);
+  if (fault != DiskFault::kFailed || handle == INVALID_HANDLE_VALUE) return fault;
+  const LARGE_INTEGER none = {};
+  const char zero = 0;
+  DWORD wrote = 0;
+  if (SetFilePointerEx(handle, none, nullptr, FILE_END) &&
+      !WriteFile(handle, &zero, 1, &wrote, nullptr)) {
+    return faultOfError(GetLastError());
+  }
+  return fault;
+}
+
 }  // namespace
 
 FILE* openForReading(const char* path, OpenForReadResult* result) {
@@ -160,9 +176,9 @@ FILE* createForWriting(const char* path) {
 }
 
 bool flushToDiskAndClose(FILE* stream) {
-  bool ok = fflush(stream) == 0 && !ferror(stream);
-  if (!ok) LastDiskFault = faultOfErrno(errno);
   const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  bool ok = fflush(stream) == 0 && !ferror(stream);
+  if (!ok) LastDiskFault = faultOfFailedStream(handle);
   if (ok && (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle))) ok = failed();
   if (fclose(stream) != 0 && ok) {
     LastDiskFault = faultOfErrno(errno);

@@ -54,6 +54,23 @@ ADD_TXT_MISSING = ("Add.txtが見つかりません。", "エラー")
 SAVE_UNREADABLE = ("セーブデータを読み込めませんでした。セーブデータは変更されていません。", "エラー")
 SAVE_NOT_STORED = ("セーブデータを保存できませんでした。セーブデータは変更されていません。", "エラー")
 COMPLETED = ("完了しました。", "完了")
+SAVE_IN_USE = ("セーブデータが他のプログラムで使用中のため、保存できませんでした。"
+               "Fernholtを終了してから、もう一度実行してください。セーブデータは変更されていません。",
+               "エラー")
+SAVE_READ_ONLY = ("セーブデータが読み取り専用のため、保存できませんでした。"
+                  "読み取り専用を解除してから、もう一度実行してください。セーブデータは変更されていません。",
+                  "エラー")
+DISK_FULL = ("ディスクの空き容量が足りないため、セーブデータを保存できませんでした。"
+             "空き容量を増やしてから、もう一度実行してください。セーブデータは変更されていません。",
+             "エラー")
+ADD_TXT_UNREADABLE = ("Add.txtを読み込めませんでした。セーブデータは変更されていません。", "エラー")
+ALREADY_RUNNING = ("FernholtUpdate.exeはすでに実行中です。セーブデータは変更されていません。", "エラー")
+
+# The files the updater keeps beside GlobalData.sav: the new save while it is
+# written, the backup, and the next backup while it is made.
+SAVE_TMP = "GlobalData.tmp"
+SAVE_BAK = "GlobalData.bak"
+SAVE_NBK = "GlobalData.nbk"
 
 # --- the save format, written independently of the C++ reader ---------------
 
@@ -518,9 +535,15 @@ class UpdaterTestCase(unittest.TestCase):
         path = path or self.save_path
         self.assertEqual(path.read_bytes(), before)
         left = self.save_folder_files(path)
-        self.assertNotIn(path.name + ".tmp", left)
+        self.assertNotIn(SAVE_TMP, left)
+        self.assertNotIn(SAVE_NBK, left)
         if not backup_allowed:
-            self.assertNotIn(path.name + ".bak", left)
+            self.assertNotIn(SAVE_BAK, left)
+
+    def folder_snapshot(self, folder=None):
+        """Every file of the folder: name -> (bytes, modification time)."""
+        folder = folder or self.save_path.parent
+        return {p.name: (p.read_bytes(), p.stat().st_mtime_ns) for p in folder.iterdir()}
 
 
 def main():
