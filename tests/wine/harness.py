@@ -457,10 +457,10 @@ class UpdaterTestCase(unittest.TestCase):
         commands = list(self.registry if registry is None else registry) + [command]
         return Run(self.prefix.driver(*commands, timeout=timeout_ms / 1000 + 60))
 
-    def run_many(self, count, timeout_ms=60000):
-        """Starts count updaters at once; returns one Run each."""
+    def run_many(self, count, timeout_ms=60000, exe=None):
+        """Starts count updaters (or copies of exe) at once; returns one Run each."""
         events = self.prefix.driver(*self.registry,
-                                    ["run-many", count, self.win(self.exe), "--timeout-ms",
+                                    ["run-many", count, self.win(exe or self.exe), "--timeout-ms",
                                      timeout_ms, "--cwd", self.win(self.case)],
                                     timeout=timeout_ms / 1000 + 60)
         return [Run(events, i) for i in range(count)]

@@ -2,12 +2,11 @@
 a second run trades them back, and a kill at any moment loses neither."""
 import collections
 import os
-import subprocess
 import sys
 import time
 import unittest
 
-from harness import (COMPLETED, NOT_INSTALLED, UpdaterTestCase, add_txt, run_quietly,
+from harness import (COMPLETED, NOT_INSTALLED, SAVE_IN_USE, UpdaterTestCase, add_txt,
                      save_bytes, setUpModule, tearDownModule)
 
 UNDONE = ("セーブデータを元に戻しました。もう一度実行すると、元に戻す前の状態に戻ります。", "完了")
@@ -16,9 +15,8 @@ BACKUP_MALFORMED = ("バックアップのセーブデータが壊れている�
                     "セーブデータは変更されていません。", "エラー")
 SAVE_MISSING = ("セーブデータが見つかりません。FernholtUndo.exeで元に戻してから、"
                 "もう一度実行してください。セーブデータは変更されていません。", "エラー")
-SAVE_IN_USE = ("セーブデータが他のプログラムで使用中のため、保存できませんでした。"
-               "Fernholtを終了してから、もう一度実行してください。セーブデータは変更されていません。",
-               "エラー")
+UNDO_RUNNING = ("FernholtUndo.exeはすでに実行中です。セーブデータは変更されていません。", "エラー")
+HIDDEN = 0x2  # FILE_ATTRIBUTE_HIDDEN
 
 OLDER = save_bytes([b"Alder", b"Brin"], [101, 102], [7], trailing=b"\x01")
 NEWER = save_bytes([b"Alder", b"Brin"], [101, 102, 501, 502], [7], trailing=b"\x01")
@@ -101,27 +99,29 @@ class UndoRunTest(UndoTestCase):
         self.assertLess(elapsed, 5.0)
         self.assertPair(NEWER, OLDER)
 
+    def test_undos_started_together_swap_once_each(self):
+        # A double double-click must not swap twice behind the player's back
+        # unseen: each start either swaps and says so, or says another runs.
+        self.write_save(NEWER)
+        self.backup.write_bytes(OLDER)
+        runs = self.run_many(8, exe=self.undo_exe)
+        for run in runs:
+            self.assertIn(run.messages, ([UNDONE], [UNDO_RUNNING]), run)
+            self.assertShowedOnly(run, run.messages[0])
+        swaps = sum(run.messages == [UNDONE] for run in runs)
+        self.assertLess(swaps, 8, "no start found another running")
+        self.assertPair(*((OLDER, NEWER) if swaps % 2 else (NEWER, OLDER)))
+
     def test_hidden_save_stays_hidden(self):
         self.write_save(NEWER)
         self.backup.write_bytes(OLDER)
-        self.set_hidden(self.save_path)
+        (event,) = self.prefix.driver(["attributes", self.win(self.save_path), HIDDEN])
+        if not event["value"] & HIDDEN:
+            self.skipTest("this file system keeps no DOS attributes under Wine")
         self.assertShowedOnly(self.run_undo(), UNDONE)
         self.assertPair(OLDER, NEWER)
-        self.assertTrue(self.is_hidden(self.save_path), "the save came back visible")
-
-    def attrib(self, *args):
-        code, out, err = run_quietly(["wine", "cmd", "/c", "attrib", *args], self.prefix.env, 120)
-        self.assertEqual(code, 0, err)
-        return out.decode("cp932", "replace")
-
-    def set_hidden(self, path):
-        self.attrib("+h", self.win(path))
-        self.assertTrue(self.is_hidden(path), "attrib +h did not take")
-
-    def is_hidden(self, path):
-        # attrib lists the letters before the path: "A  H   C:\...".
-        line = self.attrib(self.win(path)).strip()
-        return "H" in line[:len(line) - len(self.win(path))]
+        (event,) = self.prefix.driver(["attributes", self.win(self.save_path)])
+        self.assertTrue(event["value"] & HIDDEN, "the save came back visible")
 
 
 class KilledWhileSwappingTest(UndoTestCase):
