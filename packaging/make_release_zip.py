@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Packs the player's release zip: FernholtUpdate.exe, a sample Add.txt and
-the Japanese read-me.
+"""Packs the player's release zip: FernholtUpdate.exe, FernholtUndo.exe, a
+sample Add.txt and the Japanese read-me.
 
 Players unpack it with Explorer or a Japanese archiver, so the read-me is
 Shift-JIS (code page 932) with CR LF line ends, and every file name is stored
@@ -131,11 +131,12 @@ def zip_bytes(entries, date_time=FIXED_DATE_TIME):
     return bytes(body + directory + end)
 
 
-def release_entries(exe, add_txt, readme_source, version):
+def release_entries(exe, add_txt, readme_source, version, undo_exe=None):
     """The release's entries, read-me first so that it is seen first."""
     return [
         (README_NAME, readme_bytes(readme_source, version)),
         ("FernholtUpdate.exe", exe),
+    ] + ([("FernholtUndo.exe", undo_exe)] if undo_exe is not None else []) + [
         ("Add.txt", crlf_bytes(add_txt)),
     ]
 
@@ -158,6 +159,7 @@ def read(path):
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--exe", required=True, help="the built FernholtUpdate.exe")
+    parser.add_argument("--undo-exe", help="the built FernholtUndo.exe")
     parser.add_argument("--add-txt", required=True, help="the sample Add.txt")
     parser.add_argument("--readme", required=True, help="the read-me source (UTF-8)")
     parser.add_argument("--version", required=True, help="the version the read-me names")
@@ -165,7 +167,8 @@ def main(argv):
     args = parser.parse_args(argv)
     try:
         entries = release_entries(read(args.exe), read(args.add_txt), read(args.readme),
-                                  args.version)
+                                  args.version,
+                                  read(args.undo_exe) if args.undo_exe else None)
         write_atomically(args.output, zip_bytes(entries))
     except (OSError, ValueError) as error:
         print(f"make_release_zip: {error}", file=sys.stderr)

@@ -26,7 +26,7 @@ import make_release_zip as packer  # noqa: E402
 
 ARGS = None
 README_NAME = "はじめにお読みください.txt"
-EXPECTED_NAMES = {README_NAME, "FernholtUpdate.exe", "Add.txt"}
+EXPECTED_NAMES = {README_NAME, "FernholtUpdate.exe", "FernholtUndo.exe", "Add.txt"}
 # Notepad does not wrap by default; a longer line runs off a small window.
 MAX_README_LINE_BYTES = 80
 
@@ -132,7 +132,8 @@ def read(path):
 
 
 def packer_arguments(output):
-    return ["--exe", ARGS.exe, "--add-txt", ARGS.add_txt, "--readme", ARGS.readme,
+    return ["--exe", ARGS.exe, "--undo-exe", ARGS.undo_exe, "--add-txt", ARGS.add_txt,
+            "--readme", ARGS.readme,
             "--version", ARGS.version, "--output", output]
 
 
@@ -177,9 +178,9 @@ class ReleaseZipTest(unittest.TestCase):
         with self.assertRaises(UnicodeDecodeError):
             readme.name.decode("utf-8")
 
-    def test_holds_exactly_the_three_files(self):
+    def test_holds_exactly_the_four_files(self):
         names = [entry.name.decode("cp932") for entry in self.entries]
-        self.assertEqual(len(names), 3)
+        self.assertEqual(len(names), len(EXPECTED_NAMES))
         self.assertEqual(set(names), EXPECTED_NAMES)
 
     def test_headers_agree_and_crcs_and_sizes_hold(self):
@@ -201,6 +202,7 @@ class ReleaseZipTest(unittest.TestCase):
                 self.assertEqual(info.flag_bits & 0x0800, 0, info.filename)
                 self.assertEqual(info.date_time, packer.FIXED_DATE_TIME, info.filename)
             self.assertEqual(archive.read("FernholtUpdate.exe"), read(ARGS.exe))
+            self.assertEqual(archive.read("FernholtUndo.exe"), read(ARGS.undo_exe))
 
     def test_exe_is_the_built_one(self):
         self.assertEqual(self.entry("FernholtUpdate.exe").data, read(ARGS.exe))
@@ -327,7 +329,7 @@ def main():
     global ARGS
     parser = argparse.ArgumentParser()
     for option in ("--cmake", "--build-dir", "--zip", "--messages", "--version-header",
-                   "--exe", "--add-txt", "--readme", "--version"):
+                   "--exe", "--undo-exe", "--add-txt", "--readme", "--version"):
         parser.add_argument(option, required=True)
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
