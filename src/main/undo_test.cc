@@ -9,6 +9,7 @@
 #include "savefile/save_store.h"
 #include "savefile/save_swap.h"
 #include "testing/save_bytes.h"
+#include "testing/save_folder_test.h"
 
 namespace {
 
@@ -16,19 +17,13 @@ const Bytes kSave =
     joined({sectionBytes("HS", 2, nameFields({"hero", "\x83\x5C"})),
             sectionBytes("ID", 2, wordEntries({1, 2})), sectionBytes("CD", 1, wordEntries({7}))});
 
-class UndoTest : public ::testing::Test {
+class UndoTest : public SaveFolderTest {
  protected:
   void SetUp() override {
-    folder_ = makeTempFolder();
-    ASSERT_FALSE(folder_.empty());
-    save_ = folder_ + "/GlobalData.sav";
-    backup_ = saveBackupPath(save_);
-    clearSaveLists();
+    SaveFolderTest::SetUp();
     AddList = {501, 502};
   }
-  void TearDown() override { removeTree(folder_); }
 
-  std::string folder_, save_, backup_;
   UpdateOutcome why_ = UpdateOutcome::kCompleted;
 };
 
@@ -44,7 +39,7 @@ TEST_F(UndoTest, UndoPutsTheSaveBeforeTheUpdateBackAndASecondUndoRedoes) {
   EXPECT_EQ(undoLastUpdate(save_, &why_), UndoOutcome::kSwapped);
   EXPECT_EQ(readFileBytes(save_), updated);
   EXPECT_EQ(readFileBytes(backup_), kSave);
-  EXPECT_FALSE(pathExists(saveSwapPath(save_)));
+  EXPECT_FALSE(pathExists(swap_));
   EXPECT_FALSE(pathExists(saveTempPath(save_)));
 }
 
@@ -82,7 +77,7 @@ TEST_F(UndoTest, RefusalsChangeNoFile) {
     if (!c.noBackup) {
       EXPECT_EQ(readFileBytes(backup_), c.backup);
     }
-    EXPECT_FALSE(pathExists(saveSwapPath(save_)));
+    EXPECT_FALSE(pathExists(swap_));
   }
 }
 
@@ -91,7 +86,7 @@ TEST_F(UndoTest, BackupWithoutASaveIsPutBackAndKept) {
   EXPECT_EQ(undoLastUpdate(save_, &why_), UndoOutcome::kRestored);
   EXPECT_EQ(readFileBytes(save_), kSave);
   EXPECT_EQ(readFileBytes(backup_), kSave);
-  EXPECT_FALSE(pathExists(saveSwapPath(save_)));
+  EXPECT_FALSE(pathExists(swap_));
 }
 
 TEST_F(UndoTest, UpdaterRefusesAMissingSaveBesideABackupOrALeftover) {
@@ -99,13 +94,13 @@ TEST_F(UndoTest, UpdaterRefusesAMissingSaveBesideABackupOrALeftover) {
     SCOPED_TRACE(leftover ? "leftover of a killed swap" : "backup");
     TearDown();
     SetUp();
-    const std::string kept = leftover ? saveSwapPath(save_) : backup_;
+    const std::string kept = leftover ? swap_ : backup_;
     ASSERT_TRUE(writeFileBytes(kept, kSave));
     EXPECT_EQ(updateSaveWithAddList(save_), UpdateOutcome::kSaveMissing);
     EXPECT_FALSE(pathExists(save_));
     // A leftover has become the backup again; nothing else changed.
     EXPECT_EQ(readFileBytes(backup_), kSave);
-    EXPECT_FALSE(pathExists(saveSwapPath(save_)));
+    EXPECT_FALSE(pathExists(swap_));
     EXPECT_FALSE(pathExists(saveTempPath(save_)));
   }
 }
@@ -116,12 +111,12 @@ TEST_F(UndoTest, UndoPutsALeftoverBackAsTheBackupFirst) {
   const Bytes updated = joined({sectionBytes("HS", 0, {}), sectionBytes("ID", 1, wordEntries({9})),
                                 sectionBytes("CD", 0, {})});
   ASSERT_TRUE(writeFileBytes(save_, kSave));
-  ASSERT_TRUE(writeFileBytes(saveSwapPath(save_), updated));
+  ASSERT_TRUE(writeFileBytes(swap_, updated));
   ASSERT_EQ(undoLastUpdate(save_, &why_), UndoOutcome::kSwapped);
   // The leftover was the backup, so undo brought it back as the save.
   EXPECT_EQ(readFileBytes(save_), updated);
   EXPECT_EQ(readFileBytes(backup_), kSave);
-  EXPECT_FALSE(pathExists(saveSwapPath(save_)));
+  EXPECT_FALSE(pathExists(swap_));
 }
 
 }  // namespace

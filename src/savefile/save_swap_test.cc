@@ -9,6 +9,7 @@
 
 #include "savefile/save_store.h"
 #include "testing/save_bytes.h"
+#include "testing/save_folder_test.h"
 
 namespace {
 
@@ -23,18 +24,11 @@ SwapStep FatedStep = SwapStep::kKeepSave;
 StepFate Fate = StepFate::kRun;
 StepFate fateForTest(SwapStep step) { return step == FatedStep ? Fate : StepFate::kRun; }
 
-class SaveSwapTest : public ::testing::Test {
+class SaveSwapTest : public SaveFolderTest {
  protected:
-  void SetUp() override {
-    folder_ = makeTempFolder();
-    ASSERT_FALSE(folder_.empty());
-    save_ = folder_ + "/GlobalData.sav";
-    backup_ = saveBackupPath(save_);
-    swap_ = saveSwapPath(save_);
-  }
   void TearDown() override {
     SwapStepFate = nullptr;
-    removeTree(folder_);
+    SaveFolderTest::TearDown();
   }
   void fate(SwapStep step, StepFate fate) {
     FatedStep = step;
@@ -55,7 +49,6 @@ class SaveSwapTest : public ::testing::Test {
     return found;
   }
 
-  std::string folder_, save_, backup_, swap_;
   bool restored_ = false;
 };
 
