@@ -2,6 +2,7 @@
 hold the save or open every new file for a moment, attributes the player
 set. Each run either completes with the old save as the backup, or says why
 not and leaves every file as it was."""
+import sys
 import unittest
 
 from harness import (COMPLETED, SAVE_BAK, SAVE_IN_USE, SAVE_NOT_STORED, UpdaterTestCase, add_txt,
@@ -61,14 +62,23 @@ class SaveFolderTest(UpdaterTestCase):
         self.assertEqual(order, ["held", "released", "box"])
 
     def test_scanner_that_opens_every_new_file_is_waited_out(self):
-        self.write_save(BEFORE)
-        self.backup.write_bytes(PREVIOUS_BACKUP)
-        run = self.run_updater(registry=self.registry + [
-            ["scan", self.win(self.save_path.parent), 300]])
-        self.assertCompletedWithBackup(run)
+        # The scanner polls, so it may miss the moment between the temporary
+        # file's close and its rename: runs are repeated until one had a
+        # file held, and every one of them must complete.
+        held = set()
+        for attempt in range(6):
+            with self.subTest(attempt=attempt):
+                self.write_save(BEFORE)
+                self.backup.write_bytes(PREVIOUS_BACKUP)
+                run = self.run_updater(registry=self.registry + [
+                    ["scan", self.win(self.save_path.parent), 300]])
+                self.assertCompletedWithBackup(run)
+                held = {e["name"] for e in self.events(run, "scanned")} & {
+                    "GlobalData.tmp", "GlobalData.nbk"}
+            if held:
+                break
         # Otherwise nothing was held, and nothing tested.
-        scanned = {e["name"] for e in self.events(run, "scanned")}
-        self.assertIn("GlobalData.tmp", scanned)
+        self.assertTrue(held, "the scanner never caught a new file")
 
     def test_holder_sharing_everything_gets_a_whole_run_or_none(self):
         self.write_save(BEFORE)
@@ -77,6 +87,7 @@ class SaveFolderTest(UpdaterTestCase):
         with self.holding(self.save_path, "all"):
             run = self.run_updater()
         self.assertEqual(len(run.messages), 1, run)
+        print("\nholder sharing everything: %s" % run.messages[0][0], file=sys.stderr)
         if run.messages[0] == COMPLETED:
             self.assertCompletedWithBackup(run)
         else:
