@@ -243,6 +243,7 @@ class ReleaseZipTest(unittest.TestCase):
         self.assertIn("を終了してください", readme)
         self.assertIn("FernholtUpdate.exe と Add.txt を同じ", readme)
         self.assertIn("GlobalData.bak をコピーし", readme)
+        self.assertIn("FernholtUndo.exe をダブルクリックします。", readme)
 
     def test_sample_add_txt_is_a_plain_list_with_crlf(self):
         data = self.entry("Add.txt").data
