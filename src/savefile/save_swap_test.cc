@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -143,6 +144,20 @@ TEST_F(SaveSwapTest, RealFailureOfTheFirstStepChangesNothing) {
   EXPECT_NE(recoverSwapLeftover(save_), SaveStoreResult::kStored);
   EXPECT_EQ(readFileBytes(save_), kNewer);
   EXPECT_EQ(readFileBytes(backup_), kOlder);
+}
+
+TEST_F(SaveSwapTest, SaveThatIsASymbolicLinkStaysOneAndItsFileIsSwapped) {
+  const std::string real = folder_ + "/real.sav";
+  ASSERT_TRUE(writeFileBytes(real, kNewer));
+  ASSERT_EQ(::symlink("real.sav", save_.c_str()), 0);
+  ASSERT_TRUE(writeFileBytes(backup_, kOlder));
+  ASSERT_EQ(swap(), SaveStoreResult::kStored);
+  struct stat info {};
+  ASSERT_EQ(::lstat(save_.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(readFileBytes(real), kOlder);
+  EXPECT_EQ(readFileBytes(backup_), kNewer);
+  EXPECT_FALSE(pathExists(swap_));
 }
 
 TEST_F(SaveSwapTest, RestoreCopiesTheBackupAndKeepsIt) {
