@@ -376,6 +376,16 @@ class UndoTest(ToolTest):
         self.assertEqual(self.read(self.SAVE), self.BEFORE)
         self.assertEqual(self.read(self.BACKUP), self.BEFORE)
 
+    def test_apply_refuses_a_missing_save_beside_its_backup(self):
+        self.write(self.BACKUP, self.BEFORE)
+        self.write("Add.txt", b"[Add]\r\n501\r\n")
+        self.assertFails(["apply", "--save", self.SAVE, "--add", "Add.txt", "--create"], 1,
+                         "fernholt-tool: GlobalData.sav: not changed: no such file, but its "
+                         "backup GlobalData.bak is there (put it back first with "
+                         "\"fernholt-tool undo\")\n")
+        self.assertEqual(sorted(p.name for p in self.dir.iterdir()), ["Add.txt", self.BACKUP])
+        self.assertEqual(self.read(self.BACKUP), self.BEFORE)
+
     def test_undo_refusals_change_nothing(self):
         cases = [
             (None, "fernholt-tool: GlobalData.bak: no such file: there is nothing to put "
