@@ -6,8 +6,8 @@ import sys
 import time
 import unittest
 
-from harness import (COMPLETED, NOT_INSTALLED, SAVE_IN_USE, UpdaterTestCase, add_txt,
-                     save_bytes, setUpModule, tearDownModule)
+from harness import (COMPLETED, NOT_INSTALLED, SAVE_IN_USE, SAVE_READ_ONLY, UpdaterTestCase,
+                     add_txt, save_bytes, setUpModule, tearDownModule)
 
 UNDONE = ("セーブデータを元に戻しました。もう一度実行すると、元に戻す前の状態に戻ります。", "完了")
 NO_BACKUP = ("元に戻せるセーブデータがありません。セーブデータは変更されていません。", "エラー")
@@ -70,21 +70,25 @@ class UndoRunTest(UndoTestCase):
         self.assertPair(OLDER, OLDER)
 
     def test_refusals_change_no_file(self):
-        cases = [
-            ("no backup", {"GlobalData.sav": NEWER}, None, NO_BACKUP),
+        both = {"GlobalData.sav": NEWER, "GlobalData.bak": OLDER}
+        cases = [  # label, files, registry (None: installed), save read-only, message
+            ("no backup", {"GlobalData.sav": NEWER}, None, False, NO_BACKUP),
             ("malformed backup", {"GlobalData.sav": NEWER, "GlobalData.bak": OLDER[:-3]}, None,
+             False, BACKUP_MALFORMED),
+            ("empty backup", {"GlobalData.sav": NEWER, "GlobalData.bak": b""}, None, False,
              BACKUP_MALFORMED),
-            ("empty backup", {"GlobalData.sav": NEWER, "GlobalData.bak": b""}, None,
-             BACKUP_MALFORMED),
-            ("not installed", {"GlobalData.sav": NEWER, "GlobalData.bak": OLDER}, [["reg-clear"]],
-             NOT_INSTALLED),
+            ("not installed", both, [["reg-clear"]], False, NOT_INSTALLED),
+            # Root may write a mode 444 file; the undo must refuse all the same.
+            ("read-only save", both, None, True, SAVE_READ_ONLY),
         ]
-        for label, files, registry, message in cases:
+        for label, files, registry, read_only, message in cases:
             with self.subTest(label):
                 for p in self.folder.iterdir():
                     p.unlink()
                 for name, data in files.items():
                     (self.folder / name).write_bytes(data)
+                if read_only:
+                    os.chmod(self.save_path, 0o444)
                 self.assertShowedOnly(self.run_undo(registry=registry), message)
                 self.assertEqual(self.folder_bytes(), files)
 
