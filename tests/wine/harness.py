@@ -26,6 +26,7 @@ runs, paths Wine's CreateProcess refuses, and a save the game holds open.
 
 Environment:
   FERNHOLT_UPDATE_EXE     the updater under test (required)
+  FERNHOLT_UNDO_EXE       FernholtUndo.exe (for test_undo only)
   FERNHOLT_WINE_DRIVER    wine_test_driver.exe (required)
   FERNHOLT_WINE_PROBE     wine_box_probe.exe (for test_driver only)
   FERNHOLT_WINE_TEMPLATE  the template prefix; made here if missing
