@@ -103,6 +103,32 @@ class UndoRunTest(UndoTestCase):
         self.assertLess(elapsed, 5.0)
         self.assertPair(NEWER, OLDER)
 
+    def test_brief_holds_are_waited_out(self):
+        # The game letting go of the save half a second late, and a scanner
+        # that opens each new file (the save's second name) for 300 ms
+        # without delete sharing: the renames wait, the undo completes. The
+        # scanner polls and may miss the moment, so runs are repeated until
+        # one had the file held.
+        self.write_save(NEWER)
+        self.backup.write_bytes(OLDER)
+        run = self.run_undo(registry=self.registry + [
+            ["hold-for", self.win(self.save_path), "none", 500]])
+        self.assertShowedOnly(run, UNDONE)
+        self.assertPair(OLDER, NEWER)
+        scanned = False
+        for attempt in range(6):
+            run = self.run_undo(registry=self.registry + [
+                ["scan", self.win(self.folder), 300]])
+            self.assertShowedOnly(run, UNDONE)
+            self.assertPair(*((NEWER, OLDER) if attempt % 2 == 0 else (OLDER, NEWER)))
+            scanned = any(e["event"] == "scanned" and e["name"] == "GlobalData.und"
+                          for e in run.events)
+            if scanned:
+                print("\nthe scanner caught the swap name on run %d" % (attempt + 1),
+                      file=sys.stderr)
+                break
+        self.assertTrue(scanned, "the scanner never caught the swap name")
+
     def test_undos_started_together_swap_once_each(self):
         # A double double-click must not swap twice behind the player's back
         # unseen: each start either swaps and says so, or says another runs.
