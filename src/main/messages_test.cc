@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,48 +27,45 @@ std::string cp932Of(const std::string& utf8) {
   return out;
 }
 
+struct Message {
+  const char* name;
+  const char* bytes;
+  const char* utf8;
+};
+
+// The texts of scripts/fernholt_messages.py, which the Python tests and the
+// release checks read. A name there that messages.h lacks fails to compile.
+const Message kMessages[] = {
+#include "message_texts.inc"
+};
+
+// The name of every text messages.cc defines, in its order.
+std::vector<std::string> namesDefinedInSource() {
+  std::ifstream source(FERNHOLT_MESSAGES_SOURCE);
+  const std::string text((std::istreambuf_iterator<char>(source)),
+                         std::istreambuf_iterator<char>());
+  const std::string mark = "extern const char ";
+  std::vector<std::string> names;
+  for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+    const size_t start = at + mark.size();
+    names.push_back(text.substr(start, text.find('[', start) - start));
+  }
+  return names;
+}
+
+TEST(Messages, EveryTextOfTheProgramIsInThePythonModule) {
+  const std::vector<std::string> defined = namesDefinedInSource();
+  ASSERT_FALSE(defined.empty()) << "cannot read " << FERNHOLT_MESSAGES_SOURCE;
+  std::set<std::string> listed;
+  for (const Message& m : kMessages) listed.insert(m.name);
+  for (const std::string& name : defined) {
+    EXPECT_EQ(listed.count(name), 1u)
+        << name << " is in messages.cc but not in scripts/fernholt_messages.py";
+  }
+}
+
 TEST(Messages, AreTheCp932BytesOfTheirJapaneseText) {
-  const struct {
-    const char* name;
-    const char* bytes;
-    const char* utf8;
-  } messages[] = {
-      {"kNotInstalledText", kNotInstalledText, "Fernholtがインストールされていません。"},
-      {"kErrorCaption", kErrorCaption, "エラー"},
-      {"kCompletedText", kCompletedText, "完了しました。"},
-      {"kCompletedCaption", kCompletedCaption, "完了"},
-      {"kAddTxtMissingText", kAddTxtMissingText, "Add.txtが見つかりません。"},
-      {"kSaveUnreadableText", kSaveUnreadableText,
-       "セーブデータを読み込めませんでした。セーブデータは変更されていません。"},
-      {"kSaveNotStoredText", kSaveNotStoredText,
-       "セーブデータを保存できませんでした。セーブデータは変更されていません。"},
-      {"kSaveInUseText", kSaveInUseText,
-       "セーブデータが他のプログラムで使用中のため、保存できませんでした。"
-       "Fernholtを終了してから、もう一度実行してください。セーブデータは変更されていません。"},
-      {"kSaveReadOnlyText", kSaveReadOnlyText,
-       "セーブデータが読み取り専用のため、保存できませんでした。"
-       "読み取り専用を解除してから、もう一度実行してください。セーブデータは変更されていません。"},
-      {"kDiskFullText", kDiskFullText,
-       "ディスクの空き容量が足りないため、セーブデータを保存できませんでした。"
-       "空き容量を増やしてから、もう一度実行してください。セーブデータは変更されていません。"},
-      {"kAddTxtUnreadableText", kAddTxtUnreadableText,
-       "Add.txtを読み込めませんでした。セーブデータは変更されていません。"},
-      {"kAlreadyRunningText", kAlreadyRunningText,
-       "FernholtUpdate.exeはすでに実行中です。セーブデータは変更されていません。"},
-      {"kSaveMissingText", kSaveMissingText,
-       "セーブデータが見つかりません。FernholtUndo.exeで元に戻してから、もう一度実行してください。"
-       "セーブデータは変更されていません。"},
-      {"kNoBackupText", kNoBackupText,
-       "元に戻せるセーブデータがありません。セーブデータは変更されていません。"},
-      {"kBackupMalformedText", kBackupMalformedText,
-       "バックアップのセーブデータが壊れているため、元に戻せませんでした。"
-       "セーブデータは変更されていません。"},
-      {"kUndoneText", kUndoneText,
-       "セーブデータを元に戻しました。もう一度実行すると、元に戻す前の状態に戻ります。"},
-      {"kUndoAlreadyRunningText", kUndoAlreadyRunningText,
-       "FernholtUndo.exeはすでに実行中です。セーブデータは変更されていません。"},
-  };
-  for (const auto& m : messages) {
+  for (const Message& m : kMessages) {
     SCOPED_TRACE(m.name);
     const std::string expected = cp932Of(m.utf8);
     ASSERT_GT(expected.size(), 0u);

@@ -1,5 +1,6 @@
-// Small file helpers shared by the unit tests: real files and folders under a
-// fresh temporary folder, and streams that hold given bytes.
+// Small file helpers shared by the unit tests of the core and of the tool:
+// real files and folders under a fresh temporary folder, and streams that
+// hold given bytes.
 #ifndef FERNHOLT_TESTING_TEST_FILES_H_
 #define FERNHOLT_TESTING_TEST_FILES_H_
 

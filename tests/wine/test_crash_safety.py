@@ -107,10 +107,10 @@ class KilledWhileWritingTest(UpdaterTestCase):
         for i in range(BACKUP_KILLS):
             delay_us = int(FIRST_DELAY_US * 50 ** (i / (BACKUP_KILLS - 1))) if i else 0
             self.nbk.unlink(missing_ok=True)
-            landed = self.kill_once(["--kill-when-exists", self.win(self.nbk),
-                                     "--kill-delay-us", delay_us])
-            self.assertNotEqual(landed, "finished first", "the next backup was missed")
-            backup[landed] += 1
+            # The next backup stands for well under a millisecond: a busy
+            # machine may let a run finish before the driver sees it.
+            backup[self.kill_once(["--kill-when-exists", self.win(self.nbk),
+                                   "--kill-delay-us", delay_us])] += 1
 
         # These keep whatever the killed run left, as a player's folder would.
         timed = collections.Counter()
@@ -128,6 +128,7 @@ class KilledWhileWritingTest(UpdaterTestCase):
         self.assertGreaterEqual(watched["tmp partly written"] + watched["tmp written"], 3, watched)
         self.assertGreaterEqual(watched["renamed"] + watched["renamed, backup replaced"], 3,
                                 watched)
+        self.assertGreaterEqual(BACKUP_KILLS - backup["finished first"], 3, backup)
 
         last = self.save_path.read_bytes()
         self.assertShowedOnly(self.run_updater(timeout_ms=60000), COMPLETED)

@@ -6,16 +6,14 @@ import sys
 import time
 import unittest
 
-from harness import (COMPLETED, NOT_INSTALLED, SAVE_IN_USE, SAVE_READ_ONLY, UpdaterTestCase,
-                     add_txt, save_bytes, setUpModule, tearDownModule)
+from harness import (COMPLETED, MESSAGES, NOT_INSTALLED, SAVE_IN_USE, SAVE_READ_ONLY,
+                     UpdaterTestCase, add_txt, save_bytes, setUpModule, tearDownModule)
 
-UNDONE = ("セーブデータを元に戻しました。もう一度実行すると、元に戻す前の状態に戻ります。", "完了")
-NO_BACKUP = ("元に戻せるセーブデータがありません。セーブデータは変更されていません。", "エラー")
-BACKUP_MALFORMED = ("バックアップのセーブデータが壊れているため、元に戻せませんでした。"
-                    "セーブデータは変更されていません。", "エラー")
-SAVE_MISSING = ("セーブデータが見つかりません。FernholtUndo.exeで元に戻してから、"
-                "もう一度実行してください。セーブデータは変更されていません。", "エラー")
-UNDO_RUNNING = ("FernholtUndo.exeはすでに実行中です。セーブデータは変更されていません。", "エラー")
+UNDONE = (MESSAGES["kUndoneText"], MESSAGES["kCompletedCaption"])
+NO_BACKUP = (MESSAGES["kNoBackupText"], MESSAGES["kErrorCaption"])
+BACKUP_MALFORMED = (MESSAGES["kBackupMalformedText"], MESSAGES["kErrorCaption"])
+SAVE_MISSING = (MESSAGES["kSaveMissingText"], MESSAGES["kErrorCaption"])
+UNDO_RUNNING = (MESSAGES["kUndoAlreadyRunningText"], MESSAGES["kErrorCaption"])
 HIDDEN = 0x2  # FILE_ATTRIBUTE_HIDDEN
 
 OLDER = save_bytes([b"Alder", b"Brin"], [101, 102], [7], trailing=b"\x01")

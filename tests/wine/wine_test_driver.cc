@@ -252,6 +252,7 @@ struct RunOptions {
 struct SeenWindow {
   HWND window;
   DWORD pressedAt;
+  DWORD pressAgainAfterMs;  // kRepressMs, or the wait before a box's first press
 };
 
 struct WindowSearch {
@@ -344,28 +345,30 @@ void answerWindows(const std::vector<Child>& children, std::vector<SeenWindow>* 
       if (s.window == window) known = &s;
     }
     if (known) {
-      if (isBox && GetTickCount() - known->pressedAt >= kRepressMs) {
+      if (isBox && GetTickCount() - known->pressedAt >= known->pressAgainAfterMs) {
         pressOk(window);
         known->pressedAt = GetTickCount();
+        known->pressAgainAfterMs = kRepressMs;
       }
       continue;
     }
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    // The repress above presses a box kRepressMs after its last press.
-    DWORD pressedAt = GetTickCount();
+    // A box left unanswered is pressed by the repress above, once the wait
+    // has passed.
+    DWORD wait = kRepressMs;
     if (isBox) {
       reportBox(window, index, pid);
       if (answerAfterMs == 0) {
         pressOk(window);
       } else {
-        pressedAt = pressedAt - kRepressMs + answerAfterMs;
+        wait = answerAfterMs;
       }
     } else {
       emit("{\"event\":\"window\",\"index\":" + std::to_string(index) + ",\"class\":" +
            jsonString(classOf(window)) + ",\"text\":" + jsonString(textOf(window)) + "}");
     }
-    seen->push_back({window, pressedAt});
+    seen->push_back({window, GetTickCount(), wait});
   }
 }
 

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "tool_test_files.h"
+#include "add_list_test_files.h"
+#include "testing/test_files.h"
 
 namespace {
 
@@ -14,19 +15,9 @@ using ::testing::HasSubstr;
 std::string explained(const std::string& bytes) {
   AddListReport report;
   std::string problem;
-  StreamPtr stream = streamHolding(bytes);
+  FilePtr stream = streamWithBytes(bytesOf(bytes));
   EXPECT_TRUE(explainAddList(stream.get(), &report, &problem)) << problem;
   return formatAddListReport(report, "a.txt");
-}
-
-std::string scrambledFormOf(const std::string& plain) {
-  AddFile file;
-  std::string out;
-  std::string problem;
-  StreamPtr stream = streamHolding(plain);
-  EXPECT_TRUE(readAddFile(stream.get(), &file, &problem));
-  EXPECT_TRUE(rewriteAddList(file, AddLineMode::kScrambled, &out, &problem)) << problem;
-  return out;
 }
 
 TEST(ExplainAddList, SaysWhatEveryPieceGave) {
@@ -54,7 +45,7 @@ TEST(ExplainAddList, SaysWhatEveryPieceGave) {
 }
 
 TEST(ExplainAddList, ShowsScrambledLinesAsTheUpdaterUnscramblesThem) {
-  EXPECT_EQ(explained(scrambledFormOf("[Add]\nabc\n1\n")),
+  EXPECT_EQ(explained(rewritten("[Add]\nabc\n1\n", AddLineMode::kScrambled)),
             "a.txt: scrambled list: the first line does not begin with \"[Add]\"\n"
             "piece 1, line 1: first line, not converted: \"FernholtAdd scrambled\"\n"
             "piece 2, line 2: scrambled: nothing: no digits in \"abc\"\n"
