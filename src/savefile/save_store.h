@@ -61,6 +61,9 @@ std::string saveSwapPath(const std::string& savePath);
 
 // The store's own steps, for the swap of save_swap.h; each waits out brief
 // holds as storeSave does.
+// Whether the file at target may be replaced (or made): kStored, with
+// *present telling which, or the reason it may not.
+SaveStoreResult checkSaveTarget(const std::string& target, bool* present);
 // Gives the file at target the further name path: a link, or a flushed copy.
 bool keepSaveAs(const std::string& target, const std::string& path);
 bool renameSaveFile(const std::string& from, const std::string& to);

@@ -40,25 +40,6 @@ bool copyWithAttributes(const std::string& from, const std::string& to) {
   return true;
 }
 
-// Whether the save can be replaced, with a brief hold waited out.
-SaveStoreResult checkSave(const std::string& target, bool* absent) {
-  ReplaceCheck check = ReplaceCheck::kNotAFile;
-  retryDiskCall([&] { return (check = checkReplaceable(target.c_str())) != ReplaceCheck::kInUse; });
-  *absent = check == ReplaceCheck::kAbsent;
-  switch (check) {
-    case ReplaceCheck::kAbsent:
-    case ReplaceCheck::kReplaceable:
-      return SaveStoreResult::kStored;
-    case ReplaceCheck::kReadOnly:
-      return SaveStoreResult::kReadOnly;
-    case ReplaceCheck::kInUse:
-      return resultOfLastDiskFault(false);
-    case ReplaceCheck::kNotAFile:
-      break;
-  }
-  return SaveStoreResult::kFailed;
-}
-
 }  // namespace
 
 SaveStoreResult recoverSwapLeftover(const std::string& savePath) {
@@ -79,12 +60,12 @@ SaveStoreResult swapSaveWithBackup(const std::string& savePath, bool* restored) 
   const std::string target = replaceTargetOf(savePath);
   const std::string swapPath = saveSwapPath(savePath);
   const std::string backupPath = saveBackupPath(savePath);
-  bool absent = false;
-  const SaveStoreResult checked = checkSave(target, &absent);
-  *restored = absent;
+  bool present = false;
+  const SaveStoreResult checked = checkSaveTarget(target, &present);
+  *restored = !present;
   if (checked != SaveStoreResult::kStored) return checked;
 
-  if (absent) {
+  if (!present) {
     // A copy, not a link: the save and its backup must stay two files, or
     // the next update's backup would be a link to the very file it replaces.
     return runSteps(
