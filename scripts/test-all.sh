@@ -18,6 +18,11 @@ cmake --preset windows
 cmake --build --preset windows -j"$jobs"
 ctest --preset windows -j"$jobs"
 
+echo "== windows, second toolchain: clang and lld, the same tests under Wine"
+cmake --preset windows-clang
+cmake --build --preset windows-clang -j"$jobs"
+ctest --preset windows-clang -j"$jobs"
+
 if [ -x fuzz/run_fuzzers.sh ]; then
   echo "== fuzzers: a short run of each"
   fuzz/run_fuzzers.sh --seconds 15

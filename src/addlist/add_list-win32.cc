@@ -3,6 +3,7 @@
 #include <string>
 
 #include "addlist/add_list.h"
+#include "main/message_box.h"
 #include "main/messages.h"
 
 bool loadAddList() {
@@ -14,13 +15,18 @@ bool loadAddList() {
   const AddListLoadResult loaded =
       haveFolder ? loadAddListFile((std::string(folder) + "\\Add.txt").c_str())
                  : AddListLoadResult::kNotOpened;
-  if (loaded == AddListLoadResult::kNotOpened) {
-    MessageBoxA(nullptr, kAddTxtMissingText, kErrorCaption, MB_OK);
-    return false;
+  switch (loaded) {
+    case AddListLoadResult::kLoaded:
+      return true;
+    case AddListLoadResult::kUtf16:
+      showMessage(kAddTxtEncodingText, kErrorCaption);
+      return false;
+    case AddListLoadResult::kReadError:
+      showMessage(kAddTxtUnreadableText, kErrorCaption);
+      return false;
+    case AddListLoadResult::kNotOpened:
+      break;
   }
-  if (loaded == AddListLoadResult::kReadError) {
-    MessageBoxA(nullptr, kAddTxtUnreadableText, kErrorCaption, MB_OK);
-    return false;
-  }
-  return true;
+  showMessage(kAddTxtMissingText, kErrorCaption);
+  return false;
 }

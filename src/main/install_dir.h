@@ -2,6 +2,8 @@
 #ifndef FERNHOLT_MAIN_INSTALL_DIR_H_
 #define FERNHOLT_MAIN_INSTALL_DIR_H_
 
+#include <string>
+
 constexpr int kPathBufferBytes = 260;
 
 // Reads the string value valueName of HKEY_CURRENT_USER\subKey into the
@@ -9,8 +11,13 @@ constexpr int kPathBufferBytes = 260;
 // fit, or it fills the buffer without a terminating NUL.
 bool queryInstallDir(const char* subKey, const char* valueName, char* installDir);
 
+// The game's save file, found through the installation's registry entry as
+// both programs find it. False when the game is not installed.
+bool findSavePath(std::string* savePath);
+
 // Makes the folder of the running executable the current directory. False
-// when the executable's path cannot be read in full or the folder entered.
+// when the executable's path cannot be read in full, holds characters the
+// ANSI code page cannot spell, or its folder cannot be entered.
 bool enterProgramFolder();
 
 #endif  // FERNHOLT_MAIN_INSTALL_DIR_H_

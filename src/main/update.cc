@@ -6,9 +6,11 @@
 #include <stdexcept>
 
 #include "addlist/add_list.h"
+#include "savefile/disk.h"
 #include "savefile/save_lists.h"
 #include "savefile/save_lock.h"
 #include "savefile/save_store.h"
+#include "savefile/save_swap.h"
 
 void appendAddListToIdList() {
   // At most one allocation of the final size (none when the load left the
@@ -20,8 +22,6 @@ void appendAddListToIdList() {
   IdList.resize(loaded + AddList.size());
   std::copy(AddList.begin(), AddList.end(), IdList.begin() + static_cast<std::ptrdiff_t>(loaded));
 }
-
-namespace {
 
 UpdateResult outcomeOfStore(SaveStoreResult stored) {
   switch (stored) {
@@ -39,14 +39,17 @@ UpdateResult outcomeOfStore(SaveStoreResult stored) {
   return UpdateResult::kSaveNotStored;
 }
 
-}  // namespace
-
 UpdateResult updateSaveWithAddList(const std::string& savePath, SaveFault* fault) {
   if (fault) *fault = SaveFault();
   // The list's spare capacity is returned before the save is loaded, when
   // little else is held.
   AddList.shrink_to_fit();
   if (!lockSave(savePath)) return UpdateResult::kSaveNotStored;
+  const SaveStoreResult recovered = recoverSwapLeftover(savePath);
+  if (recovered != SaveStoreResult::kStored) {
+    unlockSave();
+    return outcomeOfStore(recovered);
+  }
   UpdateResult outcome = UpdateResult::kSaveNotStored;
   // The loaded ID list keeps room for the Add list, so that the append
   // below copies nothing and the peak memory is the final list, not two.
@@ -62,8 +65,15 @@ UpdateResult updateSaveWithAddList(const std::string& savePath, SaveFault* fault
     case SaveLoadResult::kNotAFile:
       outcome = UpdateResult::kSaveNotStored;
       break;
-    case SaveLoadResult::kLoaded:
     case SaveLoadResult::kAbsent:
+      // A new save here would hold only the list, with the names and values
+      // the backup keeps left behind.
+      if (fileExists(saveBackupPath(savePath).c_str())) {
+        outcome = UpdateResult::kSaveMissing;
+        break;
+      }
+      [[fallthrough]];
+    case SaveLoadResult::kLoaded:
       if (AddList.empty()) {
         outcome = UpdateResult::kCompleted;  // nothing to add: no file changes
         break;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "savefile/save_lists.h"
+#include "savefile/save_store.h"
 
 enum class UpdateResult {
   kCompleted,       // the save now holds the appended identifiers
@@ -14,7 +14,11 @@ enum class UpdateResult {
   kSaveInUse,       // as kSaveNotStored: another program kept the save
   kSaveReadOnly,    // as kSaveNotStored: the save is marked read-only
   kDiskFull,        // as kSaveNotStored: no room for the new save
+  kSaveMissing,     // no save, but a backup: a botched undo, not a new game; nothing changed
 };
+
+// The outcome a store's result means for the player (the box it gets).
+UpdateResult outcomeOfStore(SaveStoreResult stored);
 
 // Appends AddList at the end of IdList, in list order, duplicates included.
 void appendAddListToIdList();
@@ -22,9 +26,10 @@ void appendAddListToIdList();
 // With AddList already read: locks the save, loads it, appends AddList and
 // stores it back crash-safely, then unlocks. A save that is not understood
 // is never written, and neither is any file when AddList is empty: the
-// backup of the last real update stays the player's undo. fault, unless
-// null, receives where a kSaveUnreadable save went wrong (kNone when that is
-// not known, and for any other result).
+// backup of the last real update stays the player's undo. What a killed
+// undo left is put back first. fault, unless null, receives where a
+// kSaveUnreadable save went wrong (kNone when that is not known, and for
+// any other result).
 UpdateResult updateSaveWithAddList(const std::string& savePath, SaveFault* fault);
 
 #endif  // FERNHOLT_MAIN_UPDATE_H_

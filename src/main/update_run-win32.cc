@@ -7,17 +7,11 @@
 #include "addlist/add_list.h"
 #include "main/dll_search.h"
 #include "main/install_dir.h"
+#include "main/message_box.h"
 #include "main/messages.h"
+#include "main/outcome_messages.h"
 #include "main/single_run.h"
 #include "main/update.h"
-
-namespace {
-
-void showMessage(const char* text, const char* caption) {
-  MessageBoxA(nullptr, text, caption, MB_OK);
-}
-
-}  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   restrictDllSearchToSystemFolder();
@@ -27,8 +21,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return 0;
   }
 
-  char installDir[kPathBufferBytes];
-  const bool installed = queryInstallDir("Software\\VORLANE\\Fernholt\\", "INSTALLDIR", installDir);
+  std::string savePath;
+  const bool installed = findSavePath(&savePath);
   // Entered whether or not the game is installed.
   const bool inProgramFolder = enterProgramFolder();
   if (!installed) {
@@ -37,33 +31,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   }
   // Without its own folder the program cannot know which Add.txt is meant.
   if (!inProgramFolder) {
-    showMessage(kAddTxtMissingText, kErrorCaption);
+    showMessage(kFolderUnusableText, kErrorCaption);
     return 0;
   }
   // Read before the save is locked, so that its message never keeps another
   // run waiting.
   if (!loadAddList()) return 0;
 
-  const std::string savePath = std::string(installDir) + "save\\GlobalData.sav";
-  switch (updateSaveWithAddList(savePath, nullptr)) {
-    case UpdateResult::kCompleted:
-      showMessage(kCompletedText, kCompletedCaption);
-      break;
-    case UpdateResult::kSaveUnreadable:
-      showMessage(kSaveUnreadableText, kErrorCaption);
-      break;
-    case UpdateResult::kSaveNotStored:
-      showMessage(kSaveNotStoredText, kErrorCaption);
-      break;
-    case UpdateResult::kSaveInUse:
-      showMessage(kSaveInUseText, kErrorCaption);
-      break;
-    case UpdateResult::kSaveReadOnly:
-      showMessage(kSaveReadOnlyText, kErrorCaption);
-      break;
-    case UpdateResult::kDiskFull:
-      showMessage(kDiskFullText, kErrorCaption);
-      break;
-  }
+  const BoxMessage done = messageOfUpdate(updateSaveWithAddList(savePath, nullptr));
+  showMessage(done.text, done.caption);
   return 0;
 }

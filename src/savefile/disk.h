@@ -81,6 +81,10 @@ bool removeFile(const char* path, DiskFault* fault);
 // Waits, doing nothing: the pause between the tries of a disk call.
 void pauseMilliseconds(unsigned milliseconds);
 
+// Whether anything (a file, a folder, a link) stands at path. A file another
+// program holds still counts.
+bool fileExists(const char* path);
+
 // A test's way in, which production never sets: each call above that takes a
 // DiskFault first asks the hook, with its own name, and when the hook returns
 // true the call fails at once with the fault the hook set, doing nothing on

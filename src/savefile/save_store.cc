@@ -167,6 +167,27 @@ bool renameWithRetries(const std::string& from, const std::string& to, DiskFault
 
 }  // namespace
 
+SaveStoreResult checkSaveTarget(const std::string& target, bool* present) {
+  DiskFault fault = DiskFault::kNone;
+  ReplaceCheckResult check = ReplaceCheckResult::kNotAFile;
+  retryDiskCall(&fault, [&](DiskFault* tried) {
+    return (check = checkReplaceable(target.c_str(), tried)) != ReplaceCheckResult::kInUse;
+  });
+  *present = check == ReplaceCheckResult::kReplaceable;
+  switch (check) {
+    case ReplaceCheckResult::kAbsent:
+    case ReplaceCheckResult::kReplaceable:
+      return SaveStoreResult::kStored;
+    case ReplaceCheckResult::kReadOnly:
+      return SaveStoreResult::kReadOnly;
+    case ReplaceCheckResult::kInUse:
+      return resultOfFault(fault, false);
+    case ReplaceCheckResult::kNotAFile:
+      break;
+  }
+  return SaveStoreResult::kFailed;
+}
+
 SaveStoreResult storeSave(const std::string& savePath) {
   const std::string target = replaceTargetOf(savePath);
   const std::string tempPath = saveTempPath(target);
@@ -177,24 +198,11 @@ SaveStoreResult storeSave(const std::string& savePath) {
   // relies on.
   removeLeftovers({&tempPath, &newBackupPath});
 
-  DiskFault fault = DiskFault::kNone;
-  ReplaceCheckResult check = ReplaceCheckResult::kNotAFile;
-  retryDiskCall(&fault, [&](DiskFault* tried) {
-    return (check = checkReplaceable(target.c_str(), tried)) != ReplaceCheckResult::kInUse;
-  });
-  switch (check) {
-    case ReplaceCheckResult::kAbsent:
-    case ReplaceCheckResult::kReplaceable:
-      break;
-    case ReplaceCheckResult::kReadOnly:
-      return SaveStoreResult::kReadOnly;
-    case ReplaceCheckResult::kInUse:
-      return resultOfFault(fault, false);
-    case ReplaceCheckResult::kNotAFile:
-      return SaveStoreResult::kFailed;
-  }
-  const bool replacing = check == ReplaceCheckResult::kReplaceable;
+  bool replacing = false;
+  const SaveStoreResult checked = checkSaveTarget(target, &replacing);
+  if (checked != SaveStoreResult::kStored) return checked;
 
+  DiskFault fault = DiskFault::kNone;
   if (!writeSaveToDisk(tempPath, &fault)) {
     removeLeftovers({&tempPath});
     return resultOfFault(fault, false);
@@ -225,4 +233,24 @@ SaveStoreResult storeSave(const std::string& savePath) {
     // clears it away.
   }
   return SaveStoreResult::kStored;
+}
+
+std::string saveSwapPath(const std::string& savePath) {
+  return savePathWithExtension(savePath, "und");
+}
+
+bool keepSaveAs(const std::string& target, const std::string& path, DiskFault* fault) {
+  return makeNewBackup(target, path, fault);
+}
+
+bool renameSaveFile(const std::string& from, const std::string& to, DiskFault* fault) {
+  return renameWithRetries(from, to, fault);
+}
+
+bool removeSaveLeftover(const std::string& path, DiskFault* fault) {
+  return retryDiskCall(fault, [&](DiskFault* tried) { return removeFile(path.c_str(), tried); });
+}
+
+SaveStoreResult resultOfDiskFault(DiskFault fault, bool onTheSave) {
+  return resultOfFault(fault, onTheSave);
 }

@@ -47,6 +47,7 @@
 #include <cstddef>
 #include <string>
 
+#include "savefile/disk.h"
 #include "savefile/save_lists.h"
 
 enum class SaveLoadResult {
@@ -104,5 +105,24 @@ enum class SaveStoreResult {
 // of the run stays behind. A kill at any moment leaves the old save or the
 // new one, and the previous backup or the old save as the backup.
 SaveStoreResult storeSave(const std::string& savePath);
+
+// Where the save waits while FernholtUndo.exe renames the backup over it
+// ("GlobalData.und" beside "GlobalData.sav"); see save_swap.h.
+std::string saveSwapPath(const std::string& savePath);
+
+// The store's own steps, for the swap of save_swap.h; each waits out brief
+// holds as storeSave does.
+// Whether the file at target may be replaced (or made): kStored, with
+// *present telling which, or the reason it may not.
+SaveStoreResult checkSaveTarget(const std::string& target, bool* present);
+// Each of the next three sets *fault when it fails.
+// Gives the file at target the further name path: a link, or a flushed copy.
+bool keepSaveAs(const std::string& target, const std::string& path, DiskFault* fault);
+bool renameSaveFile(const std::string& from, const std::string& to, DiskFault* fault);
+// Removes path; true when it is gone, also when it was never there.
+bool removeSaveLeftover(const std::string& path, DiskFault* fault);
+// What a failed step's fault means to the player; onTheSave as storeSave
+// weighs it.
+SaveStoreResult resultOfDiskFault(DiskFault fault, bool onTheSave);
 
 #endif  // FERNHOLT_SAVEFILE_SAVE_STORE_H_

@@ -55,6 +55,7 @@ class CheckPeTest(unittest.TestCase):
             "FAIL: header: subsystem 3 (console), expected 2",
             "FAIL: header: DllCharacteristics 0x0000: DYNAMIC_BASE (ASLR)",
             "FAIL: header: DllCharacteristics 0x0000: NX_COMPAT (DEP)",
+            "FAIL: header: DllCharacteristics 0x0000: TERMINAL_SERVER_AWARE",
         ])
         code, lines = run(PROBE, "--check", "header", "--subsystem", "console")
         self.assertIn("ok: header: subsystem 3 (console), expected 3", lines)
@@ -84,15 +85,22 @@ class CheckPeTest(unittest.TestCase):
             "FAIL: manifest: supportedOS Windows 8",
             "FAIL: manifest: supportedOS Windows 8.1",
             "FAIL: manifest: supportedOS Windows 10/11",
+            "FAIL: manifest: dpiAware ['true'], expected true/pm",
+            "FAIL: manifest: dpiAwareness [], expected PerMonitorV2 first",
+            "FAIL: manifest: activeCodePage ['UTF-8'], expected none",
         ])
         self.assertIn("ok: manifest: supportedOS Windows 7", lines)
         self.assertFailsWith([PROBE, "--check", "version", "--version", VERSION], [
             f"FAIL: version: fixed file version 0.9.0.0, expected {VERSION}.0",
+            f"FAIL: version: fixed product version 0.9.0.0, expected {VERSION}.0",
             "FAIL: version: ProductName ''",
-            f"FAIL: version: FileVersion '0.9.0', expected '{VERSION}'",
+            f"FAIL: version: FileVersion '0.9.0', expected '{VERSION}.0'",
+            f"FAIL: version: ProductVersion None, expected '{VERSION}.0'",
         ])
         self.assertFailsWith([GOOD, "--check", "version", "--version", "1.0.1"], [
-            "FAIL: version: FileVersion '1.0.0', expected '1.0.1'",
+            "FAIL: version: FileVersion '1.0.0.0', expected '1.0.1.0'",
+            "FAIL: version: ProductVersion '1.0.0.0', expected '1.0.1.0'",
+            "FAIL: version: fixed product version 1.0.0.0, expected 1.0.1.0",
         ])
 
     def test_broken_files_are_refused_without_a_traceback(self):

@@ -4,16 +4,13 @@
 
 #include "add_pieces.h"
 #include "commands.h"
+#include "console.h"
 #include "main/update.h"
 #include "save_report.h"
 #include "savefile/disk.h"
 #include "savefile/save_lists.h"
 #include "savefile/save_store.h"
 
-namespace {
-
-// The causes the updater's boxes name, with the exit codes `apply --help`
-// lists.
 int reportNotStored(const std::string& savePath, UpdateResult outcome) {
   switch (outcome) {
     case UpdateResult::kSaveInUse:
@@ -38,8 +35,6 @@ int reportNotStored(const std::string& savePath, UpdateResult outcome) {
                                                 "writable?)");
 }
 
-}  // namespace
-
 int runApply(const std::string& savePath, const std::string& addPath, bool create) {
   DiskFault fault = DiskFault::kNone;
   const bool saveExisted =
@@ -58,9 +53,18 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
   if (!addFile) return reportFileProblem(addPath, problem);
   AddList.clear();
   AddListHeader header;
-  const bool whole = readAddListStream(addFile, &header);
+  const AddListLoadResult loaded = readAddListStream(addFile, &header);
   std::fclose(addFile);
-  if (!whole) return reportFileProblem(addPath, "read error partway; nothing was changed");
+  switch (loaded) {
+    case AddListLoadResult::kLoaded:
+      break;
+    case AddListLoadResult::kNotOpened:
+      return reportFileProblem(addPath, "cannot be opened");
+    case AddListLoadResult::kUtf16:
+      return reportFileProblem(addPath, kUtf16ListProblem);
+    case AddListLoadResult::kReadError:
+      return reportFileProblem(addPath, "read error partway; nothing was changed");
+  }
   const char* mode = !header.hasFirstLine                 ? "empty"
                      : header.mode == AddLineMode::kPlain ? "plain"
                                                           : "scrambled";
@@ -72,26 +76,34 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
                                                                      : describeSaveFault(saveFault);
     return reportFileProblem(savePath, fault + "; nothing was changed");
   }
+  if (outcome == UpdateResult::kSaveMissing) {
+    return reportFileProblem(savePath, "not changed: no such file, but its backup " +
+                                           saveBackupPath(savePath) +
+                                           " is there (put it back first with "
+                                           "\"fernholt-tool undo\")");
+  }
   if (outcome != UpdateResult::kCompleted) return reportNotStored(savePath, outcome);
 
   // The update appends AddList to the IdList it loaded and leaves both in
   // place, so the count before is what the append added to.
   const size_t added = AddList.size();
   const size_t after = IdList.size();
-  std::printf("add list: %s (%s)\n", addPath.c_str(), mode);
+  std::printf("add list: %s (%s)\n", printableArgument(addPath).c_str(), mode);
   if (added == 0) {
     // As the updater: a list that gives nothing changes no file, so the
     // backup stays that of the last real update.
-    std::printf("save: %s%s\n", savePath.c_str(), saveExisted ? "" : " (none made)");
+    std::printf("save: %s%s\n", printableArgument(savePath).c_str(),
+                saveExisted ? "" : " (none made)");
     std::printf("identifiers added: 0 (nothing was added; no file was changed)\n");
     return kExitOk;
   }
-  std::printf("save: %s%s\n", savePath.c_str(), saveExisted ? "" : " (new file)");
+  std::printf("save: %s%s\n", printableArgument(savePath).c_str(),
+              saveExisted ? "" : " (new file)");
   std::printf("ID entries before: %zu\n", after - added);
   std::printf("identifiers added: %zu\n", added);
   std::printf("ID entries after: %zu\n", after);
   if (saveExisted) {
-    std::printf("previous save: %s\n", saveBackupPath(savePath).c_str());
+    std::printf("previous save: %s\n", printableArgument(saveBackupPath(savePath)).c_str());
   } else {
     std::printf("previous save: none\n");
   }

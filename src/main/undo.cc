@@ -1,0 +1,70 @@
+#include "main/undo.h"
+
+#include <cstdio>
+
+#include "savefile/disk.h"
+#include "savefile/save_lists.h"
+#include "savefile/save_lock.h"
+#include "savefile/save_store.h"
+#include "savefile/save_swap.h"
+
+namespace {
+
+bool isEmptyFile(const std::string& path) {
+  OpenForReadResult opened = OpenForReadResult::kFailed;
+  DiskFault fault = DiskFault::kNone;  // opened says all that matters here
+  FILE* stream = openForReading(path.c_str(), &opened, &fault);
+  if (!stream) return false;
+  const bool empty = std::fgetc(stream) == EOF;
+  std::fclose(stream);
+  return empty;
+}
+
+// With the lock held and any leftover put back.
+UndoResult undoLocked(const std::string& savePath, UpdateResult* why, SaveFault* fault) {
+  const std::string backupPath = saveBackupPath(savePath);
+  switch (loadSave(backupPath, 0, fault)) {
+    case SaveLoadResult::kAbsent:
+    case SaveLoadResult::kNotAFile:  // a folder of that name holds no save
+      return UndoResult::kNoBackup;
+    case SaveLoadResult::kMalformed:
+      return UndoResult::kBackupMalformed;
+    case SaveLoadResult::kUnreadable:
+      *why = UpdateResult::kSaveUnreadable;
+      return UndoResult::kNotChanged;
+    case SaveLoadResult::kInUse:
+      *why = UpdateResult::kSaveInUse;
+      return UndoResult::kNotChanged;
+    case SaveLoadResult::kLoaded:
+      break;
+  }
+  // The reader takes an empty file for a new game, but as a backup it would
+  // put back a save with nothing in it: a copy cut short, not a save.
+  if (HsList.empty() && IdList.empty() && CdList.empty() && isEmptyFile(backupPath)) {
+    return UndoResult::kBackupMalformed;
+  }
+  bool restored = false;
+  const SaveStoreResult swapped = swapSaveWithBackup(savePath, &restored);
+  if (swapped == SaveStoreResult::kStored) {
+    return restored ? UndoResult::kRestored : UndoResult::kSwapped;
+  }
+  *why = outcomeOfStore(swapped);
+  return UndoResult::kNotChanged;
+}
+
+}  // namespace
+
+UndoResult undoLastUpdate(const std::string& savePath, UpdateResult* why, SaveFault* fault) {
+  if (fault) *fault = SaveFault();
+  *why = UpdateResult::kSaveNotStored;
+  if (!lockSave(savePath)) return UndoResult::kNotChanged;
+  UndoResult outcome = UndoResult::kNotChanged;
+  const SaveStoreResult recovered = recoverSwapLeftover(savePath);
+  if (recovered == SaveStoreResult::kStored) {
+    outcome = undoLocked(savePath, why, fault);
+  } else {
+    *why = outcomeOfStore(recovered);
+  }
+  unlockSave();
+  return outcome;
+}

@@ -1,0 +1,111 @@
+#include "savefile/save_swap.h"
+
+#include <functional>
+#include <initializer_list>
+
+#include "savefile/disk.h"
+#include "savefile/disk_retry.h"
+
+StepFate (*SwapStepFate)(SwapStep step) = nullptr;
+
+namespace {
+
+struct Step {
+  SwapStep name;
+  bool onTheSave;  // whether a refusal means the save is held (storeSave's weighing)
+  std::function<bool(DiskFault*)> run;  // sets the fault when it fails
+};
+
+// Runs the steps in order up to the first that fails, then removes what
+// stands at cleanUp (if given). A kill stops them with everything left as
+// it is.
+SaveStoreResult runSteps(const std::string& cleanUp, std::initializer_list<Step> steps) {
+  for (const Step& step : steps) {
+    const StepFate fate = SwapStepFate ? SwapStepFate(step.name) : StepFate::kRun;
+    if (fate == StepFate::kKill) return SaveStoreResult::kFailed;
+    DiskFault fault = DiskFault::kNone;
+    if (fate == StepFate::kFail || !step.run(&fault)) {
+      if (fate == StepFate::kFail) fault = DiskFault::kFailed;
+      const SaveStoreResult result = resultOfDiskFault(fault, step.onTheSave);
+      DiskFault ignored = DiskFault::kNone;  // the step's fault is the one told
+      if (!cleanUp.empty()) removeSaveLeftover(cleanUp, &ignored);
+      return result == SaveStoreResult::kStored ? SaveStoreResult::kFailed : result;
+    }
+  }
+  return SaveStoreResult::kStored;
+}
+
+// A copy of from as to, flushed, with from's attributes.
+bool copyWithAttributes(const std::string& from, const std::string& to, DiskFault* fault) {
+  if (!retryDiskCall(fault, [&](DiskFault* tried) {
+        return copyFileFlushed(from.c_str(), to.c_str(), tried);
+      })) {
+    return false;
+  }
+  DiskFault ignored = DiskFault::kNone;  // as storeSave, the run goes on past it
+  copyFileAttributes(from.c_str(), to.c_str(), &ignored);
+  return true;
+}
+
+}  // namespace
+
+SaveStoreResult recoverSwapLeftover(const std::string& savePath) {
+  const std::string swapPath = saveSwapPath(savePath);
+  if (!fileExists(swapPath.c_str())) return SaveStoreResult::kStored;
+  const std::string backupPath = saveBackupPath(savePath);
+  DiskFault fault = DiskFault::kNone;
+  if (fileExists(backupPath.c_str())) {
+    removeSaveLeftover(swapPath, &fault);
+  } else {
+    renameSaveFile(swapPath, backupPath, &fault);
+  }
+  if (!fileExists(swapPath.c_str())) return SaveStoreResult::kStored;
+  const SaveStoreResult result = resultOfDiskFault(fault, false);
+  return result == SaveStoreResult::kStored ? SaveStoreResult::kFailed : result;
+}
+
+SaveStoreResult swapSaveWithBackup(const std::string& savePath, bool* restored) {
+  const std::string target = replaceTargetOf(savePath);
+  const std::string swapPath = saveSwapPath(savePath);
+  const std::string backupPath = saveBackupPath(savePath);
+  bool present = false;
+  const SaveStoreResult checked = checkSaveTarget(target, &present);
+  *restored = !present;
+  if (checked != SaveStoreResult::kStored) return checked;
+
+  if (!present) {
+    // A copy, not a link: the save and its backup must stay two files, or
+    // the next update's backup would be a link to the very file it replaces.
+    return runSteps(
+        swapPath,
+        {{SwapStep::kCopyBackup, false,
+          [&](DiskFault* fault) { return copyWithAttributes(backupPath, swapPath, fault); }},
+         {SwapStep::kCopiedToSave, true,
+          [&](DiskFault* fault) { return renameSaveFile(swapPath, target, fault); }}});
+  }
+
+  // 1. The save gets a second name. Until 2 the first two names still hold
+  // both versions, and a recovery removes this one.
+  // 2. The backup becomes the save, in one step. From here the old save
+  // lives only under the swap name, which a recovery takes as the backup.
+  const SaveStoreResult moved = runSteps(
+      swapPath, {{SwapStep::kKeepSave, false,
+                  [&](DiskFault* fault) {
+                    if (!keepSaveAs(target, swapPath, fault)) return false;
+                    DiskFault ignored = DiskFault::kNone;
+                    copyFileAttributes(target.c_str(), swapPath.c_str(),
+                                       &ignored);  // what a link would share
+                    return true;
+                  }},
+                 {SwapStep::kBackupToSave, true,
+                  [&](DiskFault* fault) { return renameSaveFile(backupPath, target, fault); }}});
+  if (moved != SaveStoreResult::kStored) return moved;
+  // A hidden save stays hidden, whatever the backup was.
+  DiskFault ignored = DiskFault::kNone;
+  copyFileAttributes(swapPath.c_str(), target.c_str(), &ignored);
+  // 3. The old save takes the backup's name. Failing here leaves it for the
+  // next run's recovery: the swap itself is done.
+  runSteps("", {{SwapStep::kKeptToBackup, false,
+                 [&](DiskFault* fault) { return renameSaveFile(swapPath, backupPath, fault); }}});
+  return SaveStoreResult::kStored;
+}

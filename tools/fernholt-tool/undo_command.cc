@@ -1,0 +1,65 @@
+// undo: FernholtUndo.exe's swap, on the save named on the command line.
+#include <cstdio>
+#include <string>
+
+#include "commands.h"
+#include "main/undo.h"
+#include "save_report.h"
+#include "savefile/save_lists.h"
+#include "savefile/save_store.h"
+
+namespace {
+
+// What the file holds now, read with the updater's reader.
+std::string entryCounts(const std::string& path) {
+  SaveFault fault;
+  switch (loadSave(path, 0, &fault)) {
+    case SaveLoadResult::kLoaded:
+      return "HS " + std::to_string(HsList.size()) + ", ID " + std::to_string(IdList.size()) +
+             ", CD " + std::to_string(CdList.size()) + " entries";
+    case SaveLoadResult::kMalformed:
+      return describeSaveFault(fault);
+    default:
+      return "cannot be read";
+  }
+}
+
+}  // namespace
+
+int runUndo(const std::string& savePath) {
+  const std::string backupPath = saveBackupPath(savePath);
+  UpdateResult why = UpdateResult::kSaveNotStored;
+  SaveFault backupFault;
+  const UndoResult outcome = undoLastUpdate(savePath, &why, &backupFault);
+  switch (outcome) {
+    case UndoResult::kSwapped:
+    case UndoResult::kRestored:
+      break;
+    case UndoResult::kNoBackup:
+      return reportFileProblem(backupPath,
+                               "no such file: there is nothing to put back; nothing was changed");
+    case UndoResult::kBackupMalformed:
+      return reportFileProblem(
+          backupPath, (backupFault.kind == SaveFaultKind::kNone ? std::string("empty file")
+                                                                : describeSaveFault(backupFault)) +
+                          "; nothing was changed");
+    case UndoResult::kNotChanged:
+      if (why == UpdateResult::kSaveUnreadable) {
+        return reportFileProblem(backupPath, "cannot be read; nothing was changed");
+      }
+      return reportNotStored(savePath, why);
+  }
+  std::printf("save: %s\n", savePath.c_str());
+  std::printf("backup: %s\n", backupPath.c_str());
+  if (outcome == UndoResult::kSwapped) {
+    std::puts("swapped: the backup is the save now, and the save it replaced is the backup");
+    std::printf("save now (was the backup): %s\n", entryCounts(savePath).c_str());
+    std::printf("backup now (was the save): %s\n", entryCounts(backupPath).c_str());
+    std::puts("run undo again to swap them back");
+  } else {
+    std::puts("restored: there was no save; a copy of the backup is the save now");
+    std::printf("save now (a copy of the backup): %s\n", entryCounts(savePath).c_str());
+    std::printf("backup (kept): %s\n", entryCounts(backupPath).c_str());
+  }
+  return kExitOk;
+}
