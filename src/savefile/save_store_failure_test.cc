@@ -8,6 +8,7 @@
 #include "savefile/save_store.h"
 #include "testing/disk_countdown.h"
 #include "testing/save_bytes.h"
+#include "testing/save_folder_test.h"
 
 namespace {
 
@@ -20,20 +21,13 @@ constexpr int kMostCalls = 100;
 
 // A save folder with a save and the previous run's backup, and the lists
 // of a new save.
-class StoreFailureTest : public ::testing::Test {
+class StoreFailureTest : public SaveFolderTest {
  protected:
-  void SetUp() override {
-    folder_ = makeTempFolder();
-    ASSERT_FALSE(folder_.empty());
-    savePath_ = folder_ + "/GlobalData.sav";
-  }
-  void TearDown() override { removeTree(folder_); }
-
   void arrange() {
     removeTree(folder_);
     ASSERT_EQ(::mkdir(folder_.c_str(), 0755), 0);
-    ASSERT_TRUE(writeFileBytes(savePath_, kOldSave));
-    ASSERT_TRUE(writeFileBytes(saveBackupPath(savePath_), kPreviousBackup));
+    ASSERT_TRUE(writeFileBytes(save_, kOldSave));
+    ASSERT_TRUE(writeFileBytes(saveBackupPath(save_), kPreviousBackup));
     clearSaveLists();
     HsList = {"new"};
     IdList = {1, 2};
@@ -42,29 +36,27 @@ class StoreFailureTest : public ::testing::Test {
 
   SaveStoreResult storeWith(DiskCountdown* countdown) {
     ScopedDiskCountdown scoped(countdown);
-    return storeSave(savePath_);
+    return storeSave(save_);
   }
 
   bool tempFilesLeft() const {
-    return pathExists(saveTempPath(savePath_)) || pathExists(saveNewBackupPath(savePath_));
+    return pathExists(saveTempPath(save_)) || pathExists(saveNewBackupPath(save_));
   }
 
   // The run changed nothing.
   void expectUnchanged() const {
-    EXPECT_EQ(readFileBytes(savePath_), kOldSave);
-    EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), kPreviousBackup);
+    EXPECT_EQ(readFileBytes(save_), kOldSave);
+    EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kPreviousBackup);
     EXPECT_FALSE(tempFilesLeft());
   }
 
   // The run stored the new save, with the old one as the backup.
   void expectStored() const {
-    EXPECT_EQ(readFileBytes(savePath_), newSave_);
-    EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), kOldSave);
+    EXPECT_EQ(readFileBytes(save_), newSave_);
+    EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kOldSave);
     EXPECT_FALSE(tempFilesLeft());
   }
 
-  std::string folder_;
-  std::string savePath_;
   Bytes newSave_;
 };
 
@@ -72,7 +64,7 @@ TEST_F(StoreFailureTest, AnyOneFailedCallLeavesTheSaveTheBackupAndNoTemporaryFil
   for (const bool noLinks : {false, true}) {
     SCOPED_TRACE(noLinks ? "backup by copy" : "backup by link");
     arrange();
-    const int unhindered = countCalls([&] { storeSave(savePath_); }, noLinks).calls;
+    const int unhindered = countCalls([&] { storeSave(save_); }, noLinks).calls;
     int failures = 0;
     for (int n = 1; n <= kMostCalls; ++n) {
       arrange();
@@ -117,35 +109,35 @@ TEST_F(StoreFailureTest, EveryCallFromTheNthFailingLeavesAWholeSaveAndTheNextSto
       const SaveStoreResult result = storeWith(&countdown);
       SCOPED_TRACE(traceOf(countdown));
       if (countdown.calls < n) break;
-      const bool newBackupLeft = pathExists(saveNewBackupPath(savePath_));
+      const bool newBackupLeft = pathExists(saveNewBackupPath(save_));
       if (result == SaveStoreResult::kStored) {
-        EXPECT_EQ(readFileBytes(savePath_), newSave_);
+        EXPECT_EQ(readFileBytes(save_), newSave_);
         if (newBackupLeft) {
           // The backup's rename and the roll-back both failed: the new save
           // stands, as reported, the old one under the next backup's name
           // and the previous backup as it was.
           rollBackFailed = true;
-          EXPECT_EQ(readFileBytes(saveNewBackupPath(savePath_)), kOldSave);
-          EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), kPreviousBackup);
+          EXPECT_EQ(readFileBytes(saveNewBackupPath(save_)), kOldSave);
+          EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kPreviousBackup);
         } else {
-          EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), kOldSave);
+          EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kOldSave);
         }
       } else {
         // The removals of this run's files fail too, so they may stay; the
         // save and the backup never change.
-        EXPECT_EQ(readFileBytes(savePath_), kOldSave);
-        EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), kPreviousBackup);
+        EXPECT_EQ(readFileBytes(save_), kOldSave);
+        EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kPreviousBackup);
         if (newBackupLeft) {
-          EXPECT_EQ(readFileBytes(saveNewBackupPath(savePath_)), kOldSave);
+          EXPECT_EQ(readFileBytes(saveNewBackupPath(save_)), kOldSave);
         }
       }
       // The disk works again: the next store clears what is left.
-      const Bytes saveBefore = readFileBytes(savePath_);
+      const Bytes saveBefore = readFileBytes(save_);
       IdList.push_back(3);
       const Bytes newerSave = writtenSaveBytes();
-      ASSERT_EQ(storeSave(savePath_), SaveStoreResult::kStored);
-      EXPECT_EQ(readFileBytes(savePath_), newerSave);
-      EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), saveBefore);
+      ASSERT_EQ(storeSave(save_), SaveStoreResult::kStored);
+      EXPECT_EQ(readFileBytes(save_), newerSave);
+      EXPECT_EQ(readFileBytes(saveBackupPath(save_)), saveBefore);
       EXPECT_FALSE(tempFilesLeft());
     }
     EXPECT_TRUE(rollBackFailed) << "no run reached the failed roll-back";
@@ -156,7 +148,7 @@ TEST_F(StoreFailureTest, ABriefHoldOnAnyCallIsWaitedOutAndIsNotTheRunsFailure) {
   for (const bool noLinks : {false, true}) {
     SCOPED_TRACE(noLinks ? "backup by copy" : "backup by link");
     arrange();
-    const int unhindered = countCalls([&] { storeSave(savePath_); }, noLinks).calls;
+    const int unhindered = countCalls([&] { storeSave(save_); }, noLinks).calls;
     for (int n = 1; n <= kMostCalls; ++n) {
       arrange();
       DiskCountdown countdown;
