@@ -7,10 +7,17 @@
 //   1. lockSave(savePath)            save_lock.h; false: no lock could be
 //                                    made. Nothing was read or written;
 //                                    do not go on.
+//   1a. recoverSwapLeftover(savePath)
+//                                    save_swap.h: what a killed undo left
+//                                    (GlobalData.und) is put back. Anything
+//                                    but kStored: a leftover stands, and
+//                                    the run must change nothing.
 //   2. loadSave(savePath, headroom, &fault)
 //                                    clears the four lists and fills them.
 //                                    kLoaded / kAbsent: go on (kAbsent with
-//                                    empty lists: a new save will be made).
+//                                    empty lists: a new save will be made,
+//                                    unless a backup stands, which the
+//                                    update refuses as a missing save).
 //                                    Anything else: the lists hold at most
 //                                    what was read before the fault and must
 //                                    not be stored, or the save would be
@@ -39,6 +46,8 @@
 //
 // A kill at any step leaves the old save or the new one, each whole; a
 // GlobalData.tmp or GlobalData.nbk it leaves is removed by the next store.
+// The undo (src/main/undo.cc) runs 1, 1a, loadSave of the backup, then
+// swapSaveWithBackup (save_swap.h) in place of 3 and 4, and 5.
 // Nothing here keeps state between calls: the lists are the data, the
 // headroom goes in and the fault comes out through the arguments.
 #ifndef FERNHOLT_SAVEFILE_SAVE_STORE_H_
