@@ -10,6 +10,7 @@ wineboot when missing), in the Japanese locale, and must print the same.
 """
 
 import argparse
+import atexit
 import json
 import os
 import re
@@ -668,11 +669,22 @@ class UndoTest(ToolTest):
 
 
 def make_wine_prefix():
-    if (Path(WINE_PREFIX) / "system.reg").exists():
-        return
-    Path(WINE_PREFIX).mkdir(parents=True, exist_ok=True)
-    subprocess.run(["wineboot", "-i"], env=wine_env(), check=True, timeout=240,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if not (Path(WINE_PREFIX) / "system.reg").exists():
+        Path(WINE_PREFIX).mkdir(parents=True, exist_ok=True)
+        subprocess.run(["wineboot", "-i"], env=wine_env(), check=True, timeout=240,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # One server for the whole run, kept until the end: a server that ends on
+    # its own between two runs can do so just as the next one connects, and
+    # that run then dies with "recvmsg: connection reset by peer".
+    wineserver("-w")
+    wineserver("-p")
+    atexit.register(wineserver, "-w")
+    atexit.register(wineserver, "-k")
+
+
+def wineserver(option):
+    subprocess.run(["wineserver", option], env=wine_env(), timeout=120,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def main():
