@@ -1,7 +1,6 @@
 #include "main/update.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "addlist/add_list.h"
 #include "savefile/save_lists.h"
@@ -75,13 +74,13 @@ TEST_F(UpdateTest, SaveThatIsNotUnderstoodIsNeverWritten) {
 }
 
 TEST_F(UpdateTest, SaveThatCannotBeReplacedIsReportedNotStored) {
-  ASSERT_EQ(::mkdir(savePath_.c_str(), 0755), 0);
+  ASSERT_TRUE(makeFolder(savePath_));
   EXPECT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kSaveNotStored);
 
   removeTree(savePath_);
   const Bytes before = saveWithIds(10, kIdEntries);
   ASSERT_TRUE(writeFileBytes(savePath_, before));
-  ASSERT_EQ(::chmod(savePath_.c_str(), 0444), 0);
+  ASSERT_TRUE(makeReadOnly(savePath_));
   EXPECT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kSaveNotStored);
   EXPECT_EQ(readFileBytes(savePath_), before);
   EXPECT_FALSE(pathExists(saveTempPath(savePath_)));

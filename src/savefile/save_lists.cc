@@ -131,16 +131,19 @@ bool readEntryBytes(FILE* stream, const char* section, uint32_t count, size_t en
                     std::vector<uint8_t>* out) {
   const uint64_t start = BytesConsumed;
   const uint64_t needed = uint64_t{count} * entrySize;
+  // A count the file cannot hold is a section cut short on every build; only
+  // one the file does hold can be too large for a 32-bit process.
+  uint64_t left = 0;
+  const bool sized = sizedBeforeReading(stream, needed, &left);
+  if (sized && needed > left) {
+    recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, left);
+    return false;
+  }
   if (!fitsInMemory(needed)) {
     recordTooLarge(section, start, needed);
     return false;
   }
-  uint64_t left = 0;
-  if (sizedBeforeReading(stream, needed, &left)) {
-    if (needed > left) {
-      recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, left);
-      return false;
-    }
+  if (sized) {
     out->resize(static_cast<size_t>(needed));
     const size_t got = readBytes(stream, out->data(), out->size());
     if (got < needed) {
@@ -178,15 +181,15 @@ void readWordSection(FILE* stream, const uint8_t tag[2], const char* section, Wo
   if (!readSectionHeader(stream, tag, section, &count)) return;
   const uint64_t start = BytesConsumed;
   const uint64_t needed = uint64_t{count} * 4;
-  if (!fitsInMemory(needed)) {
-    recordTooLarge(section, start, needed);
-    return;
-  }
   uint64_t left = 0;
   const bool small = needed <= kUnsizedChunkBytes;
   const bool sized = sizedBeforeReading(stream, needed, &left);
   if (sized && needed > left) {
     recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, left);
+    return;
+  }
+  if (!fitsInMemory(needed)) {  // after the size check, as for the HS names
+    recordTooLarge(section, start, needed);
     return;
   }
   if (small || sized) {

@@ -1,7 +1,6 @@
 #include "savefile/save_store.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "savefile/save_lists.h"
 #include "testing/save_bytes.h"
@@ -14,7 +13,7 @@ class SaveStoreTest : public ::testing::Test {
   void SetUp() override {
     root_ = makeTempFolder();
     ASSERT_FALSE(root_.empty());
-    ASSERT_EQ(::mkdir((root_ + "/save").c_str(), 0755), 0);
+    ASSERT_TRUE(makeFolder(root_ + "/save"));
     savePath_ = root_ + "/save/GlobalData.sav";
     clearSaveLists();
   }
@@ -57,12 +56,18 @@ TEST_F(SaveStoreTest, StaleTempFileOfAKilledRunIsReusedAndGone) {
   ASSERT_TRUE(writeFileBytes(savePath_, kOldSave));
   // Longer than the new save: a reuse that does not truncate would show.
   ASSERT_TRUE(writeFileBytes(saveTempPath(savePath_), Bytes(4096, 0xEE)));
-  ASSERT_EQ(::chmod(saveTempPath(savePath_).c_str(), 0444), 0);
+  ASSERT_TRUE(makeReadOnly(saveTempPath(savePath_)));
   setNewLists();
   const Bytes expected = writtenSaveBytes();
   ASSERT_TRUE(storeSave(savePath_));
   EXPECT_EQ(readFileBytes(savePath_), expected);
   EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
+  // Root may write into a file without write bits, so the store above can
+  // pass as root even if the stale file's read-only mark was never cleared.
+  // The mark would then have come along with the rename, and the next run,
+  // which refuses a read-only save, shows it to root too.
+  EXPECT_FALSE(isReadOnly(savePath_));
+  EXPECT_TRUE(storeSave(savePath_));
 }
 
 TEST_F(SaveStoreTest, FailedStoreLeavesTheSaveAsItWasAndNoTempFile) {
@@ -74,25 +79,25 @@ TEST_F(SaveStoreTest, FailedStoreLeavesTheSaveAsItWasAndNoTempFile) {
   const Case cases[] = {
       {"save folder missing", [](const std::string& p) { removeTree(p.substr(0, p.rfind('/'))); },
        false},
-      {"save is a folder", [](const std::string& p) { ::mkdir(p.c_str(), 0755); }, false},
-      // The write bits are what counts: root could write the file anyway.
+      {"save is a folder", [](const std::string& p) { makeFolder(p); }, false},
+      // The mark is what counts: root could write the file anyway.
       {"save is read-only",
        [](const std::string& p) {
          writeFileBytes(p, kOldSave);
-         ::chmod(p.c_str(), 0444);
+         makeReadOnly(p);
        },
        true},
       {"backup cannot be written",
        [](const std::string& p) {
          writeFileBytes(p, kOldSave);
-         ::mkdir(saveBackupPath(p).c_str(), 0755);
+         makeFolder(saveBackupPath(p));
        },
        true},
       {"backup cannot be written, stale temp file",
        [](const std::string& p) {
          writeFileBytes(p, kOldSave);
          writeFileBytes(saveTempPath(p), bytesOf("stale"));
-         ::mkdir(saveBackupPath(p).c_str(), 0755);
+         makeFolder(saveBackupPath(p));
        },
        true},
   };
@@ -101,19 +106,16 @@ TEST_F(SaveStoreTest, FailedStoreLeavesTheSaveAsItWasAndNoTempFile) {
     TearDown();
     SetUp();
     c.arrange(savePath_);
-    struct stat before {};
-    if (c.saveIsFile) {
-      ASSERT_EQ(::stat(savePath_.c_str(), &before), 0);
-    }
+    const bool readOnlyBefore = isReadOnly(savePath_);
+    const FileIdentity before = fileIdentity(savePath_);
     setNewLists();
     EXPECT_FALSE(storeSave(savePath_));
     EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
     if (c.saveIsFile) {
       EXPECT_EQ(readFileBytes(savePath_), kOldSave);
-      struct stat after {};
-      ASSERT_EQ(::stat(savePath_.c_str(), &after), 0);
-      EXPECT_EQ(after.st_mode, before.st_mode);
-      EXPECT_EQ(after.st_ino, before.st_ino) << "the save was replaced";
+      EXPECT_EQ(isReadOnly(savePath_), readOnlyBefore);
+      ASSERT_NE(before.index, 0u);
+      EXPECT_TRUE(fileIdentity(savePath_) == before) << "the save was replaced";
     }
   }
 }
@@ -135,7 +137,7 @@ TEST_F(SaveStoreTest, LoadTellsWhatStandsAtThePath) {
        false},
       {"malformed", [](const std::string& p) { writeFileBytes(p, bytesOf("HS\x01")); },
        SaveLoadResult::kMalformed, false},
-      {"a folder", [](const std::string& p) { ::mkdir(p.c_str(), 0755); },
+      {"a folder", [](const std::string& p) { makeFolder(p); },
        SaveLoadResult::kNotAFile, false},
   };
   for (const Case& c : cases) {

@@ -523,11 +523,27 @@ class UpdaterTestCase(unittest.TestCase):
             self.assertNotIn(path.name + ".bak", left)
 
 
+def run_console_program(exe, args, timeout=600):
+    """Runs a Windows console program in this process's private prefix, from
+    a fresh folder on its C: drive, and passes its output and exit code on."""
+    prefix = module_prefix()
+    folder = Path(tempfile.mkdtemp(prefix="run-", dir=prefix.drive_c))
+    code, out, err = run_quietly(["wine", str(exe)] + list(args), prefix.env, timeout, cwd=folder)
+    sys.stdout.buffer.write(out)
+    sys.stderr.buffer.write(err)
+    return code
+
+
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "make-template":
         make_template(sys.argv[2])
         return 0
-    print("usage: harness.py make-template DIR", file=sys.stderr)
+    if len(sys.argv) >= 3 and sys.argv[1] == "run-console":
+        try:
+            return run_console_program(sys.argv[2], sys.argv[3:])
+        finally:
+            stop_module_prefix()
+    print("usage: harness.py make-template DIR | run-console EXE [ARGS...]", file=sys.stderr)
     return 2
 
 
