@@ -22,9 +22,9 @@ std::string cp932Of(const std::string& utf8) {
   if (wideLength <= 0) return "(not UTF-8)";
   std::string out(utf8.size() * 2 + 1, '\0');
   BOOL defaulted = FALSE;
-  const int outLength = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength,
-                                            &out[0], static_cast<int>(out.size()), nullptr,
-                                            &defaulted);
+  const int outLength =
+      WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, &out[0],
+                          static_cast<int>(out.size()), nullptr, &defaulted);
   if (outLength <= 0 || defaulted) return "(not convertible)";
   out.resize(static_cast<size_t>(outLength));
   return out;

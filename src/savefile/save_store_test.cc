@@ -137,8 +137,7 @@ TEST_F(SaveStoreTest, LoadTellsWhatStandsAtThePath) {
        false},
       {"malformed", [](const std::string& p) { writeFileBytes(p, bytesOf("HS\x01")); },
        SaveLoadResult::kMalformed, false},
-      {"a folder", [](const std::string& p) { makeFolder(p); },
-       SaveLoadResult::kNotAFile, false},
+      {"a folder", [](const std::string& p) { makeFolder(p); }, SaveLoadResult::kNotAFile, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
