@@ -75,6 +75,13 @@ class LeftoversTest(UpdaterTestCase):
                 self.assertEqual(self.save_path.read_bytes(), AFTER)
                 self.assertEqual((folder / "GlobalData.sav.bak").read_bytes(), BEFORE)
                 self.assertEqual(self.save_folder_files(), ["GlobalData.sav", "GlobalData.sav.bak"])
+                # Windows refuses to open a read-only file for writing; Wine
+                # run by root does not, so a run that never cleared the mark
+                # passes the checks above here. The mark would stay on the
+                # file, though, and that root sees: a read-only save makes
+                # the next run fail.
+                for name in self.save_folder_files():
+                    self.assertTrue((folder / name).stat().st_mode & 0o200, name + " is read-only")
 
 
 if __name__ == "__main__":
