@@ -3,8 +3,9 @@ passed, 1 when any failed, and SKIPPED when none failed but some could not
 run here (a tmpfs that cannot be mounted, say), so that ctest reports the
 module as skipped rather than passed.
 
-    run_module.py MODULE
+    run_module.py MODULE     (from the folder that holds MODULE.py)
 """
+import os
 import sys
 import unittest
 
@@ -15,6 +16,7 @@ def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
+    sys.path.insert(0, os.getcwd())
     suite = unittest.defaultTestLoader.loadTestsFromName(sys.argv[1])
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     if not result.wasSuccessful() or result.testsRun == 0:
