@@ -38,9 +38,10 @@ bool listsHoldBenchSave(size_t ids) {
 void loadWithReaders(const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "rb");
   resetSaveFault();
-  readHsSection(file);
-  readIdSection(file);
-  readCdSection(file);
+  SaveReader reader{file};
+  readHsSection(&reader);
+  readIdSection(&reader);
+  readCdSection(&reader);
   std::fclose(file);
 }
 

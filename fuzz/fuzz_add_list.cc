@@ -1,5 +1,5 @@
 // Fuzzes the Add list reader: its pieces, its values and the unscrambling of
-// every piece are compared with the direct reading in add_list_reference.cc,
+// every piece are compared with the direct reading in src/testing/add_list_reference.cc,
 // from a memory stream and from a stream that fails part-way.
 #include <cstdint>
 #include <cstdio>
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "add_list_reference.h"
 #include "addlist/add_list.h"
 #include "addlist/add_text_stream.h"
 #include "addlist/unscramble.h"
 #include "fuzz_streams.h"
+#include "testing/add_list_reference.h"
 
 namespace {
 

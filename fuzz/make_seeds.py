@@ -4,35 +4,15 @@ the files it writes are committed so that a fuzz run needs no Python."""
 
 import pathlib
 import struct
+import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent / "scripts"))
+from fernholt_formats import save_bytes as save, scramble_bytes as scramble, section  # noqa: E402
+
 SAVE_DIR = HERE / "corpus" / "save"
 ADD_DIR = HERE / "corpus" / "add_list"
 RAW_BLOCK = 64 * 1024  # the Add list reader's read size
-
-
-def section(tag, entries):
-    return tag + struct.pack("<I", len(entries)) + b"".join(entries)
-
-
-def hs_field(name):
-    return name.ljust(8, b"\0")[:8]
-
-
-def save(names, ids, cds, trailing=b""):
-    return (section(b"HS", [hs_field(n) for n in names]) +
-            section(b"ID", [struct.pack("<i", v) for v in ids]) +
-            section(b"CD", [struct.pack("<I", v) for v in cds]) + trailing)
-
-
-def scramble(line):
-    """The line transform; it undoes itself, so it scrambles as well."""
-    out = bytearray(line)
-    for i, b in enumerate(out):
-        t = b ^ (1 + (7 * (i % 16) + 3) % 31)
-        if b > 0x20 and b != 0x7F and t > 0x20 and t != 0x7F:
-            out[i] = t
-    return bytes(out)
 
 
 def save_seeds():
@@ -46,15 +26,16 @@ def save_seeds():
         "trailing.sav": save([b"ALICE", b"BOB"], [10, 20], [1], b"extra\0\xff\r\n"),
         # Bytes after a name's NUL are not kept, so a rewrite zeroes them.
         "unnormalised.sav": (b"HS" + struct.pack("<I", 2) + b"AB\0xyz\0\0" + b"FULLNAME" +
-                             section(b"ID", []) + section(b"CD", [])),
+                             section(b"ID", 0, b"") + section(b"CD", 0, b"")),
         "huge_count.sav": b"HS" + struct.pack("<I", 0xFFFFFFFF) + b"ALICE\0\0\0",
         "bad_tag.sav": b"HS" + struct.pack("<I", 0) + b"IX" + struct.pack("<I", 0),
         "count_cut.sav": b"HS" + struct.pack("<I", 0) + b"ID\x01\x00",
         # Counts past the data: one within a 1 MiB section, read until the
         # stream ends, and one just over, checked against the size first.
-        "short_entries.sav": section(b"HS", []) + b"ID" + struct.pack("<I", 91) + b"CD\x05\x00\x00",
-        "sized_short_entries.sav": (section(b"HS", []) + b"ID" + struct.pack("<I", (1 << 18) + 1) +
-                                    struct.pack("<3i", 1, 2, 3)),
+        "short_entries.sav": (section(b"HS", 0, b"") + b"ID" + struct.pack("<I", 91) +
+                              b"CD\x05\x00\x00"),
+        "sized_short_entries.sav": (section(b"HS", 0, b"") + b"ID" +
+                                    struct.pack("<I", (1 << 18) + 1) + struct.pack("<3i", 1, 2, 3)),
     }
 
 

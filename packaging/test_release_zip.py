@@ -3,8 +3,9 @@
 
 ReleaseZipTest builds the `release` target and takes the zip it made apart
 with a reader of its own (raw records), then with zipfile. The message texts
-it looks for in the read-me are read from the program's own source, so a
-changed message that the read-me does not follow fails here.
+it looks for in the read-me are those of scripts/fernholt_messages.py, which a
+unit test holds to the program's own source, so a changed message that the
+read-me does not follow fails here.
 ZipWriterTest covers the packer's edge cases on small inputs.
 """
 
@@ -22,55 +23,15 @@ import zipfile
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
 import make_release_zip as packer  # noqa: E402
+from fernholt_messages import MESSAGES  # noqa: E402
 
 ARGS = None
 README_NAME = "はじめにお読みください.txt"
 EXPECTED_NAMES = {README_NAME, "FernholtUpdate.exe", "Add.txt"}
 # Notepad does not wrap by default; a longer line runs off a small window.
 MAX_README_LINE_BYTES = 80
-
-
-# --- the program's message texts, from src/main/messages.cc -----------------
-
-DECLARATION = re.compile(r'extern const char (k\w+)\[\] =((?:\s*"(?:[^"\\\n]|\\.)*")+)\s*;')
-LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
-SIMPLE_ESCAPES = {"n": 0x0A, "r": 0x0D, "t": 0x09, "\\": 0x5C, '"': 0x22, "'": 0x27, "0": 0x00}
-
-
-def c_literal_bytes(body):
-    """The bytes of one C string literal's body (hex and simple escapes)."""
-    out = bytearray()
-    i = 0
-    while i < len(body):
-        char = body[i]
-        if char != "\\":
-            out += char.encode("ascii")
-            i += 1
-            continue
-        escape = body[i + 1]
-        if escape == "x":
-            digits = re.match(r"[0-9A-Fa-f]+", body[i + 2:]).group(0)
-            value = int(digits, 16)
-            if value > 0xFF:
-                raise ValueError(f"\\x{digits} does not fit in a char")
-            out.append(value)
-            i += 2 + len(digits)
-        elif escape in SIMPLE_ESCAPES:
-            out.append(SIMPLE_ESCAPES[escape])
-            i += 2
-        else:
-            raise ValueError(f"unexpected escape \\{escape}")
-    return bytes(out)
-
-
-def program_messages(source):
-    """{constant name: text} for every message constant in source."""
-    messages = {}
-    for name, literals in DECLARATION.findall(source):
-        raw = b"".join(c_literal_bytes(body) for body in LITERAL.findall(literals))
-        messages[name] = raw.decode("cp932")
-    return messages
 
 
 # --- a reader of zip records, independent of the packer ---------------------
@@ -149,8 +110,7 @@ class ReleaseZipTest(unittest.TestCase):
         cls.blob = read(ARGS.zip)
         cls.entries = read_raw_zip(cls.blob)
         cls.by_name = {entry.name: entry for entry in cls.entries}
-        with open(ARGS.messages, encoding="utf-8") as source:
-            cls.messages = program_messages(source.read())
+        cls.messages = MESSAGES
 
     def entry(self, name):
         return self.by_name[name.encode("cp932")]
@@ -219,7 +179,7 @@ class ReleaseZipTest(unittest.TestCase):
         texts = {name: text for name, text in self.messages.items() if name.endswith("Text")}
         captions = {name: text for name, text in self.messages.items()
                     if name.endswith("Caption")}
-        # Five texts and two captions: fewer means the source was misread.
+        # Five texts and two captions: fewer means the module was misread.
         self.assertEqual(len(texts), 5, sorted(self.messages))
         self.assertEqual(len(captions), 2, sorted(self.messages))
         readme = self.readme_text()
@@ -326,7 +286,7 @@ class ZipWriterTest(unittest.TestCase):
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
-    for option in ("--cmake", "--build-dir", "--zip", "--messages", "--version-header",
+    for option in ("--cmake", "--build-dir", "--zip", "--version-header",
                    "--exe", "--add-txt", "--readme", "--version"):
         parser.add_argument(option, required=True)
     ARGS, rest = parser.parse_known_args()

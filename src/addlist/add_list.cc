@@ -92,7 +92,7 @@ void readAddListStream(FILE* file) {
     // Short lines many at a time, with the offset in a register: a line's
     // end is found from the previous one's without waiting for its number.
     const char* raw = nullptr;
-    const size_t available = kByteWordsUsable ? peekAddRawBytes(&stream, &raw) : 0;
+    const size_t available = peekAddRawBytes(&stream, &raw);
     size_t at = 0;
     while (available - at >= kAddRawWindowBytes) {
       const size_t taken = takeShortLine(raw + at, mode, scratch);

@@ -14,68 +14,12 @@
 #include "addlist/add_list.h"
 #include "addlist/decimal_conversion.h"
 #include "addlist/unscramble.h"
+#include "testing/add_list_reference.h"
 #include "testing/test_files.h"
 
 namespace {
 
 using Values = std::vector<int32_t>;
-
-std::vector<std::string> referencePieces(const std::string& input) {
-  const std::string text = input.substr(0, input.find('\x1A'));
-  std::string translated;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    translated += text[i];
-  }
-  std::vector<std::string> pieces;
-  std::string piece;
-  for (char c : translated) {
-    piece += c;
-    if (c == '\n' || piece.size() == 255) {
-      pieces.push_back(piece);
-      piece.clear();
-    }
-  }
-  if (!piece.empty()) pieces.push_back(piece);
-  return pieces;
-}
-
-bool leftAlone(unsigned char b) { return b <= 0x20 || b == 0x7F; }
-
-// "%d" on the piece as a NUL-terminated line, digits wrapping modulo 2^32.
-bool referenceValue(std::string line, bool scrambled, int32_t* value) {
-  line = line.c_str();
-  if (scrambled) {
-    for (size_t i = 0; i < line.size(); ++i) {
-      const unsigned char b = static_cast<unsigned char>(line[i]);
-      const unsigned char t = static_cast<unsigned char>(b ^ (1 + (7 * (i % 16) + 3) % 31));
-      if (!leftAlone(b) && !leftAlone(t)) line[i] = static_cast<char>(t);
-    }
-  }
-  size_t i = 0;
-  while (i < line.size() && (line[i] == ' ' || (line[i] >= '\t' && line[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
-  if (i == line.size() || line[i] < '0' || line[i] > '9') return false;
-  uint32_t magnitude = 0;
-  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
-    magnitude = magnitude * 10u + static_cast<uint32_t>(line[i] - '0');
-  }
-  *value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
-  return true;
-}
-
-Values referenceValues(const std::string& input) {
-  const std::vector<std::string> pieces = referencePieces(input);
-  Values values;
-  if (pieces.empty()) return values;
-  const bool scrambled = std::string(pieces[0].c_str()).compare(0, 5, "[Add]") != 0;
-  for (size_t i = 1; i < pieces.size(); ++i) {
-    int32_t value = 0;
-    if (referenceValue(pieces[i], scrambled, &value)) values.push_back(value);
-  }
-  return values;
-}
 
 Values readerValues(const std::string& input) {
   AddList.clear();
@@ -140,7 +84,7 @@ TEST(AddListWords, MatchesTheByteByByteReferenceOnEdgyInputs) {
     const size_t bytes = round % 10 == 0 ? 140000 : 50 + random() % 3000;
     const std::string input = randomInput(&random, scrambled, bytes);
     SCOPED_TRACE(round);
-    ASSERT_EQ(readerValues(input), referenceValues(input));
+    ASSERT_EQ(readerValues(input), referenceValues(referencePieces(input)));
   }
 }
 
@@ -156,7 +100,7 @@ TEST(AddListWords, EveryShortNumberLineAroundABlockBoundary) {
         input += (scrambled ? scrambledLine(line) : line) + (digits % 3 ? "\r\n" : "\n");
       }
       SCOPED_TRACE(pad);
-      ASSERT_EQ(readerValues(input), referenceValues(input));
+      ASSERT_EQ(readerValues(input), referenceValues(referencePieces(input)));
     }
   }
 }

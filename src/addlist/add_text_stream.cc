@@ -29,16 +29,13 @@ void refill(AddTextStream* s) {
 // The first LF in start[0, window), or null. Most lines are short, so the
 // first 16 bytes are looked at as one block before memchr is asked.
 char* findLineFeed(char* start, size_t window) {
-  if (kByteWordsUsable) {
-    const unsigned lineFeeds = bitMask16(bytesEqual16(loadBlock16(start), '\n'));
-    if (lineFeeds != 0) {
-      const size_t offset = lowestSetBit(lineFeeds);
-      return offset < window ? start + offset : nullptr;
-    }
-    if (window <= 16) return nullptr;
-    return static_cast<char*>(std::memchr(start + 16, '\n', window - 16));
+  const unsigned lineFeeds = bitMask16(bytesEqual16(loadBlock16(start), '\n'));
+  if (lineFeeds != 0) {
+    const size_t offset = lowestSetBit(lineFeeds);
+    return offset < window ? start + offset : nullptr;
   }
-  return static_cast<char*>(std::memchr(start, '\n', window));
+  if (window <= 16) return nullptr;
+  return static_cast<char*>(std::memchr(start + 16, '\n', window - 16));
 }
 
 }  // namespace

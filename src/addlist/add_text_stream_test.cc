@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/add_list_reference.h"
 #include "testing/test_files.h"
 
 namespace {
@@ -19,28 +20,6 @@ Pieces piecesOf(const std::string& input) {
   const char* piece = nullptr;
   size_t length = 0;
   while (nextAddPiece(&stream, &piece, &length)) pieces.emplace_back(piece, length);
-  return pieces;
-}
-
-// What a text-mode read of the whole input gives, cut into pieces the slow
-// way: up to 0x1A, CR LF as LF, at most kAddPieceBytes per piece.
-Pieces referencePieces(const std::string& input) {
-  std::string text = input.substr(0, input.find('\x1A'));
-  std::string translated;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    translated += text[i];
-  }
-  Pieces pieces;
-  std::string piece;
-  for (char c : translated) {
-    piece += c;
-    if (c == '\n' || piece.size() == kAddPieceBytes) {
-      pieces.push_back(piece);
-      piece.clear();
-    }
-  }
-  if (!piece.empty()) pieces.push_back(piece);
   return pieces;
 }
 

@@ -1,8 +1,7 @@
 // Sixteen bytes in one SSE2 register where there is one, or in two 64-bit
 // words elsewhere, for the Add list's loop over short lines: a line, its
 // number and its unscrambling then stay in registers, with no branch per
-// byte. Byte k of a block is the byte at offset k in memory. The word form
-// needs a little-endian host (kByteWordsUsable).
+// byte. Byte k of a block is the byte at offset k in memory.
 #ifndef FERNHOLT_ADDLIST_BYTE_BLOCKS_H_
 #define FERNHOLT_ADDLIST_BYTE_BLOCKS_H_
 

@@ -1,7 +1,7 @@
 // Eight bytes at a time in one 64-bit word, for the Add list's hot loops: a
 // number or a line of unknown length then costs no branch per byte, and so
 // no mispredicted branch at its end. Byte k of a word is the byte at offset
-// k in memory (little-endian hosts; the callers keep a byte loop for others).
+// k in memory, which holds on the little-endian hosts this is built for.
 #ifndef FERNHOLT_ADDLIST_BYTE_WORDS_H_
 #define FERNHOLT_ADDLIST_BYTE_WORDS_H_
 
@@ -9,20 +9,17 @@
 #include <cstdint>
 #include <cstring>
 
-// A build may define FERNHOLT_NO_SSE2 or FERNHOLT_NO_BYTE_WORDS to run the
-// portable forms on any host, so that they are tested where they are not
-// the default (the 32-bit Windows build has no SSE2 by default).
-#if !defined(FERNHOLT_NO_SSE2) && !defined(FERNHOLT_NO_BYTE_WORDS) && \
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "the Add list's word loops take byte k of a word as the byte at offset k"
+#endif
+
+// A build may define FERNHOLT_NO_SSE2 to run the 64-bit-word forms on any
+// host, so that they are tested where they are not the default (the 32-bit
+// Windows build has no SSE2 by default).
+#if !defined(FERNHOLT_NO_SSE2) && \
     (defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2))
 #define FERNHOLT_HAVE_SSE2 1
 #include <emmintrin.h>
-#endif
-
-#if defined(FERNHOLT_NO_BYTE_WORDS) || \
-    (defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__)
-constexpr bool kByteWordsUsable = false;
-#else
-constexpr bool kByteWordsUsable = true;
 #endif
 
 constexpr uint64_t kEveryByte = 0x0101010101010101u;

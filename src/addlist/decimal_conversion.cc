@@ -6,7 +6,7 @@
 
 bool convertDecimal(const char* bytes, size_t length, int32_t* value) {
   size_t i = 0;
-  while (i < length && (bytes[i] == ' ' || (bytes[i] >= 0x09 && bytes[i] <= 0x0D))) ++i;
+  while (i < length && isDecimalSpace(bytes[i])) ++i;
   bool negative = false;
   if (i < length && (bytes[i] == '+' || bytes[i] == '-')) {
     negative = bytes[i] == '-';

@@ -8,6 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// The white space that the conversion skips before a number.
+inline bool isDecimalSpace(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
 // Converts the start of bytes[0, length). Returns false when no digit follows
 // the white space and sign.
 bool convertDecimal(const char* bytes, size_t length, int32_t* value);

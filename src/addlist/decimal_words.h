@@ -8,17 +8,14 @@
 #include <cstring>
 
 #include "addlist/byte_words.h"
+#include "addlist/decimal_conversion.h"
 
-// A sign and digits taken from bytes[0], with no white space skipped: where
-// they end and, when there were digits, their value.
+// A sign and digits taken from bytes[0], with no white space skipped: how
+// many digits and, when there were any, their value.
 struct DecimalScan {
-  size_t end = 0;
   size_t digits = 0;
   int32_t value = 0;
 };
-
-// The white space that the conversion skips before a number.
-inline bool isDecimalSpace(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
 inline int32_t signedDecimalValue(uint32_t magnitude, bool negative) {
   const uint32_t bits = negative ? 0u - magnitude : magnitude;
@@ -51,19 +48,6 @@ inline uint32_t valueOfDigits(uint64_t values, size_t count) {
 // length costs no branch per digit.
 inline DecimalScan scanDecimalWords(const char* bytes, size_t length) {
   DecimalScan scan;
-  if (!kByteWordsUsable) {
-    // A byte at a time: the same rules, one digit per step.
-    size_t i = length > 0 && (bytes[0] == '-' || bytes[0] == '+') ? 1 : 0;
-    uint32_t magnitude = 0;
-    const size_t firstDigit = i;
-    for (; i < length && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
-      magnitude = magnitude * 10u + static_cast<uint32_t>(bytes[i] - '0');
-    }
-    scan.end = i;
-    scan.digits = i - firstDigit;
-    scan.value = signedDecimalValue(magnitude, length > 0 && bytes[0] == '-');
-    return scan;
-  }
   const char sign = length > 0 ? bytes[0] : '\0';
   size_t i = static_cast<size_t>((sign == '-') | (sign == '+'));
   // Up to 16 digits, every int32 among them, without a branch on their count.
@@ -85,7 +69,6 @@ inline DecimalScan scanDecimalWords(const char* bytes, size_t length) {
       magnitude = magnitude * kPowersOfTen[count] + valueOfDigits(word, count);
     }
   }
-  scan.end = i;
   scan.digits = i - firstDigit;
   scan.value = signedDecimalValue(magnitude, sign == '-');
   return scan;

@@ -20,8 +20,6 @@ bool isLeftAlone(uint8_t b) { return b <= 0x20 || b == 0x7F; }
 
 }  // namespace
 
-uint8_t scrambleKey(size_t position) { return kKeys[position % kScramblePeriod]; }
-
 void unscrambleBytes(char* bytes, size_t length) {
   const uint8_t* key = kKeys.data();
   for (size_t i = 0; i < length; ++i) {
@@ -35,11 +33,6 @@ void unscrambleBytes(char* bytes, size_t length) {
 void unscrambleLine(char* line) { unscrambleBytes(line, std::strlen(line)); }
 
 void unscrambleCopyInBuffer(const char* bytes, size_t length, char* out) {
-  if (!kByteWordsUsable) {
-    std::memcpy(out, bytes, length);
-    unscrambleBytes(out, length);
-    return;
-  }
   for (size_t offset = 0; offset < length; offset += kScramblePeriod) {
     storeBlock16(out + offset, unscrambleBlock16(loadBlock16(bytes + offset)));
   }

@@ -13,7 +13,6 @@
 // so every key byte lies in 0x01..0x1F. A published list must be made with
 // exactly this key; changing it breaks every scrambled Add.txt in the field.
 constexpr size_t kScramblePeriod = 16;
-uint8_t scrambleKey(size_t position);
 
 // Transforms the NUL-terminated line in place. A byte at or below 0x20, or
 // 0x7F, is left alone, and so is a byte whose transform would be one.

@@ -15,7 +15,7 @@ bool isLeftAlone(uint8_t b) { return b <= 0x20 || b == 0x7F; }
 TEST(Unscramble, KeyIsPinnedAndRepeatsEvery16Positions) {
   for (size_t i = 0; i < 3 * kScramblePeriod; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(scrambleKey(i), kPinnedKeys[i % kScramblePeriod]);
+    EXPECT_EQ(scrambleKeyAt(i), kPinnedKeys[i % kScramblePeriod]);
   }
 }
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -47,23 +51,45 @@ std::string cp932Of(const std::string& utf8) {
 }
 #endif
 
+struct Message {
+  const char* name;
+  const char* bytes;
+  const char* utf8;
+};
+
+// The texts of scripts/fernholt_messages.py, which the Python tests and the
+// release checks read. A name there that messages.h lacks fails to compile.
+const Message kMessages[] = {
+#include "message_texts.inc"
+};
+
+// The name of every text messages.cc defines, in its order.
+std::vector<std::string> namesDefinedInSource() {
+  std::ifstream source(FERNHOLT_MESSAGES_SOURCE);
+  const std::string text((std::istreambuf_iterator<char>(source)),
+                         std::istreambuf_iterator<char>());
+  const std::string mark = "extern const char ";
+  std::vector<std::string> names;
+  for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+    const size_t start = at + mark.size();
+    names.push_back(text.substr(start, text.find('[', start) - start));
+  }
+  return names;
+}
+
+TEST(Messages, EveryTextOfTheProgramIsInThePythonModule) {
+  const std::vector<std::string> defined = namesDefinedInSource();
+  ASSERT_FALSE(defined.empty()) << "cannot read " << FERNHOLT_MESSAGES_SOURCE;
+  std::set<std::string> listed;
+  for (const Message& m : kMessages) listed.insert(m.name);
+  for (const std::string& name : defined) {
+    EXPECT_EQ(listed.count(name), 1u)
+        << name << " is in messages.cc but not in scripts/fernholt_messages.py";
+  }
+}
+
 TEST(Messages, AreTheCp932BytesOfTheirJapaneseText) {
-  const struct {
-    const char* name;
-    const char* bytes;
-    const char* utf8;
-  } messages[] = {
-      {"kNotInstalledText", kNotInstalledText, "Fernholtがインストールされていません。"},
-      {"kErrorCaption", kErrorCaption, "エラー"},
-      {"kCompletedText", kCompletedText, "完了しました。"},
-      {"kCompletedCaption", kCompletedCaption, "完了"},
-      {"kAddTxtMissingText", kAddTxtMissingText, "Add.txtが見つかりません。"},
-      {"kSaveUnreadableText", kSaveUnreadableText,
-       "セーブデータを読み込めませんでした。セーブデータは変更されていません。"},
-      {"kSaveNotStoredText", kSaveNotStoredText,
-       "セーブデータを保存できませんでした。セーブデータは変更されていません。"},
-  };
-  for (const auto& m : messages) {
+  for (const Message& m : kMessages) {
     SCOPED_TRACE(m.name);
     const std::string expected = cp932Of(m.utf8);
     ASSERT_GT(expected.size(), 0u);

@@ -5,10 +5,12 @@
 SaveReadOutcome readSaveFile(FILE* stream) {
   clearSaveLists();
   resetSaveFault();
-  readHsSection(stream);
-  readIdSection(stream);
-  readCdSection(stream);
-  if (LastSaveFault.kind == SaveFaultKind::kNone) readTrailingBytes(stream);
+  SaveReader reader;
+  reader.stream = stream;
+  readHsSection(&reader);
+  readIdSection(&reader);
+  readCdSection(&reader);
+  if (LastSaveFault.kind == SaveFaultKind::kNone) readTrailingBytes(&reader);
   const SaveFault& fault = LastSaveFault;
   if (fault.kind == SaveFaultKind::kNone) return SaveReadOutcome::kWellFormed;
   if (fault.kind == SaveFaultKind::kTagCutShort && fault.offset == 0 && fault.available == 0) {

@@ -17,13 +17,9 @@ SaveFault LastSaveFault;
 
 namespace {
 
-// Bytes the readers have taken from the stream since resetSaveFault(): the
-// offsets of faults, counted here because not every stream can tell.
-uint64_t BytesConsumed = 0;
-
-size_t readBytes(FILE* stream, void* into, size_t size) {
-  const size_t got = size ? std::fread(into, 1, size, stream) : 0;
-  BytesConsumed += got;
+size_t readBytes(SaveReader* reader, void* into, size_t size) {
+  const size_t got = size ? std::fread(into, 1, size, reader->stream) : 0;
+  reader->offset += got;
   return got;
 }
 
@@ -35,80 +31,52 @@ const uint8_t kCdTag[2] = {'C', 'D'};
 // a time, so that a huge count costs no more memory than the data present.
 constexpr size_t kUnsizedChunkBytes = size_t{1} << 20;
 
-// The same chunk in the 32-bit words of an ID or CD section.
-constexpr size_t kUnsizedChunkWords = kUnsizedChunkBytes / 4;
-
-bool hostIsLittleEndian() {
-  const uint16_t probe = 1;
-  uint8_t first;
-  std::memcpy(&first, &probe, 1);
-  return first == 1;
-}
-
-// Swaps 32-bit words between file order and host order; a no-op on the
-// little-endian hosts we ship for.
-void swapWordsIfBigEndian(void* words, size_t count) {
-  if (hostIsLittleEndian()) return;
-  auto* bytes = static_cast<uint8_t*>(words);
-  for (size_t i = 0; i < count; ++i) {
-    std::reverse(bytes + 4 * i, bytes + 4 * i + 4);
-  }
-}
-
 // Whether a section of this many bytes can be held at all: on a 32-bit
 // build a huge count must be refused before size_t wraps.
 bool fitsInMemory(uint64_t bytes) { return bytes <= std::numeric_limits<size_t>::max() / 2; }
 
-void recordTooLarge(const char* section, uint64_t offset, uint64_t needed) {
-  SaveFault fault;
-  fault.kind = SaveFaultKind::kTooLarge;
-  fault.section = section;
-  fault.offset = offset;
-  fault.needed = needed;
-  if (LastSaveFault.kind == SaveFaultKind::kNone) LastSaveFault = fault;
+bool isShortRead(SaveFaultKind kind) {
+  return kind == SaveFaultKind::kTagCutShort || kind == SaveFaultKind::kCountCutShort ||
+         kind == SaveFaultKind::kEntriesCutShort;
 }
 
-void recordFault(const SaveFault& fault) {
-  if (LastSaveFault.kind == SaveFaultKind::kNone) LastSaveFault = fault;
-}
-
-void recordShortRead(FILE* stream, SaveFaultKind kind, const char* section, uint64_t offset,
-                     uint64_t needed, uint64_t available) {
+// Keeps the first fault only; a short read on a stream in error is a read
+// error.
+void recordFault(FILE* stream, SaveFaultKind kind, const char* section, uint64_t offset,
+                 uint64_t needed, uint64_t available = 0, const uint8_t* foundTag = nullptr) {
+  if (LastSaveFault.kind != SaveFaultKind::kNone) return;
   SaveFault fault;
-  fault.kind = std::ferror(stream) ? SaveFaultKind::kReadError : kind;
+  fault.kind = isShortRead(kind) && std::ferror(stream) ? SaveFaultKind::kReadError : kind;
   fault.section = section;
   fault.offset = offset;
   fault.needed = needed;
   fault.available = available;
-  recordFault(fault);
+  if (foundTag) {
+    fault.foundTag[0] = foundTag[0];
+    fault.foundTag[1] = foundTag[1];
+  }
+  LastSaveFault = fault;
 }
 
 // Reads the tag and count of a section. Returns false, with the fault
 // recorded, when the section cannot go on.
-bool readSectionHeader(FILE* stream, const uint8_t tag[2], const char* section, uint32_t* count) {
-  const uint64_t start = BytesConsumed;
+bool readSectionHeader(SaveReader* reader, const uint8_t tag[2], const char* section,
+                       uint32_t* count) {
+  const uint64_t start = reader->offset;
   uint8_t found[2] = {0, 0};
-  const size_t tagBytes = readBytes(stream, found, 2);
+  const size_t tagBytes = readBytes(reader, found, 2);
   if (tagBytes < 2) {
-    recordShortRead(stream, SaveFaultKind::kTagCutShort, section, start, 2, tagBytes);
+    recordFault(reader->stream, SaveFaultKind::kTagCutShort, section, start, 2, tagBytes);
     return false;
   }
   if (found[0] != tag[0] || found[1] != tag[1]) {
-    SaveFault fault;
-    fault.kind = SaveFaultKind::kTagMismatch;
-    fault.section = section;
-    fault.offset = start;
-    fault.needed = 2;
-    fault.available = 2;
-    fault.foundTag[0] = found[0];
-    fault.foundTag[1] = found[1];
-    recordFault(fault);
+    recordFault(reader->stream, SaveFaultKind::kTagMismatch, section, start, 2, 2, found);
     return false;
   }
   uint8_t raw[4] = {0, 0, 0, 0};
-  const size_t countBytes = readBytes(stream, raw, 4);
+  const size_t countBytes = readBytes(reader, raw, 4);
   if (countBytes < 4) {
-    recordShortRead(stream, SaveFaultKind::kCountCutShort, section, start + 2, 4, countBytes);
+    recordFault(reader->stream, SaveFaultKind::kCountCutShort, section, start + 2, 4, countBytes);
     return false;
   }
   *count =
@@ -116,108 +84,71 @@ bool readSectionHeader(FILE* stream, const uint8_t tag[2], const char* section, 
   return true;
 }
 
-// Whether the bytes left in the stream are known, in *left, before a section
-// of `needed` bytes is read. A section of at most one chunk is read without
-// asking: asking costs two system calls, more than such a read itself, and a
-// false count then holds at most one chunk until the short read is seen.
-bool sizedBeforeReading(FILE* stream, uint64_t needed, uint64_t* left) {
-  return needed > kUnsizedChunkBytes && streamBytesLeft(stream, left);
-}
-
-// Reads count entries of entrySize bytes into a byte vector, never allocating
-// more than one chunk beyond what the stream can deliver. Returns false, with
-// the fault recorded, if the stream ends first.
-bool readEntryBytes(FILE* stream, const char* section, uint32_t count, size_t entrySize,
-                    std::vector<uint8_t>* out) {
-  const uint64_t start = BytesConsumed;
-  const uint64_t needed = uint64_t{count} * entrySize;
-  // A count the file cannot hold is a section cut short on every build; only
-  // one the file does hold can be too large for a 32-bit process.
-  uint64_t left = 0;
-  const bool sized = sizedBeforeReading(stream, needed, &left);
-  if (sized && needed > left) {
-    recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, left);
-    return false;
-  }
-  if (!fitsInMemory(needed)) {
-    recordTooLarge(section, start, needed);
-    return false;
-  }
-  if (sized) {
-    out->resize(static_cast<size_t>(needed));
-    const size_t got = readBytes(stream, out->data(), out->size());
-    if (got < needed) {
-      out->resize(got);
-      recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, got);
-      return false;
-    }
-    return true;
-  }
-  out->clear();
-  while (out->size() < needed) {
-    const size_t have = out->size();
-    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(needed - have, kUnsizedChunkBytes));
-    out->resize(have + chunk);
-    const size_t got = readBytes(stream, out->data() + have, chunk);
-    if (got < chunk) {
-      out->resize(have + got);
-      recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, out->size());
-      return false;
-    }
-  }
-  return true;
-}
-
-// ID and CD entries are 32-bit words read straight into the list's storage.
-// A section the stream's size has backed, or one of at most one chunk, has its
-// room (with the headroom) reserved at once; where a longer one's size cannot
-// be learnt, the list grows only as far as the data goes.
-template <typename Word>
-void readWordSection(FILE* stream, const uint8_t tag[2], const char* section, WordList<Word>* list,
-                     size_t headroom) {
-  static_assert(sizeof(Word) == 4, "ID and CD entries are 4 bytes");
-  list->clear();
-  uint32_t count = 0;
-  if (!readSectionHeader(stream, tag, section, &count)) return;
-  const uint64_t start = BytesConsumed;
-  const uint64_t needed = uint64_t{count} * 4;
+// Reads a section's entries, `count` elements of the list's type, straight
+// into the list's storage; on any fault the list is left empty.
+// A section of at most one chunk is read without asking the stream's size:
+// asking costs two system calls, more than such a read itself, and a false
+// count then holds at most one chunk until the short read is seen. A longer
+// one whose size the stream backs has its room (with the headroom) reserved
+// and is read in one go; where its size cannot be learnt, the list grows a
+// chunk at a time, only as far as the data goes.
+template <typename List>
+void readEntries(SaveReader* reader, const char* section, uint64_t count, List* list,
+                 size_t headroom) {
+  constexpr size_t kElementSize = sizeof(typename List::value_type);
+  constexpr size_t kChunkElements = kUnsizedChunkBytes / kElementSize;
+  FILE* stream = reader->stream;
+  const uint64_t start = reader->offset;
+  const uint64_t needed = count * kElementSize;
   uint64_t left = 0;
   const bool small = needed <= kUnsizedChunkBytes;
-  const bool sized = sizedBeforeReading(stream, needed, &left);
+  const bool sized = !small && streamBytesLeft(stream, &left);
   if (sized && needed > left) {
-    recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, left);
+    recordFault(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, left);
     return;
   }
-  if (!fitsInMemory(needed)) {  // after the size check, as for the HS names
-    recordTooLarge(section, start, needed);
+  // Only after the size check: a count the file cannot hold is a section cut
+  // short on every build, not one too large for a 32-bit process.
+  if (!fitsInMemory(needed)) {
+    recordFault(stream, SaveFaultKind::kTooLarge, section, start, needed);
     return;
   }
+  const size_t elements = static_cast<size_t>(count);
   if (small || sized) {
     try {
-      list->reserve(count + headroom);
+      list->reserve(elements + headroom);
     } catch (const std::bad_alloc&) {
       // Without the room the append allocates again, or fails there.
     } catch (const std::length_error&) {
     }
-    list->reserve(count);  // a no-op unless the room above could not be had
+    list->reserve(elements);  // a no-op unless the room above could not be had
   }
-  // A count the stream's size has backed is read in one go.
-  const size_t step = sized ? count : kUnsizedChunkWords;
+  const size_t step = sized ? elements : kChunkElements;
   uint64_t got = 0;
-  while (list->size() < count) {
+  while (list->size() < elements) {
     const size_t have = list->size();
-    const size_t chunk = std::min<size_t>(count - have, step);
+    const size_t chunk = std::min<size_t>(elements - have, step);
     list->resize(have + chunk);
-    const size_t bytes = readBytes(stream, list->data() + have, chunk * 4);
+    const size_t bytes = readBytes(reader, list->data() + have, chunk * kElementSize);
     got += bytes;
-    if (bytes < chunk * 4) break;
+    if (bytes < chunk * kElementSize) break;
   }
   if (got < needed) {
     list->clear();
-    recordShortRead(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, got);
-    return;
+    recordFault(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, got);
   }
-  swapWordsIfBigEndian(list->data(), list->size());
+}
+
+// ID and CD entries are 32-bit words in file order, which is host order on
+// the little-endian hosts this builds for.
+template <typename Word>
+void readWordSection(SaveReader* reader, const uint8_t tag[2], const char* section,
+                     WordList<Word>* list, size_t headroom) {
+  static_assert(sizeof(Word) == 4, "ID and CD entries are 4 bytes");
+  list->clear();
+  uint32_t count = 0;
+  if (!readSectionHeader(reader, tag, section, &count)) return;
+  readEntries(reader, section, count, list, headroom);
 }
 
 void writeSectionHeader(FILE* stream, const uint8_t tag[2], uint32_t count) {
@@ -233,28 +164,23 @@ void writeSectionHeader(FILE* stream, const uint8_t tag[2], uint32_t count) {
 }
 
 template <typename Word>
-void writeWordSection(FILE* stream, const uint8_t tag[2], WordList<Word>* list) {
-  const uint32_t count = static_cast<uint32_t>(list->size());
+void writeWordSection(FILE* stream, const uint8_t tag[2], const WordList<Word>& list) {
+  const uint32_t count = static_cast<uint32_t>(list.size());
   writeSectionHeader(stream, tag, count);
-  if (count == 0) return;
-  swapWordsIfBigEndian(list->data(), count);
-  std::fwrite(list->data(), 4, count, stream);
-  swapWordsIfBigEndian(list->data(), count);
+  if (count != 0) std::fwrite(list.data(), 4, count, stream);
 }
 
 }  // namespace
 
-void resetSaveFault() {
-  LastSaveFault = SaveFault();
-  BytesConsumed = 0;
-}
+void resetSaveFault() { LastSaveFault = SaveFault(); }
 
-void readHsSection(FILE* stream) {
+void readHsSection(SaveReader* reader) {
   HsList.clear();
   uint32_t count = 0;
-  if (!readSectionHeader(stream, kHsTag, "HS", &count)) return;
+  if (!readSectionHeader(reader, kHsTag, "HS", &count)) return;
   std::vector<uint8_t> fields;
-  if (!readEntryBytes(stream, "HS", count, kHsFieldSize, &fields)) return;
+  readEntries(reader, "HS", uint64_t{count} * kHsFieldSize, &fields, 0);
+  if (fields.empty()) return;
   HsList.resize(count);
   for (uint32_t i = 0; i < count; ++i) {
     const char* field = reinterpret_cast<const char*>(fields.data() + size_t{i} * kHsFieldSize);
@@ -265,38 +191,36 @@ void readHsSection(FILE* stream) {
   }
 }
 
-void readIdSection(FILE* stream) { readWordSection(stream, kIdTag, "ID", &IdList, IdListHeadroom); }
+void readIdSection(SaveReader* reader) {
+  readWordSection(reader, kIdTag, "ID", &IdList, IdListHeadroom);
+}
 
-void readCdSection(FILE* stream) { readWordSection(stream, kCdTag, "CD", &CdList, 0); }
+void readCdSection(SaveReader* reader) { readWordSection(reader, kCdTag, "CD", &CdList, 0); }
 
-void readTrailingBytes(FILE* stream) {
+void readTrailingBytes(SaveReader* reader) {
+  FILE* stream = reader->stream;
   TrailingBytes.clear();
   uint64_t left = 0;
   if (streamBytesLeft(stream, &left)) {
     // On a 32-bit build the cast below would silently drop all above 4 GiB,
     // and a rewrite would then cut the file short.
     if (!fitsInMemory(left)) {
-      recordTooLarge("", BytesConsumed, left);
+      recordFault(stream, SaveFaultKind::kTooLarge, "", reader->offset, left);
       return;
     }
     TrailingBytes.resize(static_cast<size_t>(left));
-    const size_t got = readBytes(stream, TrailingBytes.data(), TrailingBytes.size());
+    const size_t got = readBytes(reader, TrailingBytes.data(), TrailingBytes.size());
     TrailingBytes.resize(got);
   } else {
     for (;;) {
       const size_t have = TrailingBytes.size();
       TrailingBytes.resize(have + kUnsizedChunkBytes);
-      const size_t got = readBytes(stream, TrailingBytes.data() + have, kUnsizedChunkBytes);
+      const size_t got = readBytes(reader, TrailingBytes.data() + have, kUnsizedChunkBytes);
       TrailingBytes.resize(have + got);
       if (got < kUnsizedChunkBytes) break;
     }
   }
-  if (std::ferror(stream)) {
-    SaveFault fault;
-    fault.kind = SaveFaultKind::kReadError;
-    fault.offset = BytesConsumed;
-    recordFault(fault);
-  }
+  if (std::ferror(stream)) recordFault(stream, SaveFaultKind::kReadError, "", reader->offset, 0);
 }
 
 void writeHsSection(FILE* stream) {
@@ -314,9 +238,9 @@ void writeHsSection(FILE* stream) {
   std::fwrite(fields.data(), 1, fields.size(), stream);
 }
 
-void writeIdSection(FILE* stream) { writeWordSection(stream, kIdTag, &IdList); }
+void writeIdSection(FILE* stream) { writeWordSection(stream, kIdTag, IdList); }
 
-void writeCdSection(FILE* stream) { writeWordSection(stream, kCdTag, &CdList); }
+void writeCdSection(FILE* stream) { writeWordSection(stream, kCdTag, CdList); }
 
 void writeTrailingBytes(FILE* stream) {
   if (!TrailingBytes.empty()) std::fwrite(TrailingBytes.data(), 1, TrailingBytes.size(), stream);

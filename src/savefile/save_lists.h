@@ -12,6 +12,12 @@
 
 #include "savefile/word_list.h"
 
+// The lists hold ID and CD words in file order, which is host order only on
+// a little-endian host: the only kind this is built for.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "the save format's words are read and written in host byte order"
+#endif
+
 // A name is at most 8 bytes: its file field is 8 bytes wide. A field without a
 // NUL is kept as an 8-byte name so that it is written back unchanged.
 extern std::vector<std::string> HsList;
@@ -48,21 +54,28 @@ struct SaveFault {
   uint8_t foundTag[2] = {0, 0};  // for kTagMismatch
 };
 
-// The first fault met since the last resetSaveFault(), which also starts
-// the offsets counting from 0 at the stream's current position. Readers leave
-// it here and keep their own simple interface.
+// The first fault met since the last resetSaveFault(). Readers leave it here
+// and keep their own simple interface.
 extern SaveFault LastSaveFault;
 void resetSaveFault();
+
+// One pass of the readers over a stream: a fault's offset is `offset`, the
+// bytes they have taken since the pass began, counted here because not every
+// stream can tell its position.
+struct SaveReader {
+  FILE* stream = nullptr;
+  uint64_t offset = 0;
+};
 
 // Each reader empties its list and reads one section. On a tag mismatch the
 // two tag bytes are consumed and the list stays empty. A count that the rest
 // of the stream cannot hold is never allocated beyond 1 MiB: the list stays
 // empty and the fault is recorded.
-void readHsSection(FILE* stream);
-void readIdSection(FILE* stream);
-void readCdSection(FILE* stream);
+void readHsSection(SaveReader* reader);
+void readIdSection(SaveReader* reader);
+void readCdSection(SaveReader* reader);
 // Reads everything up to the end of the stream into TrailingBytes.
-void readTrailingBytes(FILE* stream);
+void readTrailingBytes(SaveReader* reader);
 
 // Each writer writes one section for its list; the stream's error flag tells
 // the caller whether every byte went out.

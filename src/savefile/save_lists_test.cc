@@ -38,8 +38,9 @@ TEST(HsSection, WritesEachNameAsOneZeroFilledEightByteField) {
 
 TEST(HsSection, ReadsNameUpToItsNulAndWritesTheRestAsZeros) {
   FilePtr stream = streamWithBytes(sectionBytes("HS", 1, {0x61, 0x62, 0, 0x7A, 0x7A, 0, 0, 0}));
+  SaveReader reader{stream.get()};
   resetSaveFault();
-  readHsSection(stream.get());
+  readHsSection(&reader);
   ASSERT_EQ(HsList, std::vector<std::string>{"ab"});
   EXPECT_EQ(LastSaveFault.kind, SaveFaultKind::kNone);
   EXPECT_EQ(sectionWrittenBy(writeHsSection), sectionBytes("HS", 1, nameFields({"ab"})));
@@ -50,7 +51,8 @@ TEST(HsSection, FieldWithoutNulRoundTripsByteIdentical) {
   const Bytes field = {0x83, 0x5C, 'a', 0xFF, 0x81, 0x40, 0x7F, 'z'};
   const Bytes section = sectionBytes("HS", 2, joined({field, nameFields({"x"})}));
   FilePtr stream = streamWithBytes(section);
-  readHsSection(stream.get());
+  SaveReader reader{stream.get()};
+  readHsSection(&reader);
   ASSERT_EQ(HsList.size(), 2u);
   EXPECT_EQ(HsList[0], std::string(field.begin(), field.end()));
   EXPECT_EQ(HsList[1], "x");
@@ -70,9 +72,10 @@ TEST(WordSections, KeepOrderAndEveryBitOfSignedAndUnsignedWords) {
   IdList.clear();
   CdList.clear();
   FilePtr stream = streamWithBytes(joined({id, cd}));
+  SaveReader reader{stream.get()};
   resetSaveFault();
-  readIdSection(stream.get());
-  readCdSection(stream.get());
+  readIdSection(&reader);
+  readCdSection(&reader);
   EXPECT_EQ(IdList, idWritten);
   EXPECT_EQ(CdList, cdWritten);
   EXPECT_EQ(LastSaveFault.kind, SaveFaultKind::kNone);
@@ -82,11 +85,12 @@ TEST(SectionReaders, WrongTagConsumesTwoBytesLeavesListEmptyAndNextReaderGoesOn)
   HsList = {"stale"};  // a reader empties its list whatever it finds
   FilePtr stream = streamWithBytes(
       joined({bytesOf("XY"), sectionBytes("ID", 1, wordEntries({7})), bytesOf("Z")}));
+  SaveReader reader{stream.get()};
   resetSaveFault();
-  readHsSection(stream.get());
+  readHsSection(&reader);
   EXPECT_TRUE(HsList.empty());
   EXPECT_EQ(std::ftell(stream.get()), 2);
-  readIdSection(stream.get());
+  readIdSection(&reader);
   EXPECT_EQ(IdList, WordList<int32_t>{7});
 
   EXPECT_EQ(LastSaveFault.kind, SaveFaultKind::kTagMismatch);
@@ -96,7 +100,7 @@ TEST(SectionReaders, WrongTagConsumesTwoBytesLeavesListEmptyAndNextReaderGoesOn)
   EXPECT_EQ(LastSaveFault.foundTag[1], 'Y');
 
   // A later fault does not replace the first one.
-  readCdSection(stream.get());
+  readCdSection(&reader);
   EXPECT_EQ(LastSaveFault.kind, SaveFaultKind::kTagMismatch);
   EXPECT_STREQ(LastSaveFault.section, "HS");
 }
@@ -105,8 +109,9 @@ TEST(SectionReaders, HugeCountIsRefusedBeforeAnythingIsAllocated) {
   // 0xFFFFFFFF fields would be 32 GiB of HS names: allocating them first
   // would run out of memory long before the short read is seen.
   FilePtr stream = streamWithBytes(sectionBytes("HS", 0xFFFFFFFF, nameFields({"a", "b"})));
+  SaveReader reader{stream.get()};
   resetSaveFault();
-  readHsSection(stream.get());
+  readHsSection(&reader);
   EXPECT_TRUE(HsList.empty());
   EXPECT_EQ(LastSaveFault.kind, SaveFaultKind::kEntriesCutShort);
   EXPECT_EQ(LastSaveFault.offset, kSectionHeaderSize);
@@ -126,8 +131,9 @@ TEST(SectionReaders, CountPastTheDataIsACutShortSectionEitherSideOfOneMebibyte) 
     IdList.clear();
     IdList.shrink_to_fit();
     FilePtr stream = streamWithBytes(sectionBytes("ID", c.count, wordEntries({1, 2, 3})));
+    SaveReader reader{stream.get()};
     resetSaveFault();
-    readIdSection(stream.get());
+    readIdSection(&reader);
     EXPECT_TRUE(IdList.empty());
     EXPECT_EQ(LastSaveFault.kind, SaveFaultKind::kEntriesCutShort);
     EXPECT_EQ(LastSaveFault.offset, kSectionHeaderSize);

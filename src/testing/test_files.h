@@ -1,7 +1,8 @@
-// Small file helpers shared by the unit tests: real files and folders under a
-// fresh temporary folder, and streams that hold given bytes. The same tests
-// build for Linux and as a Windows console program, so each helper that
-// touches the file system has one form per platform.
+// Small file helpers shared by the unit tests of the core and of the tool:
+// real files and folders under a fresh temporary folder, and streams that
+// hold given bytes. The core's tests build for Linux and as a Windows console
+// program too, so each helper that touches the file system has one form per
+// platform.
 #ifndef FERNHOLT_TESTING_TEST_FILES_H_
 #define FERNHOLT_TESTING_TEST_FILES_H_
 

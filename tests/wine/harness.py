@@ -47,34 +47,19 @@ import time
 import unittest
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts"))
+from fernholt_formats import HS_FIELD, hs_field, save_bytes, scramble_line  # noqa: E402,F401
+from fernholt_messages import MESSAGES  # noqa: E402
+
 # --- what the updater says ---------------------------------------------------
 
-NOT_INSTALLED = ("Fernholtがインストールされていません。", "エラー")
-ADD_TXT_MISSING = ("Add.txtが見つかりません。", "エラー")
-SAVE_UNREADABLE = ("セーブデータを読み込めませんでした。セーブデータは変更されていません。", "エラー")
-SAVE_NOT_STORED = ("セーブデータを保存できませんでした。セーブデータは変更されていません。", "エラー")
-COMPLETED = ("完了しました。", "完了")
+NOT_INSTALLED = (MESSAGES["kNotInstalledText"], MESSAGES["kErrorCaption"])
+ADD_TXT_MISSING = (MESSAGES["kAddTxtMissingText"], MESSAGES["kErrorCaption"])
+SAVE_UNREADABLE = (MESSAGES["kSaveUnreadableText"], MESSAGES["kErrorCaption"])
+SAVE_NOT_STORED = (MESSAGES["kSaveNotStoredText"], MESSAGES["kErrorCaption"])
+COMPLETED = (MESSAGES["kCompletedText"], MESSAGES["kCompletedCaption"])
 
-# --- the save format, written independently of the C++ reader ---------------
-
-HS_FIELD = 8
-
-
-def hs_field(name, tail=b""):
-    """One 8-byte HS field: the name, then tail (bytes after the name's NUL
-    that a rewrite must zero), then zeros."""
-    field = name + (b"\0" + tail if tail else b"")
-    assert len(field) <= HS_FIELD, field
-    return field.ljust(HS_FIELD, b"\0")
-
-
-def save_bytes(hs=(), ids=(), cd=(), trailing=b""):
-    """A save file. hs holds names (bytes of at most 8) or whole 8-byte fields."""
-    fields = b"".join(h if len(h) == HS_FIELD else hs_field(h) for h in hs)
-    return (b"HS" + struct.pack("<I", len(hs)) + fields
-            + b"ID" + struct.pack("<I", len(ids)) + struct.pack("<%di" % len(ids), *ids)
-            + b"CD" + struct.pack("<I", len(cd)) + struct.pack("<%dI" % len(cd), *cd)
-            + trailing)
+# --- the save format, read independently of the C++ reader ------------------
 
 
 def parse_save(data):
@@ -103,28 +88,6 @@ def parse_save(data):
 
 
 # --- Add.txt -----------------------------------------------------------------
-
-PIECE = 255  # the updater reads a line in pieces of at most this many bytes
-
-
-def scramble_key(i):
-    return 1 + (7 * (i % 16) + 3) % 31
-
-
-def scramble_bytes(piece):
-    out = bytearray(piece)
-    for i, b in enumerate(out):
-        if b > 0x20 and b != 0x7F:
-            t = b ^ scramble_key(i)
-            if t > 0x20 and t != 0x7F:
-                out[i] = t
-    return bytes(out)
-
-
-def scramble_line(line):
-    """Scrambles one line (its line feed included, if any). Positions restart
-    with every piece the updater reads, so a long line is scrambled per piece."""
-    return b"".join(scramble_bytes(line[i:i + PIECE]) for i in range(0, len(line), PIECE))
 
 
 def add_txt(lines, first=b"[Add]", eol=b"\n", scrambled=False):

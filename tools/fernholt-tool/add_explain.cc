@@ -8,12 +8,10 @@
 
 namespace {
 
-bool isConversionSpace(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
-
 // The sign and digits the conversion takes, as written.
 std::string signedDigitsOf(const std::string& text) {
   size_t i = 0;
-  while (i < text.size() && isConversionSpace(text[i])) ++i;
+  while (i < text.size() && isDecimalSpace(text[i])) ++i;
   const size_t start = i;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
@@ -135,12 +133,4 @@ std::string formatAddListReport(const AddListReport& report, const std::string& 
   }
   out += name + ": " + std::to_string(values) + (values == 1 ? " identifier\n" : " identifiers\n");
   return out;
-}
-
-std::vector<int32_t> reportedValues(const AddListReport& report) {
-  std::vector<int32_t> values;
-  for (const PieceReport& piece : report.pieces) {
-    if (piece.result == PieceResult::kValue) values.push_back(piece.value);
-  }
-  return values;
 }

@@ -41,7 +41,4 @@ bool explainAddList(FILE* file, AddListReport* report, std::string* problem);
 // The report as text, a line per piece and a closing count.
 std::string formatAddListReport(const AddListReport& report, const std::string& name);
 
-// The identifiers of the report, in order.
-std::vector<int32_t> reportedValues(const AddListReport& report);
-
 #endif  // FERNHOLT_TOOL_ADD_EXPLAIN_H_

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tool_test_files.h"
+#include "testing/test_files.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ using ::testing::HasSubstr;
 std::string explained(const std::string& bytes) {
   AddListReport report;
   std::string problem;
-  StreamPtr stream = streamHolding(bytes);
+  FilePtr stream = streamWithBytes(bytesOf(bytes));
   EXPECT_TRUE(explainAddList(stream.get(), &report, &problem)) << problem;
   return formatAddListReport(report, "a.txt");
 }
@@ -23,7 +23,7 @@ std::string scrambledFormOf(const std::string& plain) {
   AddFile file;
   std::string out;
   std::string problem;
-  StreamPtr stream = streamHolding(plain);
+  FilePtr stream = streamWithBytes(bytesOf(plain));
   EXPECT_TRUE(readAddFile(stream.get(), &file, &problem));
   EXPECT_TRUE(rewriteAddList(file, AddLineMode::kScrambled, &out, &problem)) << problem;
   return out;

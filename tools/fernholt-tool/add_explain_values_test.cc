@@ -5,14 +5,14 @@
 #include <string>
 
 #include "add_explain.h"
-#include "tool_test_files.h"
+#include "testing/test_files.h"
 
 namespace {
 
 TEST(ExplainAddListValues, ZeroWrittenAnyWayIsAPlainValue) {
   AddListReport report;
   std::string problem;
-  StreamPtr stream = streamHolding("[Add]\n0\n-0\n+0\n000\n-000\n0012\n");
+  FilePtr stream = streamWithBytes(bytesOf("[Add]\n0\n-0\n+0\n000\n-000\n0012\n"));
   ASSERT_TRUE(explainAddList(stream.get(), &report, &problem)) << problem;
   EXPECT_EQ(formatAddListReport(report, "a.txt"),
             "a.txt: plain list: the first line begins with \"[Add]\"\n"

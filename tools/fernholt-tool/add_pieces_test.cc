@@ -7,14 +7,14 @@
 
 #include "add_explain.h"
 #include "addlist/add_list.h"
-#include "tool_test_files.h"
+#include "testing/test_files.h"
 
 namespace {
 
 AddFile addFileOf(const std::string& bytes) {
   AddFile file;
   std::string problem;
-  StreamPtr stream = streamHolding(bytes);
+  FilePtr stream = streamWithBytes(bytesOf(bytes));
   EXPECT_TRUE(readAddFile(stream.get(), &file, &problem)) << problem;
   return file;
 }
@@ -36,7 +36,7 @@ std::string problemOfRewrite(const std::string& bytes, AddLineMode target) {
 // What the updater itself reads from the bytes.
 std::vector<int32_t> updaterValuesOf(const std::string& bytes) {
   AddList.clear();
-  StreamPtr stream = streamHolding(bytes);
+  FilePtr stream = streamWithBytes(bytesOf(bytes));
   readAddListStream(stream.get());
   return AddList;
 }
@@ -44,9 +44,13 @@ std::vector<int32_t> updaterValuesOf(const std::string& bytes) {
 std::vector<int32_t> explainedValuesOf(const std::string& bytes) {
   AddListReport report;
   std::string problem;
-  StreamPtr stream = streamHolding(bytes);
+  FilePtr stream = streamWithBytes(bytesOf(bytes));
   EXPECT_TRUE(explainAddList(stream.get(), &report, &problem)) << problem;
-  return reportedValues(report);
+  std::vector<int32_t> values;
+  for (const PieceReport& piece : report.pieces) {
+    if (piece.result == PieceResult::kValue) values.push_back(piece.value);
+  }
+  return values;
 }
 
 // The lines after the first, each with its own line ending.

@@ -14,7 +14,6 @@ import json
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
@@ -24,6 +23,8 @@ from pathlib import Path
 TOOL = ""
 WINE_PREFIX = ""
 SOURCE_ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(SOURCE_ROOT / "scripts"))
+import fernholt_formats  # noqa: E402
 
 
 def wine_env():
@@ -44,15 +45,8 @@ def run_tool(args, cwd):
         return done.returncode, out.read(), err.read()
 
 
-def section(tag, count, entries):
-    return tag + struct.pack("<I", count) + entries
-
-
 def save_bytes(names=(), ids=(), cds=(), trailing=b""):
-    return (section(b"HS", len(names), b"".join(n.ljust(8, b"\0") for n in names))
-            + section(b"ID", len(ids), struct.pack("<%di" % len(ids), *ids))
-            + section(b"CD", len(cds), struct.pack("<%dI" % len(cds), *cds))
-            + trailing)
+    return fernholt_formats.save_bytes(names, ids, cds, trailing)
 
 
 # 501 and -7 on short lines, then digits across the 255-byte cut of an

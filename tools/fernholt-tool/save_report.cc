@@ -98,7 +98,6 @@ bool inspectSave(const std::string& path, SaveInspection* inspection, std::strin
     }
     return false;
   }
-  inspection->opened = true;
   if (!streamBytesLeft(stream, &inspection->size)) inspection->size = 0;
   inspection->outcome = readSaveFile(stream);
   std::fclose(stream);

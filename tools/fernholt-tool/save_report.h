@@ -10,7 +10,6 @@
 #include "savefile/save_lists.h"
 
 struct SaveInspection {
-  bool opened = false;
   SaveReadOutcome outcome = SaveReadOutcome::kMalformed;
   uint64_t size = 0;  // bytes in the file
 };

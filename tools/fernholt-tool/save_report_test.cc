@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tool_test_files.h"
+#include "testing/test_files.h"
 
 namespace {
 
@@ -41,14 +41,14 @@ struct ReadSave {
 ReadSave readSave(const std::string& bytes) {
   const std::string folder = makeTempFolder();
   const std::string path = folder + "/GlobalData.sav";
-  EXPECT_TRUE(writeFile(path, bytes));
+  EXPECT_TRUE(writeFileBytes(path, bytesOf(bytes)));
   ReadSave read;
   std::string problem;
   EXPECT_TRUE(inspectSave(path, &read.inspection, &problem)) << problem;
   read.line = read.inspection.outcome == SaveReadOutcome::kMalformed
                   ? describeSaveFault(LastSaveFault)
                   : describeReadableSave(read.inspection);
-  removeTempFolder(folder);
+  removeTree(folder);
   return read;
 }
 
@@ -175,7 +175,7 @@ TEST(SaveInspection, NamesWhatStandsInTheWay) {
   EXPECT_EQ(problem, "no such file");
   EXPECT_FALSE(inspectSave(folder, &inspection, &problem));
   EXPECT_EQ(problem, "is not a file");
-  removeTempFolder(folder);
+  removeTree(folder);
 }
 
 }  // namespace

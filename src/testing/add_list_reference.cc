@@ -1,10 +1,12 @@
-#include "add_list_reference.h"
+#include "testing/add_list_reference.h"
 
 #include <cstring>
 
-namespace {
+#include "addlist/add_text_stream.h"
+#include "addlist/decimal_conversion.h"
+#include "addlist/unscramble.h"
 
-constexpr size_t kPieceLimit = 255;  // a 256-byte buffer less its NUL
+namespace {
 
 std::string translateText(const uint8_t* data, size_t size) {
   const void* stop = size ? std::memchr(data, 0x1A, size) : nullptr;
@@ -22,7 +24,7 @@ bool isKeptAsIs(unsigned char b) { return b <= 0x20 || b == 0x7F; }
 // "%d" with the digits taken modulo 2^32.
 bool referenceDecimal(const std::string& line, int32_t* value) {
   size_t i = 0;
-  while (i < line.size() && (line[i] == ' ' || (line[i] >= '\t' && line[i] <= '\r'))) ++i;
+  while (i < line.size() && isDecimalSpace(line[i])) ++i;
   bool negative = false;
   if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
   if (i == line.size() || line[i] < '0' || line[i] > '9') return false;
@@ -44,7 +46,7 @@ std::vector<std::string> referencePieces(const uint8_t* data, size_t size) {
   size_t at = 0;
   while (at < text.size()) {
     size_t length = 0;
-    while (length < kPieceLimit && at + length < text.size()) {
+    while (length < kAddPieceBytes && at + length < text.size()) {
       if (text[at + length++] == '\n') break;
     }
     pieces.push_back(text.substr(at, length));
@@ -53,13 +55,16 @@ std::vector<std::string> referencePieces(const uint8_t* data, size_t size) {
   return pieces;
 }
 
+std::vector<std::string> referencePieces(const std::string& input) {
+  return referencePieces(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+}
+
 std::string asLine(const std::string& piece) { return std::string(piece.c_str()); }
 
 std::string referenceUnscramble(std::string line) {
   for (size_t i = 0; i < line.size(); ++i) {
     const unsigned char b = static_cast<unsigned char>(line[i]);
-    const unsigned char key = static_cast<unsigned char>(1 + (7 * (i % 16) + 3) % 31);
-    const unsigned char t = static_cast<unsigned char>(b ^ key);
+    const unsigned char t = static_cast<unsigned char>(b ^ scrambleKeyAt(i));
     if (!isKeptAsIs(b) && !isKeptAsIs(t)) line[i] = static_cast<char>(t);
   }
   return line;
