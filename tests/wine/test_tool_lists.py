@@ -26,6 +26,11 @@ LISTS = [
      [wrapped(int("1" * 255)), wrapped(int("1" * 45)), 9]),
     ("Shift-JIS text line", add_txt(["追加".encode("cp932") + b" 3", 4]), [4]),
     ("no final line end", add_txt([5, 6])[:-1], [5, 6]),
+    # Lines the tool warns about: the scrambled form still reads as the plain one.
+    ("lines the tool warns about",
+     add_txt([b"0x10", b"1,000", b"503 504", "\uff15\uff10\uff11".encode("cp932"), b"99999999999",
+              b"# 600"], eol=b"\r\n"),
+     [0, 1, 503, wrapped(99999999999)]),
 ]
 
 

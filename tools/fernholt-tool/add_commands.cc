@@ -4,20 +4,53 @@
 
 #include "add_explain.h"
 #include "add_pieces.h"
+#include "add_warnings.h"
 #include "commands.h"
 #include "output_file.h"
+
+namespace {
+
+// Tells every warning on standard error. False when strict and there was
+// one: the caller then writes nothing.
+bool passesWarnings(const std::vector<AddListWarning>& warnings, const std::string& name,
+                    bool strict, const char* refused) {
+  for (const AddListWarning& warning : warnings) {
+    std::fputs(formatAddListWarning(warning, name, strict).c_str(), stderr);
+  }
+  if (!strict || warnings.empty()) return true;
+  reportFileProblem(name, std::string("refused: --strict makes every warning an error") + refused);
+  return false;
+}
+
+bool explainPath(const std::string& in, AddListReport* report, std::string* problem) {
+  FILE* stream = openAddListFile(in, problem);
+  if (!stream) return false;
+  const bool read = explainAddList(stream, report, problem);
+  std::fclose(stream);
+  return read;
+}
+
+}  // namespace
 
 int reportFileProblem(const std::string& file, const std::string& problem) {
   std::fprintf(stderr, "fernholt-tool: %s: %s\n", file.c_str(), problem.c_str());
   return kExitBadData;
 }
 
-int runRewrite(const std::string& in, const std::string& out, AddLineMode target) {
+int runRewrite(const std::string& in, const std::string& out, AddLineMode target, bool strict) {
   std::string problem;
-  AddFile file;
-  if (!readAddFilePath(in, &file, &problem)) return reportFileProblem(in, problem);
+  AddListReport report;
+  if (!explainPath(in, &report, &problem)) return reportFileProblem(in, problem);
   std::string rewritten;
-  if (!rewriteAddList(file, target, &rewritten, &problem)) return reportFileProblem(in, problem);
+  if (!rewriteAddList(report.file, target, &rewritten, &problem)) {
+    return reportFileProblem(in, problem);
+  }
+  // The warnings are about what the updater reads from the plain form; the
+  // scrambled form gives the same.
+  if (target == AddLineMode::kScrambled &&
+      !passesWarnings(addListWarnings(report), in, strict, "; nothing was written")) {
+    return kExitBadData;
+  }
   if (!writeOutput(out, rewritten, &problem)) return reportFileProblem(out, problem);
   if (!out.empty()) {
     std::printf("%s: the %s form of %s\n", out.c_str(),
@@ -26,22 +59,29 @@ int runRewrite(const std::string& in, const std::string& out, AddLineMode target
   return kExitOk;
 }
 
-int runList(const std::string& in, bool explain) {
+int runList(const std::string& in, bool explain, bool strict) {
   std::string problem;
   FILE* stream = openAddListFile(in, &problem);
   if (!stream) return reportFileProblem(in, problem);
-  if (!explain) {
-    // The updater's own reading, into its own list.
-    AddList.clear();
-    readAddListStream(stream);
-    std::fclose(stream);
-    for (int32_t value : AddList) std::printf("%ld\n", static_cast<long>(value));
-    return kExitOk;
-  }
+  // The updater's own reading, into its own list, is what is printed; the
+  // readings after it only tell of it. Without --explain they hold one line
+  // at a time, so that a long list costs no more than the updater's reading.
+  AddList.clear();
+  readAddListStream(stream);
+  std::rewind(stream);
   AddListReport report;
-  const bool read = explainAddList(stream, &report, &problem);
+  std::vector<AddListWarning> warnings;
+  const bool read = explain ? explainAddList(stream, &report, &problem)
+                            : addListStreamWarnings(stream, &warnings, &problem);
   std::fclose(stream);
   if (!read) return reportFileProblem(in, problem);
-  std::fputs(formatAddListReport(report, in).c_str(), stdout);
+  if (explain) {
+    std::fputs(formatAddListReport(report, in).c_str(), stdout);
+    warnings = addListWarnings(report);
+  }
+  if (!passesWarnings(warnings, in, strict, "")) return kExitBadData;
+  if (!explain) {
+    for (int32_t value : AddList) std::printf("%ld\n", static_cast<long>(value));
+  }
   return kExitOk;
 }

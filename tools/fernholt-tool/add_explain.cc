@@ -8,14 +8,23 @@
 
 namespace {
 
-// The sign and digits the conversion takes, as written.
-std::string signedDigitsOf(const std::string& text) {
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Where the sign and digits the conversion takes begin, and where they end.
+void numberBounds(const std::string& text, size_t* start, size_t* end) {
   size_t i = 0;
   while (i < text.size() && isDecimalSpace(text[i])) ++i;
-  const size_t start = i;
+  *start = i;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-  return text.substr(start, i - start);
+  while (i < text.size() && isDigit(text[i])) ++i;
+  *end = i;
+}
+
+bool onlyConversionSpace(const std::string& text, size_t from) {
+  for (size_t i = from; i < text.size(); ++i) {
+    if (!isDecimalSpace(text[i])) return false;
+  }
+  return true;
 }
 
 // The digits written the way std::to_string writes the number they mean,
@@ -27,26 +36,6 @@ std::string canonicalNumber(const std::string& digits) {
   const std::string magnitude = digits.substr(i);
   return negative && magnitude != "0" ? "-" + magnitude : magnitude;
 }
-
-PieceReport reportOfLine(size_t index, const AddPiece& piece, const char* line, bool convert) {
-  PieceReport report;
-  report.index = index;
-  report.text = line;
-  report.cutAtNul = piece.bytes.find('\0') != std::string::npos;
-  if (!report.text.empty() && report.text.back() == '\n') report.text.pop_back();
-  if (!convert) {
-    report.result = PieceResult::kModeLine;
-  } else if (convertDecimal(line, std::strlen(line), &report.value)) {
-    report.result = PieceResult::kValue;
-    report.digits = signedDigitsOf(report.text);
-    report.wrapped = canonicalNumber(report.digits) != std::to_string(report.value);
-  } else {
-    report.result = report.text.empty() ? PieceResult::kEmpty : PieceResult::kNoDigits;
-  }
-  return report;
-}
-
-std::string quoted(const std::string& text) { return "\"" + displayCp932(text) + "\""; }
 
 std::string placeOf(const PieceReport& report, const AddPiece& piece) {
   std::string place =
@@ -62,22 +51,96 @@ std::string outcomeOf(const PieceReport& report, AddLineMode mode) {
   const std::string modeName = mode == AddLineMode::kPlain ? "plain" : "scrambled";
   switch (report.result) {
     case PieceResult::kModeLine:
-      return "first line, not converted: " + quoted(report.text);
-    case PieceResult::kValue:
-      if (report.wrapped) {
-        return modeName + ": value " + std::to_string(report.value) +
-               " (wrapped: " + report.digits + " does not fit 32 bits)";
-      }
-      return modeName + ": value " + std::to_string(report.value);
+      return "first line, not converted: " + quotedText(report.text);
+    case PieceResult::kValue: {
+      std::string out = modeName + ": value " + std::to_string(report.value);
+      if (report.wrapped) out += " (wrapped: " + report.digits + " does not fit 32 bits)";
+      if (!report.ignored.empty()) out += " (ignored after it: " + quotedText(report.ignored) + ")";
+      return out;
+    }
     case PieceResult::kEmpty:
       return modeName + ": nothing: empty";
     case PieceResult::kNoDigits:
+    case PieceResult::kNoNumber:
       break;
   }
-  return modeName + ": nothing: no digits in " + quoted(report.text);
+  return modeName + ": nothing: " + whyNothing(report);
+}
+
+// Whether bytes are valid UTF-8 (no overlong forms, no surrogates).
+bool isValidUtf8(const std::string& bytes) {
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const unsigned char b = static_cast<unsigned char>(bytes[i]);
+    size_t more = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (b < 0x80) {
+      more = 0;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      more = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      more = 2;
+      if (b == 0xE0) low = 0xA0;
+      if (b == 0xED) high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      more = 3;
+      if (b == 0xF0) low = 0x90;
+      if (b == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (more > 0 && i + more >= bytes.size()) return false;
+    for (size_t k = 1; k <= more; ++k) {
+      const unsigned char c = static_cast<unsigned char>(bytes[i + k]);
+      if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return false;
+    }
+    i += more + 1;
+  }
+  return true;
+}
+
+// A list saved as UTF-8 without a byte order mark reads like any other to the
+// updater, but its text is not what the publisher's editor showed.
+std::string utf8Hint(const AddFile& file) {
+  std::string bytes;
+  bool ascii = true;
+  for (const AddPiece& piece : file.pieces) {
+    bytes += piece.bytes;
+    for (char c : piece.bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  }
+  if (ascii || !isValidUtf8(bytes)) return "";
+  return "it is UTF-8 text without a byte order mark; the updater reads its bytes as "
+         "Shift-JIS, so text that is not ASCII is shown here as Shift-JIS; save it as "
+         "Shift-JIS or ASCII";
 }
 
 }  // namespace
+
+PieceReport reportOfPiece(size_t index, const AddPiece& piece, const char* line, bool convert) {
+  PieceReport report;
+  report.index = index;
+  report.text = line;
+  report.cutAtNul = piece.bytes.find('\0') != std::string::npos;
+  if (!report.text.empty() && report.text.back() == '\n') report.text.pop_back();
+  if (!convert) {
+    report.result = PieceResult::kModeLine;
+  } else if (convertDecimal(line, std::strlen(line), &report.value)) {
+    report.result = PieceResult::kValue;
+    size_t start = 0;
+    size_t end = 0;
+    numberBounds(report.text, &start, &end);
+    report.digits = report.text.substr(start, end - start);
+    report.wrapped = canonicalNumber(report.digits) != std::to_string(report.value);
+    if (!onlyConversionSpace(report.text, end)) report.ignored = report.text.substr(end);
+  } else if (report.text.empty()) {
+    report.result = PieceResult::kEmpty;
+  } else {
+    const bool digits = report.text.find_first_of("0123456789") != std::string::npos;
+    report.result = digits ? PieceResult::kNoNumber : PieceResult::kNoDigits;
+  }
+  return report;
+}
 
 bool explainAddList(FILE* file, AddListReport* report, std::string* problem) {
   *report = AddListReport();
@@ -96,7 +159,7 @@ bool explainAddList(FILE* file, AddListReport* report, std::string* problem) {
     report->mode = addModeOfFirstLine(line);
     for (bool more = true; more && same; more = readAddLine(&stream, line, report->mode)) {
       same = index < pieces.size();
-      if (same) report->pieces.push_back(reportOfLine(index, pieces[index], line, index > 0));
+      if (same) report->pieces.push_back(reportOfPiece(index, pieces[index], line, index > 0));
       ++index;
     }
   }
@@ -117,7 +180,8 @@ std::string formatAddListReport(const AddListReport& report, const std::string& 
   out += report.mode == AddLineMode::kPlain
              ? "plain list: the first line begins with \"[Add]\"\n"
              : "scrambled list: the first line does not begin with \"[Add]\"\n";
-  const std::string hint = encodingHint(file);
+  std::string hint = encodingHint(file);
+  if (hint.empty()) hint = utf8Hint(file);
   if (!hint.empty()) out += name + ": note: " + hint + "\n";
   size_t values = 0;
   for (const PieceReport& piece : report.pieces) {
@@ -134,3 +198,16 @@ std::string formatAddListReport(const AddListReport& report, const std::string& 
   out += name + ": " + std::to_string(values) + (values == 1 ? " identifier\n" : " identifiers\n");
   return out;
 }
+
+bool isNonBlankWithoutValue(const PieceReport& piece) {
+  return (piece.result == PieceResult::kNoDigits || piece.result == PieceResult::kNoNumber) &&
+         !onlyConversionSpace(piece.text, 0);
+}
+
+std::string whyNothing(const PieceReport& piece) {
+  return (piece.result == PieceResult::kNoNumber ? "does not start with a number: "
+                                                 : "no digits in ") +
+         quotedText(piece.text);
+}
+
+std::string quotedText(const std::string& text) { return "\"" + displayCp932(text) + "\""; }

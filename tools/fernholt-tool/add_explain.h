@@ -14,7 +14,8 @@ enum class PieceResult {
   kModeLine,  // the first piece: it only decides the mode
   kValue,     // gave an identifier
   kEmpty,     // nothing: no bytes before the LF
-  kNoDigits,  // nothing: no digit after the white space and sign
+  kNoDigits,  // nothing: no digit anywhere in it
+  kNoNumber,  // nothing: digits, but not where a number may start
 };
 
 struct PieceReport {
@@ -25,6 +26,7 @@ struct PieceReport {
   int32_t value = 0;
   std::string digits;    // for a value: the sign and digits as written
   bool wrapped = false;  // the digits do not fit 32 bits; value is what they wrap to
+  std::string ignored;   // for a value: what follows the number, unless only white space
 };
 
 struct AddListReport {
@@ -38,7 +40,22 @@ struct AddListReport {
 // gave. False, with problem set, when the file cannot be read.
 bool explainAddList(FILE* file, AddListReport* report, std::string* problem);
 
+// What one piece gives: index is its place in the file, piece its bytes as
+// read, line what is converted (unscrambled, NUL-terminated), and convert
+// false for the first piece, which only decides the mode.
+PieceReport reportOfPiece(size_t index, const AddPiece& piece, const char* line, bool convert);
+
 // The report as text, a line per piece and a closing count.
 std::string formatAddListReport(const AddListReport& report, const std::string& name);
+
+// Whether a piece gives nothing although it holds more than white space.
+bool isNonBlankWithoutValue(const PieceReport& piece);
+
+// How a piece that gave nothing is told: "no digits in \"abc\"" or
+// "does not start with a number: \"# 600\"".
+std::string whyNothing(const PieceReport& piece);
+
+// The text as it is shown: Shift-JIS as UTF-8, other bytes as \xNN, quoted.
+std::string quotedText(const std::string& text);
 
 #endif  // FERNHOLT_TOOL_ADD_EXPLAIN_H_

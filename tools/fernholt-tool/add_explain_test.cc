@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "add_list_test_files.h"
 #include "testing/test_files.h"
 
 namespace {
@@ -17,16 +18,6 @@ std::string explained(const std::string& bytes) {
   FilePtr stream = streamWithBytes(bytesOf(bytes));
   EXPECT_TRUE(explainAddList(stream.get(), &report, &problem)) << problem;
   return formatAddListReport(report, "a.txt");
-}
-
-std::string scrambledFormOf(const std::string& plain) {
-  AddFile file;
-  std::string out;
-  std::string problem;
-  FilePtr stream = streamWithBytes(bytesOf(plain));
-  EXPECT_TRUE(readAddFile(stream.get(), &file, &problem));
-  EXPECT_TRUE(rewriteAddList(file, AddLineMode::kScrambled, &out, &problem)) << problem;
-  return out;
 }
 
 TEST(ExplainAddList, SaysWhatEveryPieceGave) {
@@ -54,7 +45,7 @@ TEST(ExplainAddList, SaysWhatEveryPieceGave) {
 }
 
 TEST(ExplainAddList, ShowsScrambledLinesAsTheUpdaterUnscramblesThem) {
-  EXPECT_EQ(explained(scrambledFormOf("[Add]\nabc\n1\n")),
+  EXPECT_EQ(explained(rewritten("[Add]\nabc\n1\n", AddLineMode::kScrambled)),
             "a.txt: scrambled list: the first line does not begin with \"[Add]\"\n"
             "piece 1, line 1: first line, not converted: \"FernholtAdd scrambled\"\n"
             "piece 2, line 2: scrambled: nothing: no digits in \"abc\"\n"

@@ -6,25 +6,11 @@
 #include <vector>
 
 #include "add_explain.h"
+#include "add_list_test_files.h"
 #include "addlist/add_list.h"
 #include "testing/test_files.h"
 
 namespace {
-
-AddFile addFileOf(const std::string& bytes) {
-  AddFile file;
-  std::string problem;
-  FilePtr stream = streamWithBytes(bytesOf(bytes));
-  EXPECT_TRUE(readAddFile(stream.get(), &file, &problem)) << problem;
-  return file;
-}
-
-std::string rewritten(const std::string& bytes, AddLineMode target) {
-  std::string out;
-  std::string problem;
-  EXPECT_TRUE(rewriteAddList(addFileOf(bytes), target, &out, &problem)) << problem;
-  return out;
-}
 
 std::string problemOfRewrite(const std::string& bytes, AddLineMode target) {
   std::string out;
@@ -106,6 +92,9 @@ std::vector<ListCase> listCases() {
       {"lone CRs", "[Add]\n1\r2\r\n\r\r\n3\r"},
       {"text after the number", "[Add] publisher notes\n12 dragons\n-7x\nabc\n"},
       {"Shift-JIS text", "[Add]\r\n\x83\x41\x83\x8a\x83\x58\r\n123 \x82\xa0\x95\x5c\r\n"},
+      {"wrapped, hex and commas", "[Add]\n99999999999\n0x10\n1,000\n503 504\n"},
+      {"full-width digits", "[Add]\r\n\x82\x54\x82\x4f\x82\x50\r\n7\r\n"},
+      {"UTF-8 without BOM", "[Add]\n\xe5\x89\xa3 510\n511\n"},
       {"NUL inside a line", std::string("[Add]\n12\0"
                                         "34\n56\n",
                                         12)},

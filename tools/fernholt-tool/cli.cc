@@ -5,6 +5,7 @@
 #include <set>
 
 #include "commands.h"
+#include "file_paths.h"
 #include "version.h"
 
 namespace {
@@ -33,53 +34,105 @@ std::string valueOf(const ParsedArgs& args, const char* option) {
 
 bool hasFlag(const ParsedArgs& args, const char* flag) { return args.flags.count(flag) > 0; }
 
+int usageError(const std::string& context, const std::string& problem, const Command* command);
+const Command* findCommand(const std::string& name);
+
+// scramble and unscramble: writing over the input would lose the list the
+// output is made from, so it is a usage error rather than a file problem.
+int runRewriteCommand(const ParsedArgs& args, const char* name, AddLineMode target) {
+  const std::string& in = args.positionals[0];
+  const std::string out = valueOf(args, "-o");
+  if (!out.empty() && sameExistingFile(in, out)) {
+    return usageError(std::string("fernholt-tool ") + name,
+                      "-o " + out + " is the input file; write to another file", findCommand(name));
+  }
+  return runRewrite(in, out, target, hasFlag(args, "--strict"));
+}
+
 const std::vector<Command> kCommands = {
     {"scramble",
-     "fernholt-tool scramble IN [-o OUT]",
+     "fernholt-tool scramble IN [-o OUT] [--strict]",
      "Writes the scrambled form of the plain list IN: a first line \"FernholtAdd scrambled\",\n"
      "then every later line transformed, so that the updater reads the same identifiers\n"
      "from it. Line endings stay as they are. IN must begin with \"[Add]\" and must not\n"
-     "hold a byte 0x1A (the updater stops reading there).\n"
-     "  -o OUT  write OUT (through OUT.tmp) instead of standard output\n",
+     "hold a byte 0x1A (the updater stops reading there). A line that gives nothing,\n"
+     "wraps, has text after its number or is read in pieces draws a warning on standard\n"
+     "error, and so does a list that gives no identifiers.\n"
+     "  -o OUT    write OUT (through OUT.tmp) instead of standard output; not IN itself\n"
+     "  --strict  refuse a list that draws a warning: exit 1, nothing written\n",
      {"IN"},
      {"-o"},
+     {"--strict"},
      {},
-     {},
-     [](const ParsedArgs& a) {
-       return runRewrite(a.positionals[0], valueOf(a, "-o"), AddLineMode::kScrambled);
-     }},
+     [](const ParsedArgs& a) { return runRewriteCommand(a, "scramble", AddLineMode::kScrambled); }},
     {"unscramble",
      "fernholt-tool unscramble IN [-o OUT]",
      "Writes the plain form of the scrambled list IN: a first line \"[Add]\", then every\n"
      "later line transformed back. Line endings stay as they are.\n"
-     "  -o OUT  write OUT (through OUT.tmp) instead of standard output\n",
+     "  -o OUT  write OUT (through OUT.tmp) instead of standard output; not IN itself\n",
      {"IN"},
      {"-o"},
      {},
      {},
-     [](const ParsedArgs& a) {
-       return runRewrite(a.positionals[0], valueOf(a, "-o"), AddLineMode::kPlain);
-     }},
+     [](const ParsedArgs& a) { return runRewriteCommand(a, "unscramble", AddLineMode::kPlain); }},
     {"list",
-     "fernholt-tool list IN [--explain]",
+     "fernholt-tool list IN [--explain] [--strict]",
      "Prints the identifiers the updater would add from the list IN, in order, one a\n"
-     "line, read exactly as the updater reads them.\n"
-     "  --explain  say for every piece of every line what it gave, and why not\n",
+     "line, read exactly as the updater reads them. A line that gives nothing, wraps,\n"
+     "has text after its number or is read in pieces draws a warning on standard error,\n"
+     "and so does a list that gives no identifiers; what is printed stays the same.\n"
+     "  --explain  say for every piece of every line what it gave, and why not\n"
+     "  --strict   refuse a list that draws a warning: exit 1, no identifiers printed\n",
      {"IN"},
      {},
-     {"--explain"},
+     {"--explain", "--strict"},
      {},
-     [](const ParsedArgs& a) { return runList(a.positionals[0], hasFlag(a, "--explain")); }},
+     [](const ParsedArgs& a) {
+       return runList(a.positionals[0], hasFlag(a, "--explain"), hasFlag(a, "--strict"));
+     }},
     {"save show",
-     "fernholt-tool save show FILE [--json]",
-     "Prints the sections of the save FILE: their tags, offsets, counts and entries, and\n"
-     "any trailing bytes. A save the updater would refuse gives the reason and exit 1.\n"
-     "  --json  print JSON instead (its shape is in tools/fernholt-tool/README.md)\n",
+     "fernholt-tool save show FILE [--json] [--section HS|ID|CD]",
+     "Prints the sections of the save FILE: their tags, offsets, counts and entries, the\n"
+     "identifiers that occur more than once, and any trailing bytes. A save the updater\n"
+     "would refuse gives the reason and exit 1 (with --json, also the JSON of what was\n"
+     "read up to the fault).\n"
+     "  --json          print JSON instead (its shape is in tools/fernholt-tool/README.md)\n"
+     "  --section TAG   only the section HS, ID or CD\n",
      {"FILE"},
-     {},
+     {"--section"},
      {"--json"},
      {},
-     [](const ParsedArgs& a) { return runSaveShow(a.positionals[0], hasFlag(a, "--json")); }},
+     [](const ParsedArgs& a) {
+       const std::string section = valueOf(a, "--section");
+       if (!section.empty() && section != "HS" && section != "ID" && section != "CD") {
+         return usageError("fernholt-tool save show",
+                           "--section takes HS, ID or CD, not \"" + section + "\"",
+                           findCommand("save show"));
+       }
+       return runSaveShow(a.positionals[0], hasFlag(a, "--json"), section);
+     }},
+    {"save ids",
+     "fernholt-tool save ids FILE",
+     "Prints the ID entries of the save FILE, one a line and nothing else, to compare with\n"
+     "\"fernholt-tool list Add.txt\". A save the updater would refuse gives the reason and\n"
+     "exit 1.\n",
+     {"FILE"},
+     {},
+     {},
+     {},
+     [](const ParsedArgs& a) { return runSaveIds(a.positionals[0]); }},
+    {"save diff",
+     "fernholt-tool save diff BEFORE AFTER",
+     "Compares two saves section by section, such as the previous save a run kept and the\n"
+     "save it wrote: for each section, the same, or the entries added at the end, removed\n"
+     "from the end and changed in place. Exits 0 whether or not they differ, 1 when either is not "
+     "a\n"
+     "save the updater would take.\n",
+     {"BEFORE", "AFTER"},
+     {},
+     {},
+     {},
+     [](const ParsedArgs& a) { return runSaveDiff(a.positionals[0], a.positionals[1]); }},
     {"save check",
      "fernholt-tool save check FILE",
      "Exits 0 when the updater would accept the save FILE; otherwise exits 1 with one\n"
@@ -110,9 +163,21 @@ void printUsage(FILE* stream) {
   for (const Command& command : kCommands) std::fprintf(stream, "  %s\n", command.synopsis);
   std::fputs(
       "  fernholt-tool --version\n"
-      "Run \"fernholt-tool COMMAND --help\" for what a command does.\n"
+      "Run \"fernholt-tool help COMMAND\" for what a command does.\n"
       "Exit codes: 0 done, 1 bad data or a failed check, 2 bad usage.\n",
       stream);
+}
+
+const Command* findCommand(const std::string& name) {
+  for (const Command& command : kCommands) {
+    if (name == command.name) return &command;
+  }
+  return nullptr;
+}
+
+int printHelp(const Command& command) {
+  std::printf("usage: %s\n\n%s", command.synopsis, command.help);
+  return kExitOk;
 }
 
 int usageError(const std::string& context, const std::string& problem, const Command* command) {
@@ -136,22 +201,26 @@ int runCommand(const Command& command, const std::vector<std::string>& args, siz
   const std::string context = std::string("fernholt-tool ") + command.name;
   ParsedArgs parsed;
   for (size_t i = first; i < args.size(); ++i) {
-    if (args[i] == "--help" || args[i] == "-h") {
-      std::printf("usage: %s\n\n%s", command.synopsis, command.help);
-      return kExitOk;
-    }
+    if (args[i] == "--help" || args[i] == "-h") return printHelp(command);
   }
   for (size_t i = first; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (contains(command.valueOptions, arg)) {
       if (i + 1 >= args.size()) return usageError(context, arg + " needs a value", &command);
       if (parsed.values.count(arg)) return usageError(context, arg + " given twice", &command);
+      if (args[i + 1].empty())
+        return usageError(context, arg + " is given an empty name", &command);
       parsed.values[arg] = args[++i];
     } else if (contains(command.flags, arg)) {
       parsed.flags.insert(arg);
     } else if (arg.size() > 1 && arg[0] == '-') {
       return usageError(context, "unknown option \"" + arg + "\"", &command);
     } else if (parsed.positionals.size() < command.positionals.size()) {
+      if (arg.empty()) {
+        return usageError(context,
+                          std::string(command.positionals[parsed.positionals.size()]) + " is empty",
+                          &command);
+      }
       parsed.positionals.push_back(arg);
     } else {
       return usageError(context, "unexpected argument \"" + arg + "\"", &command);
@@ -175,18 +244,25 @@ int runCommand(const Command& command, const std::vector<std::string>& args, siz
 int runTool(const std::vector<std::string>& args) {
   if (args.empty()) return usageError("fernholt-tool", "missing command", nullptr);
   const std::string& first = args[0];
-  if (first == "--help" || first == "-h" || first == "help") {
-    printUsage(stdout);
-    return kExitOk;
-  }
+  const bool help = first == "--help" || first == "-h" || first == "help";
   if (first == "--version") {
+    if (args.size() > 1) {
+      return usageError("fernholt-tool --version", "unexpected argument \"" + args[1] + "\"",
+                        nullptr);
+    }
     std::printf("fernholt-tool %s\n", FERNHOLT_VERSION_STRING);
     return kExitOk;
   }
-  // "save" takes a second word; every other command is one word.
-  const bool isSave = first == "save";
-  if (isSave && (args.size() < 2 || args[1] == "--help" || args[1] == "-h")) {
-    if (args.size() >= 2) {
+  if (help && args.size() == 1) {
+    printUsage(stdout);
+    return kExitOk;
+  }
+  // "save" takes a second word; every other command is one word. "help"
+  // takes a command's words.
+  const size_t at = help ? 1 : 0;
+  const bool isSave = args[at] == "save";
+  if (isSave && (args.size() < at + 2 || args[at + 1] == "--help" || args[at + 1] == "-h")) {
+    if (help || args.size() >= 2) {
       std::puts("usage:");
       for (const Command& command : kCommands) {
         if (std::string(command.name).compare(0, 5, "save ") == 0) {
@@ -195,11 +271,15 @@ int runTool(const std::vector<std::string>& args) {
       }
       return kExitOk;
     }
-    return usageError("fernholt-tool save", "missing show or check", nullptr);
+    return usageError("fernholt-tool save", "missing show, check, diff or ids", nullptr);
   }
-  const std::string name = isSave ? "save " + args[1] : first;
-  for (const Command& command : kCommands) {
-    if (name == command.name) return runCommand(command, args, isSave ? 2 : 1);
+  const std::string name = isSave ? "save " + args[at + 1] : args[at];
+  const size_t rest = at + (isSave ? 2 : 1);
+  const Command* command = findCommand(name);
+  if (!command) return usageError("fernholt-tool", "unknown command \"" + name + "\"", nullptr);
+  if (!help) return runCommand(*command, args, rest);
+  if (args.size() > rest) {
+    return usageError("fernholt-tool help", "unexpected argument \"" + args[rest] + "\"", nullptr);
   }
-  return usageError("fernholt-tool", "unknown command \"" + name + "\"", nullptr);
+  return printHelp(*command);
 }

@@ -14,6 +14,7 @@ import json
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -49,11 +50,22 @@ def save_bytes(names=(), ids=(), cds=(), trailing=b""):
     return fernholt_formats.save_bytes(names, ids, cds, trailing)
 
 
+section = fernholt_formats.section
+
+
 # 501 and -7 on short lines, then digits across the 255-byte cut of an
 # overlong line (12345 from its first piece, 67 from its second), and Shift-JIS.
 PLAIN_LIST = (b"[Add]\r\n501\r\n-7\r\nabc\r\n" + b" " * 250 + b"1234567\r\n"
               + "アリス 9\r\n".encode("cp932") + b"\n8")
 PLAIN_VALUES = "501\n-7\n12345\n67\n8\n"
+
+
+def plain_list_warnings(name):
+    return ("fernholt-tool: {0}: line 4: warning: gives nothing: no digits in \"abc\"\n"
+            "fernholt-tool: {0}: line 5: warning: is 257 bytes long; the updater reads it in 2 "
+            "pieces of at most 255 bytes, each converted by itself, and gets 12345, 67\n"
+            "fernholt-tool: {0}: line 6: warning: gives nothing: does not start with a number: "
+            "\"アリス 9\"\n").format(name)
 
 
 class ToolTest(unittest.TestCase):
@@ -88,7 +100,7 @@ class UsageTest(ToolTest):
         cases = [
             ([], "fernholt-tool: missing command"),
             (["frobnicate"], 'fernholt-tool: unknown command "frobnicate"'),
-            (["save"], "fernholt-tool save: missing show or check"),
+            (["save"], "fernholt-tool save: missing show, check, diff or ids"),
             (["save", "fix", "x"], 'fernholt-tool: unknown command "save fix"'),
             (["scramble"], "fernholt-tool scramble: missing IN"),
             (["scramble", "a", "b"], 'fernholt-tool scramble: unexpected argument "b"'),
@@ -98,6 +110,14 @@ class UsageTest(ToolTest):
             (["apply", "--save", "s"], "fernholt-tool apply: missing --add"),
             (["apply", "--save", "s", "--save", "t", "--add", "a"],
              "fernholt-tool apply: --save given twice"),
+            (["--version", "extra"], 'fernholt-tool --version: unexpected argument "extra"'),
+            (["help", "frobnicate"], 'fernholt-tool: unknown command "frobnicate"'),
+            (["help", "list", "x"], 'fernholt-tool help: unexpected argument "x"'),
+            (["save", "show", ""], "fernholt-tool save show: FILE is empty"),
+            (["scramble", "a", "-o", ""], "fernholt-tool scramble: -o is given an empty name"),
+            (["save", "show", "g.sav", "--section", "XX"],
+             'fernholt-tool save show: --section takes HS, ID or CD, not "XX"'),
+            (["save", "diff", "a.sav"], "fernholt-tool save diff: missing AFTER"),
         ]
         for args, problem in cases:
             with self.subTest(args=args):
@@ -109,14 +129,15 @@ class UsageTest(ToolTest):
 
     def test_every_command_has_help(self):
         for command in (["scramble"], ["unscramble"], ["list"], ["save", "show"],
-                        ["save", "check"], ["apply"]):
+                        ["save", "check"], ["save", "ids"], ["save", "diff"], ["apply"]):
             with self.subTest(command=command):
                 code, out, err = self.tool(*command, "--help")
                 self.assertEqual((code, err), (0, ""))
                 self.assertTrue(out.startswith("usage: fernholt-tool " + " ".join(command)), out)
+                self.assertEqual(self.tool("help", *command), (code, out, err))
         code, out, _ = self.tool("--help")
         self.assertEqual(code, 0)
-        self.assertEqual(out.count("  fernholt-tool "), 7, out)
+        self.assertEqual(out.count("  fernholt-tool "), 9, out)
 
     def test_version_is_the_project_version(self):
         header = (SOURCE_ROOT / "res" / "version.h").read_text()
@@ -128,7 +149,8 @@ class AddListTest(ToolTest):
     def test_scramble_and_unscramble_keep_every_line_after_the_first(self):
         self.write("plain.txt", PLAIN_LIST)
         self.assertEqual(self.tool("scramble", "plain.txt", "-o", "s.txt"),
-                         (0, "s.txt: the scrambled form of plain.txt\n", ""))
+                         (0, "s.txt: the scrambled form of plain.txt\n",
+                          plain_list_warnings("plain.txt")))
         self.assertFalse(self.exists("s.txt.tmp"))
         scrambled = self.read("s.txt")
         self.assertTrue(scrambled.startswith(b"FernholtAdd scrambled\r\n"), scrambled)
@@ -137,13 +159,15 @@ class AddListTest(ToolTest):
         self.assertEqual((code, err), (0, b""))
         self.assertEqual(back, b"[Add]" + PLAIN_LIST[5:])
         # Scrambling to standard output gives the same bytes as to a file.
-        self.assertEqual(self.tool_bytes("scramble", "plain.txt"), (0, scrambled, b""))
+        self.assertEqual(self.tool_bytes("scramble", "plain.txt"),
+                         (0, scrambled, plain_list_warnings("plain.txt").encode()))
 
     def test_list_reads_scrambled_and_plain_lists_alike(self):
         self.write("plain.txt", PLAIN_LIST)
-        self.assertEqual(self.tool("list", "plain.txt"), (0, PLAIN_VALUES, ""))
+        self.assertEqual(self.tool("list", "plain.txt"),
+                         (0, PLAIN_VALUES, plain_list_warnings("plain.txt")))
         self.tool("scramble", "plain.txt", "-o", "s.txt")
-        self.assertEqual(self.tool("list", "s.txt"), (0, PLAIN_VALUES, ""))
+        self.assertEqual(self.tool("list", "s.txt"), (0, PLAIN_VALUES, plain_list_warnings("s.txt")))
 
     def test_explain_says_what_every_piece_gave(self):
         self.write("a.txt", b"[Add]\n12\n\nx\n4294967296\n")
@@ -154,7 +178,93 @@ class AddListTest(ToolTest):
             "piece 3, line 3: plain: nothing: empty\n"
             'piece 4, line 4: plain: nothing: no digits in "x"\n'
             "piece 5, line 5: plain: value 0 (wrapped: 4294967296 does not fit 32 bits)\n"
-            "a.txt: 2 identifiers\n"), ""))
+            "a.txt: 2 identifiers\n"),
+            'fernholt-tool: a.txt: line 4: warning: gives nothing: no digits in "x"\n'
+            "fernholt-tool: a.txt: line 5: warning: 4294967296 does not fit 32 bits; the "
+            "updater reads 0\n"))
+
+    # (name, list, the warnings of list and scramble: (line or None, text))
+    NO_IDENTIFIERS = (None, "the list gives no identifiers")
+    WARNED_LISTS = [
+        ("lone CR", b"[Add]\r501\r502\r", [
+            NO_IDENTIFIERS,
+            (None, "it is a single line with CR bytes in it: the updater ends a line only at "
+                   "LF, so CR line ends (as some old editors write them) make the whole list "
+                   "its first line; save it with CR LF or LF line ends")]),
+        ("wrapped", b"[Add]\n99999999999\n-2147483648\n", [
+            (2, "99999999999 does not fit 32 bits; the updater reads 1215752191")]),
+        ("trailing text", b"[Add]\r\n503 504\r\n", [
+            (2, 'the updater reads 503 and ignores " 504" after it')]),
+        ("hex", b"[Add]\n0x10\n", [(2, 'the updater reads 0 and ignores "x10" after it')]),
+        ("commas", b"[Add]\n1,000\n", [(2, 'the updater reads 1 and ignores ",000" after it')]),
+        ("full-width", "[Add]\n５０１\n7\n".encode("cp932"), [
+            (2, 'gives nothing: no digits in "５０１"')]),
+        ("header only", b"[Add]\r\n", [NO_IDENTIFIERS]),
+        ("UTF-8 without BOM", "[Add]\n剣 510\n511\n".encode("utf-8"), [
+            (2, 'gives nothing: does not start with a number: "蜑｣ 510"')]),
+        ("wrapped and text after", b"[Add]\n-4294967297kg\n", [
+            (2, '-4294967297 does not fit 32 bits; the updater reads -1 and ignores "kg" '
+                'after it')]),
+    ]
+
+    def test_lists_that_lose_or_change_identifiers_draw_warnings(self):
+        for name, data, warnings in self.WARNED_LISTS:
+            with self.subTest(name):
+                self.write("a.txt", data)
+                self.assertEqual(self.tool("list", "a.txt")[0], 0)
+
+                def told(kind):
+                    return "".join("fernholt-tool: a.txt: %s%s: %s\n" % (
+                        "" if line is None else "line %d: " % line, kind, text)
+                        for line, text in warnings)
+                code, out, err = self.tool("list", "a.txt")
+                self.assertEqual((code, err), (0, told("warning")))
+                code, _, err = self.tool("scramble", "a.txt", "-o", "s.txt")
+                self.assertEqual((code, err), (0, told("warning")))
+                self.assertEqual(self.tool("list", "s.txt")[:2], (0, out))
+                os.remove(self.dir / "s.txt")
+                refused = "fernholt-tool: a.txt: refused: --strict makes every warning an error"
+                self.assertEqual(self.tool("list", "a.txt", "--strict"),
+                                 (1, "", told("error") + refused + "\n"))
+                self.assertEqual(self.tool("scramble", "a.txt", "-o", "s.txt", "--strict"),
+                                 (1, "", told("error") + refused + "; nothing was written\n"))
+                self.assertFalse(self.exists("s.txt"))
+                self.assertFalse(self.exists("s.txt.tmp"))
+
+    def test_strict_passes_a_list_that_reads_as_it_shows(self):
+        # Blank lines and white space around a number lose nothing.
+        self.write("a.txt", b"[Add]\r\n501\r\n\r\n  \r\n -2 \t\r\n+3")
+        self.assertEqual(self.tool("list", "a.txt", "--strict"), (0, "501\n-2\n3\n", ""))
+        self.assertEqual(self.tool("scramble", "a.txt", "-o", "s.txt", "--strict"),
+                         (0, "s.txt: the scrambled form of a.txt\n", ""))
+        self.assertEqual(self.tool("list", "s.txt", "--strict"), (0, "501\n-2\n3\n", ""))
+
+    def test_explain_names_what_the_updater_skips(self):
+        self.write("a.txt", "[Add]\n# 600\n503 504\n剣 510\n".encode("utf-8"))
+        code, out, _ = self.tool("list", "a.txt", "--explain")
+        self.assertEqual(code, 0)
+        self.assertEqual(out.splitlines()[1:], [
+            "a.txt: note: it is UTF-8 text without a byte order mark; the updater reads its "
+            "bytes as Shift-JIS, so text that is not ASCII is shown here as Shift-JIS; save it "
+            "as Shift-JIS or ASCII",
+            'piece 1, line 1: first line, not converted: "[Add]"',
+            'piece 2, line 2: plain: nothing: does not start with a number: "# 600"',
+            'piece 3, line 3: plain: value 503 (ignored after it: " 504")',
+            'piece 4, line 4: plain: nothing: does not start with a number: "蜑｣ 510"',
+            "a.txt: 1 identifier"])
+
+    def test_output_onto_the_input_or_into_a_missing_folder_is_refused(self):
+        self.write("a.txt", b"[Add]\n1\n")
+        for command in ("scramble", "unscramble"):
+            with self.subTest(command):
+                code, out, err = self.tool(command, "a.txt", "-o", "./a.txt")
+                self.assertEqual((code, out), (2, ""))
+                self.assertEqual(err.splitlines()[0], "fernholt-tool %s: -o ./a.txt is the input "
+                                 "file; write to another file" % command)
+                self.assertEqual(self.read("a.txt"), b"[Add]\n1\n")
+        self.assertFails(["scramble", "a.txt", "-o", os.path.join("none", "s.txt")], 1,
+                         "fernholt-tool: %s: cannot be written: the folder none does not exist\n"
+                         % os.path.join("none", "s.txt"))
 
     def test_a_refused_rewrite_leaves_the_output_alone(self):
         self.write("s.txt", b"FernholtAdd scrambled\n5\n")
@@ -183,9 +293,12 @@ class AddListTest(ToolTest):
                                  "fernholt-tool: folder: is not a file\n")
 
 
+SAVE = save_bytes(names=[b"Alder", "アリス".encode("cp932")], ids=[101, -5], cds=[7],
+                  trailing=b"\x01\x02")
+
+
 class SaveTest(ToolTest):
-    SAVE = save_bytes(names=[b"Alder", "アリス".encode("cp932")], ids=[101, -5], cds=[7],
-                      trailing=b"\x01\x02")
+    SAVE = SAVE
 
     def test_check_accepts_a_well_formed_save(self):
         self.write("g.sav", self.SAVE)
@@ -196,24 +309,104 @@ class SaveTest(ToolTest):
         self.assertEqual(self.tool("save", "check", "empty.sav"), (
             0, "empty.sav: empty file: the updater reads it as a save with no entries\n", ""))
 
+    NO_HS = section(b"HS", 0, b"")
+    NO_ID = section(b"ID", 0, b"")
+    # (bytes, the fault line, sections read in full before the fault)
+    MALFORMED = [
+        (b"H", "HS section: tag cut short at offset 0: needs 2 bytes, file has 1", 0),
+        (b"XS" + bytes(4),
+         'HS section: wrong tag at offset 0: expected "HS", found "XS" (58 53)', 0),
+        (b"HS\x01", "HS section: count cut short at offset 2: needs 4 bytes, file has 1", 0),
+        (section(b"HS", 3, b"a" * 10),
+         "HS section: entries cut short at offset 6: 3 entries need 24 bytes, file has 10", 0),
+        (NO_HS + b"\0\xff",
+         'ID section: wrong tag at offset 6: expected "ID", found "\\x00\\xFF" (00 ff)', 1),
+        (SAVE[:30], "ID section: entries cut short at offset 28: 2 entries need 8 bytes, file "
+                    "has 2", 1),
+        (SAVE[:24], "ID section: count cut short at offset 24: needs 4 bytes, file has 0", 1),
+        # More than a 32-bit process can hold, and more than the file has: the
+        # same line from the Windows exe as from the native tool.
+        (NO_HS + section(b"ID", 0x40000000, b"\0" * 8),
+         "ID section: entries cut short at offset 12: 1073741824 entries need 4294967296 "
+         "bytes, file has 8", 1),
+        (SAVE.replace(b"CD", b"CX"),
+         'CD section: wrong tag at offset 36: expected "CD", found "CX" (43 58)', 2),
+        (NO_HS + section(b"ID", 1, struct.pack("<i", 7)),
+         "CD section: tag cut short at offset 16: needs 2 bytes, file has 0", 2),
+        (NO_HS + NO_ID + section(b"CD", 1, b""),
+         "CD section: entries cut short at offset 18: 1 entry needs 4 bytes, file has 0", 2),
+    ]
+
     def test_check_and_show_name_the_fault(self):
-        cases = [
-            (self.SAVE[:30], "ID section: entries cut short at offset 28: 2 entries need 8 "
-                             "bytes, file has 2"),
-            (self.SAVE[:24], "ID section: count cut short at offset 24: needs 4 bytes, file "
-                             "has 0"),
-            (self.SAVE.replace(b"CD", b"CX"),
-             'CD section: wrong tag at offset 36: expected "CD", found "CX" (43 58)'),
-        ]
-        for data, fault in cases:
+        for data, fault, _ in self.MALFORMED:
             with self.subTest(fault=fault):
                 self.write("bad.sav", data)
                 line = "fernholt-tool: bad.sav: malformed save: %s\n" % fault
                 self.assertFails(["save", "check", "bad.sav"], 1, line)
                 self.assertFails(["save", "show", "bad.sav"], 1, line)
-                self.assertFails(["save", "show", "bad.sav", "--json"], 1, line)
+                self.assertFails(["save", "ids", "bad.sav"], 1, line)
         self.assertFails(["save", "check", "none.sav"], 1,
                          "fernholt-tool: none.sav: no such file\n")
+
+    def test_show_json_of_a_refused_save_holds_the_fault_and_what_came_before(self):
+        tags = ["HS", "ID", "CD"]
+        for data, fault, read in self.MALFORMED:
+            with self.subTest(fault=fault):
+                self.write("bad.sav", data)
+                code, out, err = self.tool("save", "show", "bad.sav", "--json")
+                self.assertEqual((code, err),
+                                 (1, "fernholt-tool: bad.sav: malformed save: %s\n" % fault))
+                shown = json.loads(out)
+                self.assertEqual((shown["version"], shown["size"], shown["well_formed"],
+                                  shown["trailing"]), (1, len(data), False, None))
+                self.assertEqual(shown["fault"]["message"], "malformed save: " + fault)
+                self.assertEqual(shown["fault"]["section"], fault[:2])
+                self.assertEqual(shown["fault"]["offset"],
+                                 int(re.search(r"at offset (\d+)", fault).group(1)))
+                self.assertEqual([s["tag"] for s in shown["sections"]], tags[:read])
+        self.write("bad.sav", self.SAVE.replace(b"CD", b"CX"))
+        fault = json.loads(self.tool("save", "show", "bad.sav", "--json")[1])["fault"]
+        self.assertEqual({k: fault[k] for k in ("kind", "field", "expected", "found", "found_hex")},
+                         {"kind": "wrong tag", "field": "tag", "expected": "CD", "found": "CX",
+                          "found_hex": "4358"})
+        self.write("bad.sav", self.SAVE[:30])
+        fault = json.loads(self.tool("save", "show", "bad.sav", "--json")[1])["fault"]
+        self.assertEqual((fault["kind"], fault["field"], fault["expected"], fault["found"]),
+                         ("cut short", "entries", 8, 2))
+
+    def test_a_wrong_count_is_named_where_the_next_tag_shows_it(self):
+        ids = list(range(1, 13))
+        body = struct.pack("<12i", *ids)
+        cases = [
+            # The ID count says 10 of 12 entries: the CD tag is 8 bytes on.
+            (section(b"HS", 1, b"Alder\0\0\0") + section(b"ID", 10, body) + section(b"CD", 0, b""),
+             'CD section: wrong tag at offset 60: expected "CD", found "\\x0B\\x00" (0b 00); '
+             "the previous count looks wrong: the ID section's count is 10, but 12 would fit: "
+             "it puts the CD tag at offset 68, after which the rest reads as a save"),
+            # The HS count says 1 of 2 names.
+            (section(b"HS", 1, b"Alder\0\0\0Bob\0\0\0\0\0") + save_bytes()[6:],
+             'ID section: wrong tag at offset 14: expected "ID", found "Bo" (42 6f); the '
+             "previous count looks wrong: the HS section's count is 1, but 2 would fit: it puts "
+             "the ID tag at offset 22, after which the rest reads as a save"),
+            # The ID count says 13 of 12 entries: it takes in the CD tag.
+            (self.NO_HS + section(b"ID", 13, body) + section(b"CD", 0, b""),
+             'CD section: wrong tag at offset 64: expected "CD", found "\\x00\\x00" (00 00); '
+             "the previous count looks wrong: the ID section's count is 13, but 12 would fit: "
+             "it puts the CD tag at offset 60, after which the rest reads as a save"),
+            # The ID count says 14: more than the file holds.
+            (self.NO_HS + section(b"ID", 14, body) + section(b"CD", 0, b""),
+             "ID section: entries cut short at offset 12: 14 entries need 56 bytes, file has "
+             "54; the count looks wrong: the ID section's count is 14, but 12 would fit: it "
+             "puts the CD tag at offset 60, after which the rest reads as a save"),
+            # Nothing fits: the tag is wrong, and no count would help.
+            (self.NO_HS + section(b"ID", 12, body) + section(b"CX", 0, b""),
+             'CD section: wrong tag at offset 60: expected "CD", found "CX" (43 58)'),
+        ]
+        for data, fault in cases:
+            with self.subTest(fault=fault):
+                self.write("bad.sav", data)
+                self.assertFails(["save", "check", "bad.sav"], 1,
+                                 "fernholt-tool: bad.sav: malformed save: %s\n" % fault)
 
     def test_show_prints_the_sections(self):
         self.write("g.sav", self.SAVE)
@@ -235,17 +428,61 @@ class SaveTest(ToolTest):
         code, out, err = self.tool("save", "show", "g.sav", "--json")
         self.assertEqual((code, err), (0, ""))
         self.assertEqual(json.loads(out), {
+            "version": 1,
             "size": 48,
+            "well_formed": True,
             "empty": False,
+            "fault": None,
             "sections": [
                 {"tag": "HS", "offset": 0, "count": 2, "entries": [
                     {"text": "Alder", "hex": "416c646572"},
                     {"text": "アリス", "hex": "8341838a8358"}]},
-                {"tag": "ID", "offset": 22, "count": 2, "entries": [101, -5]},
+                {"tag": "ID", "offset": 22, "count": 2, "entries": [101, -5], "repeated": []},
                 {"tag": "CD", "offset": 36, "count": 1, "entries": [7]},
             ],
             "trailing": {"offset": 46, "length": 2, "hex": "0102"},
         })
+
+    def test_support_views_one_section_the_bare_ids_and_repeats(self):
+        self.write("g.sav", save_bytes(names=[b"Alder"], ids=[5, 6, 5, -1, 6, 5], cds=[7]))
+        self.assertEqual(self.tool("save", "ids", "g.sav"), (0, "5\n6\n5\n-1\n6\n5\n", ""))
+        self.assertEqual(self.tool("save", "show", "g.sav", "--section", "ID"), (0, (
+            "g.sav: 54 bytes, well-formed save: HS 1 entry, ID 6 entries, CD 1 entry, "
+            "no trailing bytes\n"
+            "ID at offset 14, 6 entries:\n"
+            "  0: 5\n  1: 6\n  2: 5\n  3: -1\n  4: 6\n  5: 5\n"
+            "ID identifiers that occur more than once: 2\n"
+            "  5: 3 times\n"
+            "  6: 2 times\n"), ""))
+        code, out, _ = self.tool("save", "show", "g.sav", "--section", "CD", "--json")
+        shown = json.loads(out)
+        self.assertEqual((code, shown["sections"], shown["trailing"]),
+                         (0, [{"tag": "CD", "offset": 44, "count": 1, "entries": [7]}], None))
+        code, out, _ = self.tool("save", "show", "g.sav", "--json")
+        self.assertEqual(json.loads(out)["sections"][1]["repeated"],
+                         [{"id": 5, "count": 3}, {"id": 6, "count": 2}])
+        self.write("one.sav", save_bytes(ids=[1], trailing=b"x"))
+        self.assertEqual(self.tool("save", "check", "one.sav"), (0, (
+            "one.sav: well-formed save: HS 0 entries, ID 1 entry, CD 0 entries, "
+            "1 trailing byte\n"), ""))
+
+    def test_diff_names_what_differs_per_section(self):
+        self.write("a.sav", save_bytes(names=[b"Alder"], ids=[1, 2, 3], cds=[7, 8]))
+        self.write("b.sav", save_bytes(names=[b"Bob"], ids=[1, 9], cds=[7, 8], trailing=b"t"))
+        self.assertEqual(self.tool("save", "diff", "a.sav", "b.sav"), (0, (
+            "before: a.sav\n"
+            "after: b.sav\n"
+            "HS: 1 entry -> 1 entry: 1 changed\n"
+            '  ~ 0: "Alder" -> "Bob"\n'
+            "ID: 3 entries -> 2 entries: 1 changed, 1 removed from the end\n"
+            "  ~ 1: 2 -> 9\n"
+            "  - 2: 3\n"
+            "CD: the same, 2 entries\n"
+            "trailing bytes: none -> 1 byte, not the same\n"), ""))
+        self.write("bad.sav", b"HS")
+        self.assertFails(["save", "diff", "a.sav", "bad.sav"], 1,
+                         "fernholt-tool: bad.sav: malformed save: HS section: count cut short at "
+                         "offset 2: needs 4 bytes, file has 0\n")
 
 
 class ApplyTest(ToolTest):
@@ -269,6 +506,22 @@ class ApplyTest(ToolTest):
             names=[b"Alder"], ids=[101, 102, 103, 501, 502], cds=[7], trailing=b"end"))
         self.assertEqual(self.read("GlobalData.sav.bak"), self.OLD_SAVE)
         self.assertFalse(self.exists("GlobalData.sav.tmp"))
+
+    def test_diff_of_the_previous_save_shows_what_the_run_added(self):
+        self.write("GlobalData.sav", self.OLD_SAVE)
+        self.make_scrambled_list()
+        code, out, _ = self.tool("apply", "--save", "GlobalData.sav", "--add", "Add.txt")
+        self.assertEqual(code, 0)
+        backup = re.search(r"^previous save: (.+)$", out, re.M).group(1)
+        self.assertEqual(self.tool("save", "diff", backup, "GlobalData.sav"), (0, (
+            "before: %s\n"
+            "after: GlobalData.sav\n"
+            "HS: the same, 1 entry\n"
+            "ID: 3 entries -> 5 entries: 2 added at the end\n"
+            "  + 3: 501\n"
+            "  + 4: 502\n"
+            "CD: the same, 1 entry\n"
+            "trailing bytes: the same, 3 bytes\n" % backup), ""))
 
     def test_apply_never_writes_a_save_it_refuses(self):
         self.make_scrambled_list()

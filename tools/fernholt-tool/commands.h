@@ -15,11 +15,14 @@ constexpr int kExitUsage = 2;
 int reportFileProblem(const std::string& file, const std::string& problem);
 
 // target kScrambled: scramble; kPlain: unscramble. An empty out means
-// standard output.
-int runRewrite(const std::string& in, const std::string& out, AddLineMode target);
-int runList(const std::string& in, bool explain);
-int runSaveShow(const std::string& path, bool json);
+// standard output. strict: a list that draws a warning is refused.
+int runRewrite(const std::string& in, const std::string& out, AddLineMode target, bool strict);
+int runList(const std::string& in, bool explain, bool strict);
+// section: "" for all, else "HS", "ID" or "CD".
+int runSaveShow(const std::string& path, bool json, const std::string& section);
 int runSaveCheck(const std::string& path);
+int runSaveIds(const std::string& path);
+int runSaveDiff(const std::string& before, const std::string& after);
 int runApply(const std::string& savePath, const std::string& addPath, bool create);
 
 #endif  // FERNHOLT_TOOL_COMMANDS_H_

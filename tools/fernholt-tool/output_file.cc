@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "file_paths.h"
 #include "savefile/disk.h"
 
 bool writeOutput(const std::string& path, const std::string& bytes, std::string* problem) {
@@ -14,7 +15,9 @@ bool writeOutput(const std::string& path, const std::string& bytes, std::string*
   const std::string tempPath = path + ".tmp";
   FILE* stream = createForWriting(tempPath.c_str());
   if (!stream) {
-    *problem = "cannot be written: " + tempPath + " cannot be made";
+    const std::string folder = missingFolderOf(path);
+    *problem = folder.empty() ? "cannot be written: " + tempPath + " cannot be made"
+                              : "cannot be written: the folder " + folder + " does not exist";
     return false;
   }
   const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();

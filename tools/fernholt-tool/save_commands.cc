@@ -1,22 +1,26 @@
-// save show and save check.
+// save show, save check, save ids and save diff.
 #include <cstdio>
 #include <string>
 
 #include "commands.h"
+#include "save_diff.h"
 #include "save_report.h"
 
 namespace {
 
 // Reads the save; false, with the problem told, when it is not one the
-// updater would take.
-bool readSaveOrReport(const std::string& path, SaveInspection* inspection, int* exitCode) {
+// updater would take. A malformed save leaves what was read before the fault
+// in the lists and the inspection, and *read set.
+bool readSaveOrReport(const std::string& path, SaveInspection* inspection, int* exitCode,
+                      bool* read = nullptr) {
   std::string problem;
   if (!inspectSave(path, inspection, &problem)) {
     *exitCode = reportFileProblem(path, problem);
     return false;
   }
+  if (read) *read = true;
   if (inspection->outcome == SaveReadOutcome::kMalformed) {
-    *exitCode = reportFileProblem(path, describeSaveFault(LastSaveFault));
+    *exitCode = reportFileProblem(path, describeSaveProblem(*inspection));
     return false;
   }
   return true;
@@ -24,11 +28,19 @@ bool readSaveOrReport(const std::string& path, SaveInspection* inspection, int* 
 
 }  // namespace
 
-int runSaveShow(const std::string& path, bool json) {
+int runSaveShow(const std::string& path, bool json, const std::string& section) {
   SaveInspection inspection;
   int exitCode = kExitOk;
-  if (!readSaveOrReport(path, &inspection, &exitCode)) return exitCode;
-  const std::string shown = json ? formatSaveJson(inspection) : formatSaveText(inspection, path);
+  SaveView view;
+  view.section = section;
+  bool read = false;
+  if (!readSaveOrReport(path, &inspection, &exitCode, &read)) {
+    // A script gets its JSON for every save that could be read.
+    if (json && read) std::fputs(formatSaveJson(inspection, view).c_str(), stdout);
+    return exitCode;
+  }
+  const std::string shown =
+      json ? formatSaveJson(inspection, view) : formatSaveText(inspection, path, view);
   std::fputs(shown.c_str(), stdout);
   return kExitOk;
 }
@@ -38,5 +50,26 @@ int runSaveCheck(const std::string& path) {
   int exitCode = kExitOk;
   if (!readSaveOrReport(path, &inspection, &exitCode)) return exitCode;
   std::printf("%s: %s\n", path.c_str(), describeReadableSave(inspection).c_str());
+  return kExitOk;
+}
+
+int runSaveIds(const std::string& path) {
+  SaveInspection inspection;
+  int exitCode = kExitOk;
+  if (!readSaveOrReport(path, &inspection, &exitCode)) return exitCode;
+  std::string out;
+  for (size_t i = 0; i < IdList.size(); ++i) out += std::to_string(IdList[i]) + "\n";
+  std::fputs(out.c_str(), stdout);
+  return kExitOk;
+}
+
+int runSaveDiff(const std::string& before, const std::string& after) {
+  SaveInspection inspection;
+  int exitCode = kExitOk;
+  if (!readSaveOrReport(before, &inspection, &exitCode)) return exitCode;
+  const SaveSections old = takeSaveSections();
+  if (!readSaveOrReport(after, &inspection, &exitCode)) return exitCode;
+  const SaveSections now = takeSaveSections();
+  std::fputs(formatSaveDiff(old, now, before, after).c_str(), stdout);
   return kExitOk;
 }

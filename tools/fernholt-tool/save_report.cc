@@ -1,5 +1,6 @@
 #include "save_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -11,6 +12,9 @@ namespace {
 
 // Trailing bytes shown in text; JSON always carries them all.
 constexpr size_t kTrailingBytesShown = 64;
+
+// Raised when a field of the JSON changes meaning; added fields keep it.
+constexpr int kSaveJsonVersion = 1;
 
 struct SectionPlaces {
   uint64_t hs, id, cd, trailing;
@@ -75,7 +79,130 @@ void appendWordSectionText(const char* tag, uint64_t offset, const WordList<Word
   }
 }
 
+// A 32-bit build cannot hold some counts that a 64-bit one can; where the
+// file is too short for them anyway, both say so, so that support sees one
+// diagnosis whichever tool was used.
+SaveFault faultTheSameOnEveryBuild(const SaveFault& fault, uint64_t size) {
+  SaveFault same = fault;
+  const bool section = fault.section[0] != '\0';
+  if (fault.kind == SaveFaultKind::kTooLarge && section && fault.offset <= size &&
+      fault.needed > size - fault.offset) {
+    same.kind = SaveFaultKind::kEntriesCutShort;
+    same.available = size - fault.offset;
+  }
+  return same;
+}
+
+std::string trailingBytesCount(size_t count) {
+  if (count == 0) return "no trailing bytes";
+  return std::to_string(count) + (count == 1 ? " trailing byte" : " trailing bytes");
+}
+
+bool shows(const SaveView& view, const char* tag) {
+  return view.section.empty() || view.section == tag;
+}
+
+void appendRepeatsText(std::string* out) {
+  const auto repeats = repeatedIdentifiers();
+  if (repeats.empty()) return;
+  *out += "ID identifiers that occur more than once: " + std::to_string(repeats.size()) + "\n";
+  for (const auto& repeat : repeats) {
+    *out += "  " + std::to_string(repeat.first) + ": " + std::to_string(repeat.second) + " times\n";
+  }
+}
+
+std::string jsonRepeats() {
+  std::string out = "[";
+  for (const auto& repeat : repeatedIdentifiers()) {
+    if (out.size() > 1) out += ", ";
+    out += "{\"id\": " + std::to_string(repeat.first) +
+           ", \"count\": " + std::to_string(repeat.second) + "}";
+  }
+  return out + "]";
+}
+
+const char* faultKindName(SaveFaultKind kind) {
+  switch (kind) {
+    case SaveFaultKind::kTagMismatch:
+      return "wrong tag";
+    case SaveFaultKind::kTagCutShort:
+    case SaveFaultKind::kCountCutShort:
+    case SaveFaultKind::kEntriesCutShort:
+      return "cut short";
+    case SaveFaultKind::kTooLarge:
+      return "too large";
+    case SaveFaultKind::kReadError:
+      return "read error";
+    case SaveFaultKind::kNone:
+      break;
+  }
+  return "none";
+}
+
+const char* faultFieldName(const SaveFault& fault) {
+  switch (fault.kind) {
+    case SaveFaultKind::kTagMismatch:
+    case SaveFaultKind::kTagCutShort:
+      return "\"tag\"";
+    case SaveFaultKind::kCountCutShort:
+      return "\"count\"";
+    case SaveFaultKind::kEntriesCutShort:
+      return "\"entries\"";
+    case SaveFaultKind::kTooLarge:
+      return fault.section[0] ? "\"entries\"" : "\"trailing\"";
+    default:
+      return "null";
+  }
+}
+
+std::string jsonFault(const SaveInspection& inspection) {
+  const SaveFault& fault = inspection.fault;
+  std::string expected = "null";
+  std::string found = "null";
+  if (fault.kind == SaveFaultKind::kTagMismatch) {
+    const std::string tag(reinterpret_cast<const char*>(fault.foundTag), 2);
+    expected = jsonString(fault.section);
+    found = jsonString(displayCp932(tag)) + ", \"found_hex\": \"" + hexOf(tag, "") + "\"";
+  } else if (fault.kind == SaveFaultKind::kTooLarge) {
+    expected = std::to_string(fault.needed);
+  } else if (fault.kind != SaveFaultKind::kReadError) {
+    expected = std::to_string(fault.needed);
+    found = std::to_string(fault.available);
+  }
+  const CountHint& hint = inspection.hint;
+  const std::string previous =
+      !hint.found ? "null"
+                  : "{\"section\": \"" + std::string(hint.section) +
+                        "\", \"count\": " + std::to_string(hint.count) +
+                        ", \"fits\": " + std::to_string(hint.fits) +
+                        ", \"tag_offset\": " + std::to_string(hint.tagOffset) + "}";
+  return std::string("{\"kind\": \"") + faultKindName(fault.kind) +
+         "\", \"section\": " + (fault.section[0] ? jsonString(fault.section) : "null") +
+         ", \"field\": " + faultFieldName(fault) + ", \"offset\": " + std::to_string(fault.offset) +
+         ", \"expected\": " + expected + ", \"found\": " + found +
+         ", \"previous_count\": " + previous +
+         ", \"message\": " + jsonString(describeSaveProblem(inspection)) + "}";
+}
+
 }  // namespace
+
+std::vector<std::pair<int32_t, size_t>> repeatedIdentifiers() {
+  // (identifier, first index) sorted, so that equal ones stand together.
+  std::vector<std::pair<int32_t, size_t>> sorted(IdList.size());
+  for (size_t i = 0; i < IdList.size(); ++i) sorted[i] = {IdList[i], i};
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::pair<size_t, std::pair<int32_t, size_t>>> byFirst;  // first index, repeat
+  for (size_t i = 0; i < sorted.size();) {
+    size_t j = i;
+    while (j < sorted.size() && sorted[j].first == sorted[i].first) ++j;
+    if (j - i > 1) byFirst.push_back({sorted[i].second, {sorted[i].first, j - i}});
+    i = j;
+  }
+  std::sort(byFirst.begin(), byFirst.end());
+  std::vector<std::pair<int32_t, size_t>> repeats;
+  for (const auto& entry : byFirst) repeats.push_back(entry.second);
+  return repeats;
+}
 
 bool inspectSave(const std::string& path, SaveInspection* inspection, std::string* problem) {
   *inspection = SaveInspection();
@@ -100,8 +227,28 @@ bool inspectSave(const std::string& path, SaveInspection* inspection, std::strin
   }
   if (!streamBytesLeft(stream, &inspection->size)) inspection->size = 0;
   inspection->outcome = readSaveFile(stream);
+  if (inspection->outcome == SaveReadOutcome::kMalformed) {
+    inspection->fault = faultTheSameOnEveryBuild(LastSaveFault, inspection->size);
+    const std::string section = inspection->fault.section;
+    inspection->sectionsRead = section == "HS" ? 0 : section == "ID" ? 1 : section == "CD" ? 2 : 3;
+    // The lists before the faulty section were read in full.
+    inspection->hint =
+        findCountHint(stream, inspection->size, inspection->fault,
+                      static_cast<uint32_t>(HsList.size()), static_cast<uint32_t>(IdList.size()));
+  }
   std::fclose(stream);
   return true;
+}
+
+std::string describeSaveProblem(const SaveInspection& inspection) {
+  std::string out = describeSaveFault(inspection.fault);
+  const CountHint& hint = inspection.hint;
+  if (!hint.found) return out;
+  const bool own = std::string(hint.section) == inspection.fault.section;
+  return out + (own ? "; the count looks wrong" : "; the previous count looks wrong") + ": the " +
+         hint.section + " section's count is " + std::to_string(hint.count) + ", but " +
+         std::to_string(hint.fits) + " would fit: it puts the " + hint.tag + " tag at offset " +
+         std::to_string(hint.tagOffset) + ", after which the rest reads as a save";
 }
 
 std::string describeSaveFault(const SaveFault& fault) {
@@ -139,25 +286,30 @@ std::string describeReadableSave(const SaveInspection& inspection) {
     return "empty file: the updater reads it as a save with no entries";
   }
   return "well-formed save: HS " + entryCount(HsList.size()) + ", ID " + entryCount(IdList.size()) +
-         ", CD " + entryCount(CdList.size()) + ", " +
-         (TrailingBytes.empty() ? std::string("no") : std::to_string(TrailingBytes.size())) +
-         " trailing bytes";
+         ", CD " + entryCount(CdList.size()) + ", " + trailingBytesCount(TrailingBytes.size());
 }
 
-std::string formatSaveText(const SaveInspection& inspection, const std::string& name) {
+std::string formatSaveText(const SaveInspection& inspection, const std::string& name,
+                           const SaveView& view) {
   const SectionPlaces places = sectionPlaces();
   std::string out = name + ": " + std::to_string(inspection.size) + " bytes, " +
                     describeReadableSave(inspection) + "\n";
   if (inspection.outcome == SaveReadOutcome::kEmpty) return out;
-  out += "HS at offset 0, " + entryCount(HsList.size()) + (HsList.empty() ? "\n" : ":\n");
-  for (size_t i = 0; i < HsList.size(); ++i) {
-    const std::string& hs = HsList[i];
-    out += "  " + std::to_string(i) + ": \"" + displayCp932(hs) + "\"";
-    if (!isPlainAscii(hs)) out += " (" + hexOf(hs, " ") + ")";
-    out += "\n";
+  if (shows(view, "HS")) {
+    out += "HS at offset 0, " + entryCount(HsList.size()) + (HsList.empty() ? "\n" : ":\n");
+    for (size_t i = 0; i < HsList.size(); ++i) {
+      const std::string& hs = HsList[i];
+      out += "  " + std::to_string(i) + ": \"" + displayCp932(hs) + "\"";
+      if (!isPlainAscii(hs)) out += " (" + hexOf(hs, " ") + ")";
+      out += "\n";
+    }
   }
-  appendWordSectionText("ID", places.id, IdList, &out);
-  appendWordSectionText("CD", places.cd, CdList, &out);
+  if (shows(view, "ID")) {
+    appendWordSectionText("ID", places.id, IdList, &out);
+    appendRepeatsText(&out);
+  }
+  if (shows(view, "CD")) appendWordSectionText("CD", places.cd, CdList, &out);
+  if (!view.section.empty()) return out;
   if (TrailingBytes.empty()) return out + "trailing bytes: none\n";
   const std::string trailing = bytesAsString(TrailingBytes);
   out += "trailing bytes at offset " + std::to_string(places.trailing) + ", " +
@@ -169,31 +321,50 @@ std::string formatSaveText(const SaveInspection& inspection, const std::string& 
   return out + "\n";
 }
 
-std::string formatSaveJson(const SaveInspection& inspection) {
+std::string formatSaveJson(const SaveInspection& inspection, const SaveView& view) {
   const SectionPlaces places = sectionPlaces();
-  std::string hs = "[";
-  for (size_t i = 0; i < HsList.size(); ++i) {
-    if (i > 0) hs += ", ";
-    hs += "{\"text\": " + jsonString(displayCp932(HsList[i])) + ", \"hex\": \"" +
-          hexOf(HsList[i], "") + "\"}";
+  const bool malformed = inspection.outcome == SaveReadOutcome::kMalformed;
+  const size_t read = malformed ? inspection.sectionsRead : 3;
+  std::vector<std::string> sections;
+  if (read > 0 && shows(view, "HS")) {
+    std::string hs = "[";
+    for (size_t i = 0; i < HsList.size(); ++i) {
+      if (i > 0) hs += ", ";
+      hs += "{\"text\": " + jsonString(displayCp932(HsList[i])) + ", \"hex\": \"" +
+            hexOf(HsList[i], "") + "\"}";
+    }
+    sections.push_back("{\"tag\": \"HS\", \"offset\": " + jsonOffset(inspection, places.hs) +
+                       ", \"count\": " + std::to_string(HsList.size()) + ", \"entries\": " + hs +
+                       "]}");
   }
-  hs += "]";
+  if (read > 1 && shows(view, "ID")) {
+    sections.push_back("{\"tag\": \"ID\", \"offset\": " + jsonOffset(inspection, places.id) +
+                       ", \"count\": " + std::to_string(IdList.size()) + ", \"entries\": " +
+                       jsonNumbers(IdList) + ", \"repeated\": " + jsonRepeats() + "}");
+  }
+  if (read > 2 && shows(view, "CD")) {
+    sections.push_back("{\"tag\": \"CD\", \"offset\": " + jsonOffset(inspection, places.cd) +
+                       ", \"count\": " + std::to_string(CdList.size()) +
+                       ", \"entries\": " + jsonNumbers(CdList) + "}");
+  }
   std::string out = "{\n";
+  out += "  \"version\": " + std::to_string(kSaveJsonVersion) + ",\n";
   out += "  \"size\": " + std::to_string(inspection.size) + ",\n";
+  out += std::string("  \"well_formed\": ") + (malformed ? "false" : "true") + ",\n";
   out += std::string("  \"empty\": ") +
          (inspection.outcome == SaveReadOutcome::kEmpty ? "true" : "false") + ",\n";
-  out += "  \"sections\": [\n";
-  out += "    {\"tag\": \"HS\", \"offset\": " + jsonOffset(inspection, places.hs) +
-         ", \"count\": " + std::to_string(HsList.size()) + ", \"entries\": " + hs + "},\n";
-  out += "    {\"tag\": \"ID\", \"offset\": " + jsonOffset(inspection, places.id) +
-         ", \"count\": " + std::to_string(IdList.size()) + ", \"entries\": " + jsonNumbers(IdList) +
-         "},\n";
-  out += "    {\"tag\": \"CD\", \"offset\": " + jsonOffset(inspection, places.cd) +
-         ", \"count\": " + std::to_string(CdList.size()) + ", \"entries\": " + jsonNumbers(CdList) +
-         "}\n";
-  out += "  ],\n";
-  out += "  \"trailing\": {\"offset\": " + jsonOffset(inspection, places.trailing) +
-         ", \"length\": " + std::to_string(TrailingBytes.size()) + ", \"hex\": \"" +
-         hexOf(bytesAsString(TrailingBytes), "") + "\"}\n";
+  out += "  \"fault\": " + (malformed ? jsonFault(inspection) : std::string("null")) + ",\n";
+  out += "  \"sections\": [";
+  for (size_t i = 0; i < sections.size(); ++i) {
+    out += (i > 0 ? ",\n    " : "\n    ") + sections[i];
+  }
+  out += sections.empty() ? "],\n" : "\n  ],\n";
+  if (malformed || !view.section.empty()) {
+    out += "  \"trailing\": null\n";
+  } else {
+    out += "  \"trailing\": {\"offset\": " + jsonOffset(inspection, places.trailing) +
+           ", \"length\": " + std::to_string(TrailingBytes.size()) + ", \"hex\": \"" +
+           hexOf(bytesAsString(TrailingBytes), "") + "\"}\n";
+  }
   return out + "}\n";
 }

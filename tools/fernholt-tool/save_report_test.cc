@@ -107,6 +107,20 @@ TEST(SaveCheck, TooLargeAndReadErrorHaveTheirLines) {
   EXPECT_EQ(describeSaveFault(readError), "unreadable: read error at offset 40 in the ID section");
 }
 
+TEST(SaveCheck, AWrongCountIsNamedByTheCountThatLetsTheWholeFileRead) {
+  // The ID count says 2. At 3 entries the bytes "CD" and a count of 0 would
+  // read too, but leave bytes over; at 6 the file reads to its end.
+  const std::string ids = words({1, 2, 3}) + "CD" + std::string(2, '\0') + words({0, 9});
+  const std::string save = kNoHs + section("ID", 2, ids) + section("CD", 0, "");
+  const SaveInspection inspection = readSave(save).inspection;
+  EXPECT_EQ(describeSaveProblem(inspection),
+            "malformed save: CD section: wrong tag at offset 20: expected \"CD\", found "
+            "\"\\x03\\x00\" (03 00); the previous count looks wrong: the ID section's count is 2, "
+            "but 6 would fit: it puts the CD tag at offset 36, after which the rest reads as a "
+            "save");
+  EXPECT_EQ(inspection.sectionsRead, 2u);
+}
+
 TEST(SaveShow, TextShowsEverySectionAndTheTrailingBytes) {
   // アリス in Shift-JIS, a name that fills its field, a control byte.
   const std::string save =
@@ -141,30 +155,39 @@ TEST(SaveShow, JsonHasTheDocumentedShape) {
   const ReadSave read = readSave(section("HS", 1, names({"\x83\x41\\\""})) +
                                  section("ID", 2, words({1, static_cast<uint32_t>(-2)})) +
                                  section("CD", 1, words({3})) + "\x7f");
-  EXPECT_EQ(formatSaveJson(read.inspection),
-            "{\n"
-            "  \"size\": 39,\n"
-            "  \"empty\": false,\n"
-            "  \"sections\": [\n"
-            "    {\"tag\": \"HS\", \"offset\": 0, \"count\": 1, \"entries\": [{\"text\": "
-            "\"\xE3\x82\xA2\\\\\\\\\\\"\", \"hex\": \"83415c22\"}]},\n"
-            "    {\"tag\": \"ID\", \"offset\": 14, \"count\": 2, \"entries\": [1, -2]},\n"
-            "    {\"tag\": \"CD\", \"offset\": 28, \"count\": 1, \"entries\": [3]}\n"
-            "  ],\n"
-            "  \"trailing\": {\"offset\": 38, \"length\": 1, \"hex\": \"7f\"}\n"
-            "}\n");
+  EXPECT_EQ(
+      formatSaveJson(read.inspection),
+      "{\n"
+      "  \"version\": 1,\n"
+      "  \"size\": 39,\n"
+      "  \"well_formed\": true,\n"
+      "  \"empty\": false,\n"
+      "  \"fault\": null,\n"
+      "  \"sections\": [\n"
+      "    {\"tag\": \"HS\", \"offset\": 0, \"count\": 1, \"entries\": [{\"text\": "
+      "\"\xE3\x82\xA2\\\\\\\\\\\"\", \"hex\": \"83415c22\"}]},\n"
+      "    {\"tag\": \"ID\", \"offset\": 14, \"count\": 2, \"entries\": [1, -2], \"repeated\": "
+      "[]},\n"
+      "    {\"tag\": \"CD\", \"offset\": 28, \"count\": 1, \"entries\": [3]}\n"
+      "  ],\n"
+      "  \"trailing\": {\"offset\": 38, \"length\": 1, \"hex\": \"7f\"}\n"
+      "}\n");
   const ReadSave empty = readSave("");
-  EXPECT_EQ(formatSaveJson(empty.inspection),
-            "{\n"
-            "  \"size\": 0,\n"
-            "  \"empty\": true,\n"
-            "  \"sections\": [\n"
-            "    {\"tag\": \"HS\", \"offset\": null, \"count\": 0, \"entries\": []},\n"
-            "    {\"tag\": \"ID\", \"offset\": null, \"count\": 0, \"entries\": []},\n"
-            "    {\"tag\": \"CD\", \"offset\": null, \"count\": 0, \"entries\": []}\n"
-            "  ],\n"
-            "  \"trailing\": {\"offset\": null, \"length\": 0, \"hex\": \"\"}\n"
-            "}\n");
+  EXPECT_EQ(
+      formatSaveJson(empty.inspection),
+      "{\n"
+      "  \"version\": 1,\n"
+      "  \"size\": 0,\n"
+      "  \"well_formed\": true,\n"
+      "  \"empty\": true,\n"
+      "  \"fault\": null,\n"
+      "  \"sections\": [\n"
+      "    {\"tag\": \"HS\", \"offset\": null, \"count\": 0, \"entries\": []},\n"
+      "    {\"tag\": \"ID\", \"offset\": null, \"count\": 0, \"entries\": [], \"repeated\": []},\n"
+      "    {\"tag\": \"CD\", \"offset\": null, \"count\": 0, \"entries\": []}\n"
+      "  ],\n"
+      "  \"trailing\": {\"offset\": null, \"length\": 0, \"hex\": \"\"}\n"
+      "}\n");
 }
 
 TEST(SaveInspection, NamesWhatStandsInTheWay) {

@@ -1,0 +1,194 @@
+#include "add_warnings.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "addlist/add_text_stream.h"
+#include "addlist/unscramble.h"
+
+namespace {
+
+bool isBlank(const PieceReport& piece) {
+  return piece.result == PieceResult::kEmpty ||
+         ((piece.result == PieceResult::kNoDigits || piece.result == PieceResult::kNoNumber) &&
+          !isNonBlankWithoutValue(piece));
+}
+
+std::string valuesGiven(const std::vector<const PieceReport*>& pieces) {
+  std::string values;
+  for (const PieceReport* piece : pieces) {
+    if (piece->result != PieceResult::kValue) continue;
+    if (!values.empty()) values += ", ";
+    values += std::to_string(piece->value);
+  }
+  return values.empty() ? "nothing" : values;
+}
+
+// A line of several pieces whose later pieces are more than white space: each
+// piece is converted by itself, so the line does not mean what it shows.
+std::string overlongWarning(const std::vector<const PieceReport*>& pieces,
+                            const std::vector<const AddPiece*>& raw) {
+  size_t bytes = 0;
+  for (const AddPiece* piece : raw) bytes += piece->bytes.size() - (piece->endsLine ? 1 : 0);
+  return "is " + std::to_string(bytes) + " bytes long; the updater reads it in " +
+         std::to_string(pieces.size()) + " pieces of at most " + std::to_string(kAddPieceBytes) +
+         " bytes, each converted by itself, and gets " + valuesGiven(pieces);
+}
+
+std::string pieceWarning(const PieceReport& piece) {
+  std::string text;
+  if (piece.result == PieceResult::kValue) {
+    if (piece.wrapped) {
+      text =
+          piece.digits + " does not fit 32 bits; the updater reads " + std::to_string(piece.value);
+    } else if (!piece.ignored.empty()) {
+      text = "the updater reads " + std::to_string(piece.value);
+    }
+    if (!piece.ignored.empty()) text += " and ignores " + quotedText(piece.ignored) + " after it";
+  } else if (isNonBlankWithoutValue(piece)) {
+    text = "gives nothing: " + whyNothing(piece);
+  }
+  if (piece.cutAtNul) {
+    text += std::string(text.empty() ? "" : "; ") + "a NUL byte ends what is read of it";
+  }
+  return text;
+}
+
+// The warning for one line, given its pieces; "" when it reads as it shows.
+std::string lineWarning(const std::vector<const PieceReport*>& pieces,
+                        const std::vector<const AddPiece*>& raw) {
+  std::vector<const PieceReport*> converted;
+  for (const PieceReport* piece : pieces) {
+    if (piece->result != PieceResult::kModeLine) converted.push_back(piece);
+  }
+  const bool firstLine = converted.size() < pieces.size();
+  const auto laterNonBlank =
+      std::count_if(converted.begin() + (firstLine || converted.empty() ? 0 : 1), converted.end(),
+                    [](const PieceReport* piece) { return !isBlank(*piece); });
+  if (laterNonBlank > 0) return overlongWarning(pieces, raw);
+  return converted.empty() || firstLine ? "" : pieceWarning(*converted.front());
+}
+
+// Takes the pieces in file order and warns of each line once it has ended.
+class AddListWarner {
+ public:
+  void add(const AddPiece& piece, const PieceReport& report) {
+    if (!line_.empty() && line_.front().first.line != piece.line) endLine();
+    anyValue_ = anyValue_ || report.result == PieceResult::kValue;
+    holdsCr_ = holdsCr_ || piece.bytes.find('\r') != std::string::npos;
+    lastLine_ = piece.line;
+    line_.push_back({piece, report});
+  }
+
+  std::vector<AddListWarning> finish(bool stopped, uint64_t stopOffset, uint64_t size) {
+    endLine();
+    if (!anyValue_) warnings_.push_back({0, "the list gives no identifiers"});
+    if (lastLine_ == 1 && holdsCr_) {
+      warnings_.push_back({0,
+                           "it is a single line with CR bytes in it: the updater ends a line "
+                           "only at LF, so CR line ends (as some old editors write them) make "
+                           "the whole list its first line; save it with CR LF or LF line ends"});
+    }
+    if (stopped) {
+      warnings_.push_back({0, "the updater stops reading at the byte 0x1A at offset " +
+                                  std::to_string(stopOffset) + "; the " +
+                                  std::to_string(size - stopOffset) +
+                                  " bytes from there on are not read"});
+    }
+    return std::move(warnings_);
+  }
+
+ private:
+  void endLine() {
+    if (line_.empty()) return;
+    std::vector<const PieceReport*> reports;
+    std::vector<const AddPiece*> pieces;
+    for (const auto& entry : line_) {
+      pieces.push_back(&entry.first);
+      reports.push_back(&entry.second);
+    }
+    const std::string text = lineWarning(reports, pieces);
+    if (!text.empty()) warnings_.push_back({line_.front().first.line, text});
+    line_.clear();
+  }
+
+  std::vector<std::pair<AddPiece, PieceReport>> line_;  // the pieces of the line being read
+  std::vector<AddListWarning> warnings_;
+  bool anyValue_ = false;
+  bool holdsCr_ = false;
+  size_t lastLine_ = 0;
+};
+
+// Where the first byte 0x1A is, at which the updater's reading stops, and the
+// file's size; from the file's start.
+bool findStop(FILE* file, bool* stopped, uint64_t* stopOffset, uint64_t* size) {
+  std::rewind(file);
+  std::vector<char> block(size_t{1} << 16);
+  *stopped = false;
+  *size = 0;
+  size_t got;
+  while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) {
+    const void* stop = *stopped ? nullptr : std::memchr(block.data(), 0x1A, got);
+    if (stop) {
+      *stopped = true;
+      *stopOffset = *size + static_cast<uint64_t>(static_cast<const char*>(stop) - block.data());
+    }
+    *size += got;
+  }
+  return !std::ferror(file);
+}
+
+}  // namespace
+
+std::vector<AddListWarning> addListWarnings(const AddListReport& report) {
+  AddListWarner warner;
+  for (const PieceReport& piece : report.pieces) warner.add(report.file.pieces[piece.index], piece);
+  return warner.finish(report.file.stopped, report.file.stopOffset, report.file.size);
+}
+
+bool addListStreamWarnings(FILE* file, std::vector<AddListWarning>* warnings,
+                           std::string* problem) {
+  std::rewind(file);
+  AddTextStream stream;
+  openAddTextStream(&stream, file);
+  AddListWarner warner;
+  AddLineMode mode = AddLineMode::kPlain;
+  const char* bytes = nullptr;
+  size_t length = 0;
+  AddPiece piece;
+  piece.line = 1;
+  piece.part = 1;
+  char line[kAddLineBufferBytes];
+  // The updater's pieces and conversion (readAddLine), one piece at a time.
+  for (size_t index = 0; nextAddPiece(&stream, &bytes, &length); ++index) {
+    piece.bytes.assign(bytes, length);
+    piece.endsLine = length > 0 && bytes[length - 1] == '\n';
+    std::memcpy(line, bytes, length);
+    line[length] = '\0';
+    if (index == 0) {
+      mode = addModeOfFirstLine(line);
+    } else if (mode == AddLineMode::kScrambled) {
+      unscrambleLine(line);
+    }
+    warner.add(piece, reportOfPiece(index, piece, line, index > 0));
+    piece.part = piece.endsLine ? 1 : piece.part + 1;
+    piece.line += piece.endsLine ? 1 : 0;
+  }
+  bool stopped = false;
+  uint64_t stopOffset = 0;
+  uint64_t size = 0;
+  if (stream.readError || !findStop(file, &stopped, &stopOffset, &size)) {
+    *problem = "cannot be read";
+    return false;
+  }
+  *warnings = warner.finish(stopped, stopOffset, size);
+  return true;
+}
+
+std::string formatAddListWarning(const AddListWarning& warning, const std::string& name,
+                                 bool strict) {
+  std::string out = "fernholt-tool: " + name + ": ";
+  if (warning.line > 0) out += "line " + std::to_string(warning.line) + ": ";
+  return out + (strict ? "error: " : "warning: ") + warning.text + "\n";
+}
