@@ -68,7 +68,7 @@ mkdir -p "$work"
 "$bench_bin/make_bench_inputs" addtxt "$work/Add.txt" "$added"
 peak_kib() {  # COMMAND...: the run's maximum resident set size in KiB
   cp "$work/pristine.sav" "$work/GlobalData.sav"
-  rm -f "$work/GlobalData.sav.bak"
+  rm -f "$work/GlobalData.bak"
   /usr/bin/time -v "$@" 2>"$work/time.txt" >/dev/null || { cat "$work/time.txt" >&2; exit 1; }
   sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$work/time.txt"
 }

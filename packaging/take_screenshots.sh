@@ -109,8 +109,8 @@ shoot 完了 "$images/completed-box.png"
 # The box is only worth showing if the run really did its work.
 [ "$(stat -c %s "$save_dir/GlobalData.sav")" -eq $((empty_save_bytes + 4 * identifiers)) ] ||
   fail "the save did not grow by $identifiers identifiers"
-[ "$(stat -c %s "$save_dir/GlobalData.sav.bak")" -eq "$empty_save_bytes" ] ||
-  fail "GlobalData.sav.bak is not the previous save"
+[ "$(stat -c %s "$save_dir/GlobalData.bak")" -eq "$empty_save_bytes" ] ||
+  fail "GlobalData.bak is not the previous save"
 
 # 2. No registry entry: the game counts as not installed.
 wine reg delete 'HKCU\Software\VORLANE' /f >/dev/null

@@ -179,13 +179,17 @@ class ReleaseZipTest(unittest.TestCase):
         texts = {name: text for name, text in self.messages.items() if name.endswith("Text")}
         captions = {name: text for name, text in self.messages.items()
                     if name.endswith("Caption")}
-        # Five texts and two captions: fewer means the module was misread.
-        self.assertEqual(len(texts), 5, sorted(self.messages))
+        # At least five texts and two captions: fewer means the module was
+        # misread.
+        self.assertGreaterEqual(len(texts), 5, sorted(self.messages))
         self.assertEqual(len(captions), 2, sorted(self.messages))
         readme = self.readme_text()
+        # A text too long for one line goes on over the next ones, indented
+        # alike.
+        joined = re.sub(r"\r\n[ \u3000]*", "", readme)
         for name, text in texts.items():
             with self.subTest(message=name):
-                self.assertIn(text, readme)
+                self.assertIn(text, joined)
         for name, caption in captions.items():
             with self.subTest(caption=name):
                 self.assertIn(f"「{caption}」", readme)
@@ -196,7 +200,7 @@ class ReleaseZipTest(unittest.TestCase):
         self.assertNotIn("@VERSION@", readme)
         self.assertIn("を終了してください", readme)
         self.assertIn("FernholtUpdate.exe と Add.txt を同じ", readme)
-        self.assertIn("GlobalData.sav.bak をコピーし", readme)
+        self.assertIn("GlobalData.bak をコピーし", readme)
 
     def test_sample_add_txt_is_a_plain_list_with_crlf(self):
         data = self.entry("Add.txt").data

@@ -72,11 +72,9 @@ size_t takeShortLine(const char* line, AddLineMode mode, char* scratch) {
   return lineFeed + 1;
 }
 
-}  // namespace
-
-void readAddListStream(FILE* file) {
-  AddTextStream stream;
-  openAddTextStream(&stream, file);
+// readAddListStream's reading, from an opened stream, which tells of a read
+// error.
+void readListPieces(AddTextStream& stream) {
   char line[kAddLineBufferBytes + kAddPieceSlackBytes] = {};  // slack read, never garbage
   // The first line only decides the mode; it is never unscrambled or converted.
   if (!readAddLine(&stream, line, AddLineMode::kPlain)) return;
@@ -116,10 +114,22 @@ void readAddListStream(FILE* file) {
   }
 }
 
-bool loadAddListFile(const char* path) {
+}  // namespace
+
+bool readAddListStream(FILE* file) {
+  const size_t before = AddList.size();
+  AddTextStream stream;
+  openAddTextStream(&stream, file);
+  readListPieces(stream);
+  if (!stream.readError) return true;
+  AddList.resize(before);
+  return false;
+}
+
+AddListLoad loadAddListFile(const char* path) {
   FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
-  readAddListStream(file);
+  if (!file) return AddListLoad::kNotOpened;
+  const bool whole = readAddListStream(file);
   std::fclose(file);
-  return true;
+  return whole ? AddListLoad::kLoaded : AddListLoad::kReadError;
 }

@@ -26,15 +26,22 @@ AddLineMode addModeOfFirstLine(const char* firstLine);
 bool readAddLine(AddTextStream* stream, char* line, AddLineMode mode);
 
 // Reads an open list to its end into AddList: the first line decides the
-// mode and is never converted.
-void readAddListStream(FILE* file);
+// mode and is never converted. False when a read error ended it early; a
+// list that cannot be read to its end then adds nothing, since a part of it
+// would pass for the whole.
+bool readAddListStream(FILE* file);
 
-// Opens path (binary, shared), reads it into AddList and closes it. False
-// only when the file cannot be opened.
-bool loadAddListFile(const char* path);
+enum class AddListLoad {
+  kLoaded,
+  kNotOpened,
+  kReadError,  // the file broke off partway; AddList is as it was before
+};
+
+// Opens path (binary, shared), reads it into AddList and closes it.
+AddListLoad loadAddListFile(const char* path);
 
 // Finds Add.txt in the current directory and reads it; tells the user and
-// returns false when it is missing. Platform-specific.
+// returns false when it is missing or cannot be read. Platform-specific.
 bool loadAddList();
 
 #endif  // FERNHOLT_ADDLIST_ADD_LIST_H_

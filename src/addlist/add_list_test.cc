@@ -1,7 +1,10 @@
 #include "addlist/add_list.h"
 
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/types.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,9 +37,9 @@ TEST(AddList, PlainListTakesOneValuePerLine) {
   ASSERT_FALSE(folder.empty());
   ASSERT_TRUE(writeFileBytes(folder + "/Add.txt", bytesOf("[Add]\r\n100\r\n-3\r\n  42abc")));
   AddList.clear();
-  EXPECT_TRUE(loadAddListFile((folder + "/Add.txt").c_str()));
+  EXPECT_EQ(loadAddListFile((folder + "/Add.txt").c_str()), AddListLoad::kLoaded);
   EXPECT_EQ(AddList, (Values{100, -3, 42}));
-  EXPECT_FALSE(loadAddListFile((folder + "/missing.txt").c_str()));
+  EXPECT_EQ(loadAddListFile((folder + "/missing.txt").c_str()), AddListLoad::kNotOpened);
   removeTree(folder);
 }
 
@@ -114,5 +117,45 @@ TEST(AddList, LongLinesAreReadAndConvertedInPiecesOf255Bytes) {
   const std::string firstPiece = scrambled(std::string(255, '0'));
   EXPECT_EQ(addListOf("x\n" + firstPiece + scrambled("42\n")), (Values{0, 42}));
 }
+
+// A stream that gives its bytes and then fails, as a file on a failing disk
+// or a dropped network share does. Made with glibc's fopencookie: the
+// Windows build of these tests has no such stream.
+#if defined(__GLIBC__)
+struct BreakingSource {
+  std::string bytes;
+  size_t at = 0;
+};
+
+ssize_t readThenBreak(void* cookie, char* out, size_t size) {
+  auto* source = static_cast<BreakingSource*>(cookie);
+  if (source->at == source->bytes.size()) return -1;
+  const size_t count = std::min(size, source->bytes.size() - source->at);
+  source->bytes.copy(out, count, source->at);
+  source->at += count;
+  return static_cast<ssize_t>(count);
+}
+
+TEST(AddList, ListThatBreaksOffAddsNothing) {
+  // Past the reader's first block of 64 KiB, so that values were taken
+  // before the error shows; and a list that breaks before its first line.
+  std::string longList = "[Add]\n";
+  while (longList.size() < 100000) longList += "12345\n";
+  for (const std::string& text : {longList, std::string()}) {
+    SCOPED_TRACE(text.size());
+    BreakingSource source{text};
+    FILE* stream = fopencookie(&source, "rb", {readThenBreak, nullptr, nullptr, nullptr});
+    ASSERT_NE(stream, nullptr);
+    AddList = {7};
+    EXPECT_FALSE(readAddListStream(stream));
+    std::fclose(stream);
+    EXPECT_EQ(AddList, Values{7});
+  }
+  // The same list read to its end adds every value.
+  AddList.clear();
+  EXPECT_TRUE(readAddListStream(streamWithBytes(bytesOf(longList)).get()));
+  EXPECT_EQ(AddList.size(), (longList.size() - 6) / 6);
+}
+#endif  // __GLIBC__
 
 }  // namespace

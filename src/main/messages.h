@@ -12,5 +12,10 @@ extern const char kCompletedCaption[];
 extern const char kSaveUnreadableText[];
 extern const char kSaveNotStoredText[];
 extern const char kAddTxtMissingText[];
+extern const char kSaveInUseText[];
+extern const char kSaveReadOnlyText[];
+extern const char kDiskFullText[];
+extern const char kAddTxtUnreadableText[];
+extern const char kAlreadyRunningText[];
 
 #endif  // FERNHOLT_MAIN_MESSAGES_H_

@@ -21,6 +21,26 @@ void appendAddListToIdList() {
   std::copy(AddList.begin(), AddList.end(), IdList.begin() + static_cast<std::ptrdiff_t>(loaded));
 }
 
+namespace {
+
+UpdateOutcome outcomeOfStore(SaveStoreResult stored) {
+  switch (stored) {
+    case SaveStoreResult::kStored:
+      return UpdateOutcome::kCompleted;
+    case SaveStoreResult::kInUse:
+      return UpdateOutcome::kSaveInUse;
+    case SaveStoreResult::kReadOnly:
+      return UpdateOutcome::kSaveReadOnly;
+    case SaveStoreResult::kDiskFull:
+      return UpdateOutcome::kDiskFull;
+    case SaveStoreResult::kFailed:
+      break;
+  }
+  return UpdateOutcome::kSaveNotStored;
+}
+
+}  // namespace
+
 UpdateOutcome updateSaveWithAddList(const std::string& savePath) {
   // The list's spare capacity is returned before the save is loaded, when
   // little else is held.
@@ -38,14 +58,20 @@ UpdateOutcome updateSaveWithAddList(const std::string& savePath) {
       outcome = UpdateOutcome::kSaveUnreadable;
       break;
     case SaveLoadResult::kInUse:
+      outcome = UpdateOutcome::kSaveInUse;
+      break;
     case SaveLoadResult::kNotAFile:
       outcome = UpdateOutcome::kSaveNotStored;
       break;
     case SaveLoadResult::kLoaded:
     case SaveLoadResult::kAbsent:
+      if (AddList.empty()) {
+        outcome = UpdateOutcome::kCompleted;  // nothing to add: no file changes
+        break;
+      }
       try {
         appendAddListToIdList();
-        outcome = storeSave(savePath) ? UpdateOutcome::kCompleted : UpdateOutcome::kSaveNotStored;
+        outcome = outcomeOfStore(storeSave(savePath));
       } catch (const std::bad_alloc&) {
         outcome = UpdateOutcome::kSaveNotStored;  // nothing was written
       } catch (const std::length_error&) {

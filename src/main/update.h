@@ -9,6 +9,9 @@ enum class UpdateOutcome {
   kCompleted,       // the save now holds the appended identifiers
   kSaveUnreadable,  // the save was not understood; it was left as it was
   kSaveNotStored,   // the new save could not be put in place; the old one stands
+  kSaveInUse,       // as kSaveNotStored: another program kept the save
+  kSaveReadOnly,    // as kSaveNotStored: the save is marked read-only
+  kDiskFull,        // as kSaveNotStored: no room for the new save
 };
 
 // Appends AddList at the end of IdList, in list order, duplicates included.
@@ -16,7 +19,8 @@ void appendAddListToIdList();
 
 // With AddList already read: locks the save, loads it, appends AddList and
 // stores it back crash-safely, then unlocks. A save that is not understood
-// is never written.
+// is never written, and neither is any file when AddList is empty: the
+// backup of the last real update stays the player's undo.
 UpdateOutcome updateSaveWithAddList(const std::string& savePath);
 
 #endif  // FERNHOLT_MAIN_UPDATE_H_

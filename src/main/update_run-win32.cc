@@ -8,6 +8,7 @@
 #include "main/dll_search.h"
 #include "main/install_dir.h"
 #include "main/messages.h"
+#include "main/single_run.h"
 #include "main/update.h"
 
 namespace {
@@ -20,6 +21,11 @@ void showMessage(const char* text, const char* caption) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   restrictDllSearchToSystemFolder();
+  // Held from here until the process exits, after its last box is closed.
+  if (!claimSingleRun()) {
+    showMessage(kAlreadyRunningText, kErrorCaption);
+    return 0;
+  }
 
   char installDir[kPathBufferBytes];
   const bool installed = queryInstallDir("Software\\VORLANE\\Fernholt\\", "INSTALLDIR", installDir);
@@ -48,6 +54,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       break;
     case UpdateOutcome::kSaveNotStored:
       showMessage(kSaveNotStoredText, kErrorCaption);
+      break;
+    case UpdateOutcome::kSaveInUse:
+      showMessage(kSaveInUseText, kErrorCaption);
+      break;
+    case UpdateOutcome::kSaveReadOnly:
+      showMessage(kSaveReadOnlyText, kErrorCaption);
+      break;
+    case UpdateOutcome::kDiskFull:
+      showMessage(kDiskFullText, kErrorCaption);
       break;
   }
   return 0;

@@ -57,6 +57,29 @@ TEST_F(UpdateTest, AppendsTheAddListAndLeavesTheOtherSectionsByteIdentical) {
   EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
 }
 
+TEST_F(UpdateTest, ListThatGivesNothingChangesNoFile) {
+  const Bytes before = saveWithIds(10, kIdEntries);
+  ASSERT_TRUE(writeFileBytes(savePath_, before));
+  ASSERT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kCompleted);
+  const Bytes once = readFileBytes(savePath_);
+  const FileIdentity saved = fileIdentity(savePath_);
+  ASSERT_NE(saved.index, 0u);
+
+  // The backup of the real run above is the undo point that must stay.
+  AddList.clear();
+  clearSaveLists();
+  EXPECT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kCompleted);
+  EXPECT_EQ(readFileBytes(savePath_), once);
+  EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), before);
+  EXPECT_TRUE(fileIdentity(savePath_) == saved) << "the save was rewritten";
+
+  // Nor is a save made where there was none.
+  removeTree(folder_);
+  ASSERT_TRUE(makeFolder(folder_));
+  EXPECT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kCompleted);
+  EXPECT_FALSE(pathExists(savePath_));
+}
+
 TEST_F(UpdateTest, MissingSaveIsMadeFromTheAddListAlone) {
   ASSERT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kCompleted);
   EXPECT_EQ(readFileBytes(savePath_),
@@ -81,7 +104,7 @@ TEST_F(UpdateTest, SaveThatCannotBeReplacedIsReportedNotStored) {
   const Bytes before = saveWithIds(10, kIdEntries);
   ASSERT_TRUE(writeFileBytes(savePath_, before));
   ASSERT_TRUE(makeReadOnly(savePath_));
-  EXPECT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kSaveNotStored);
+  EXPECT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kSaveReadOnly);
   EXPECT_EQ(readFileBytes(savePath_), before);
   EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
 }

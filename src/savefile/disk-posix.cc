@@ -1,8 +1,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +13,32 @@
 #include "savefile/disk.h"
 
 namespace {
+
+DiskFault faultOfErrno(int error) {
+  switch (error) {
+    case EBUSY:
+    case ETXTBSY:
+      return DiskFault::kBusy;
+    case EROFS:
+      return DiskFault::kReadOnly;
+    case ENOSPC:
+    case EDQUOT:
+      return DiskFault::kDiskFull;
+    case ENOENT:
+    case ENOTDIR:
+      return DiskFault::kNotFound;
+    default:
+      // EACCES and EPERM are permissions, which no wait mends; nothing here
+      // holds a file the way Windows sharing does.
+      return DiskFault::kFailed;
+  }
+}
+
+// Records why the call just made failed; returns false.
+bool failed() {
+  LastDiskFault = faultOfErrno(errno);
+  return false;
+}
 
 std::string parentFolder(const char* path) {
   const char* slash = std::strrchr(path, '/');
@@ -45,27 +74,36 @@ bool writeAll(int fd, const char* bytes, size_t length) {
 FILE* openForReading(const char* path, OpenForReadResult* result) {
   struct stat info;
   if (::stat(path, &info) != 0) {
+    failed();
     *result = errno == ENOENT || errno == ENOTDIR ? OpenForReadResult::kNotFound
                                                   : OpenForReadResult::kFailed;
     return nullptr;
   }
   if (!S_ISREG(info.st_mode)) {
+    LastDiskFault = DiskFault::kFailed;
     *result = OpenForReadResult::kNotAFile;
     return nullptr;
   }
   FILE* stream = std::fopen(path, "rb");
+  if (!stream) failed();
   *result = stream ? OpenForReadResult::kOpened : OpenForReadResult::kFailed;
   return stream;
 }
 
 ReplaceCheck checkReplaceable(const char* path) {
   struct stat info;
-  if (::lstat(path, &info) != 0)
+  // Through a symbolic link: its target is what is replaced.
+  if (::stat(path, &info) != 0) {
+    failed();
     return errno == ENOENT ? ReplaceCheck::kAbsent : ReplaceCheck::kNotAFile;
+  }
   if (!S_ISREG(info.st_mode)) return ReplaceCheck::kNotAFile;
   // No write bit for anyone: the player marked it read-only. Root could write
   // it anyway, so the bits are read rather than access() asked.
-  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return ReplaceCheck::kReadOnly;
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    LastDiskFault = DiskFault::kReadOnly;
+    return ReplaceCheck::kReadOnly;
+  }
   return ReplaceCheck::kReplaceable;
 }
 
@@ -73,24 +111,34 @@ FILE* createForWriting(const char* path) {
   // A stale file left by a killed run is replaced, even if it is read-only.
   ::unlink(path);
   const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    failed();
+    return nullptr;
+  }
   FILE* stream = ::fdopen(fd, "wb");
-  if (!stream) ::close(fd);
+  if (!stream) {
+    failed();
+    ::close(fd);
+  }
+  errno = 0;  // a write error is read from errno when the stream is closed
   return stream;
 }
 
 bool flushToDiskAndClose(FILE* stream) {
   bool ok = std::fflush(stream) == 0 && !std::ferror(stream);
-  ok = ::fsync(::fileno(stream)) == 0 && ok;
-  ok = std::fclose(stream) == 0 && ok;
+  if (!ok) failed();
+  if (ok && ::fsync(::fileno(stream)) != 0) ok = failed();
+  if (std::fclose(stream) != 0 && ok) ok = failed();
   return ok;
 }
 
-bool copyFileReplacing(const char* from, const char* to) {
+// Copies from to to and syncs it. True only when to holds every byte.
+static bool copyAndSync(const char* from, const char* to) {
   const int in = ::open(from, O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
+  if (in < 0) return failed();
   const int out = ::open(to, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out < 0) {
+    failed();
     ::close(in);
     return false;
   }
@@ -100,35 +148,67 @@ bool copyFileReplacing(const char* from, const char* to) {
     const ssize_t got = ::read(in, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
-      ok = got == 0;
+      ok = got == 0 || failed();
       break;
     }
     if (!writeAll(out, buffer.data(), static_cast<size_t>(got))) {
-      ok = false;
+      ok = failed();
       break;
     }
   }
-  ok = ::fsync(out) == 0 && ok;
-  ok = ::close(out) == 0 && ok;
+  if (ok && ::fsync(out) != 0) ok = failed();
+  if (::close(out) != 0 && ok) ok = failed();
   ::close(in);
   return ok;
 }
 
+bool copyFileFlushed(const char* from, const char* to) {
+  if (copyAndSync(from, to)) return true;
+  const DiskFault fault = LastDiskFault;
+  ::unlink(to);
+  LastDiskFault = fault;
+  return false;
+}
+
+bool linkFile(const char* existing, const char* newName) {
+  // AT_SYMLINK_FOLLOW: a link to the file a symbolic link names, not to the
+  // symbolic link itself.
+  if (::linkat(AT_FDCWD, existing, AT_FDCWD, newName, AT_SYMLINK_FOLLOW) == 0) return true;
+  const int error = errno;
+  const bool noLinks = error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP ||
+                       error == EOPNOTSUPP;
+  LastDiskFault = noLinks ? DiskFault::kNoLinks : faultOfErrno(error);
+  return false;
+}
+
+bool copyFileAttributes(const char* from, const char* to) {
+  struct stat info;
+  if (::stat(from, &info) != 0) return failed();
+  return ::chmod(to, info.st_mode & 07777) == 0 || failed();
+}
+
+std::string replaceTargetOf(const std::string& path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  // A rename over the link would replace the link itself.
+  char target[PATH_MAX];
+  if (!::realpath(path.c_str(), target)) return path;
+  return target;
+}
+
 bool renameReplacing(const char* from, const char* to) {
-  if (::rename(from, to) != 0) return false;
+  if (::rename(from, to) != 0) return failed();
   syncFolderOf(to);  // the rename has happened; a failed sync cannot undo it
   return true;
 }
 
-FileStamp fileStamp(const char* path) {
-  FileStamp stamp;
-  struct stat info;
-  if (::stat(path, &info) != 0) return stamp;
-  stamp.exists = true;
-  stamp.size = static_cast<uint64_t>(info.st_size);
-  stamp.modified = static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u +
-                   static_cast<uint64_t>(info.st_mtim.tv_nsec);
-  return stamp;
-}
-
 void removeFileQuietly(const char* path) { ::unlink(path); }
+
+bool removeFile(const char* path) { return ::unlink(path) == 0 || errno == ENOENT || failed(); }
+
+void pauseMilliseconds(unsigned milliseconds) {
+  timespec pause = {static_cast<time_t>(milliseconds / 1000),
+                    static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  }
+}

@@ -2,11 +2,17 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
+
 #include "savefile/disk.h"
 
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The attributes a new save takes over from the old one.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
 bool isSharingError(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
@@ -16,16 +22,78 @@ bool isNotFoundError(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
+DiskFault faultOfError(DWORD error) {
+  switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return DiskFault::kBusy;
+    case ERROR_ACCESS_DENIED:
+      return DiskFault::kDenied;
+    case ERROR_WRITE_PROTECT:
+      return DiskFault::kReadOnly;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return DiskFault::kDiskFull;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return DiskFault::kNotFound;
+    default:
+      return DiskFault::kFailed;
+  }
+}
+
+// Records why the platform call just made failed; returns false.
+bool failed() {
+  LastDiskFault = faultOfError(GetLastError());
+  return false;
+}
+
+// The C runtime's view of a failed stream write.
+DiskFault faultOfErrno(int error) {
+  return error == ENOSPC   ? DiskFault::kDiskFull
+         : error == EACCES ? DiskFault::kDenied
+                           : DiskFault::kFailed;
+}
+
 // Wraps a handle in a stdio stream that owns it.
 FILE* streamOverHandle(HANDLE handle, int flags, const char* mode) {
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
   if (fd < 0) {
     CloseHandle(handle);
+    LastDiskFault = DiskFault::kFailed;
     return nullptr;
   }
   FILE* stream = _fdopen(fd, mode);
-  if (!stream) _close(fd);
+  if (!stream) {
+    _close(fd);
+    LastDiskFault = DiskFault::kFailed;
+  }
   return stream;
+}
+
+bool flushFile(const char* path) {
+  const HANDLE file =
+      CreateFileA(path, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return failed();
+  const bool flushed = FlushFileBuffers(file) || failed();
+  CloseHandle(file);
+  return flushed;
+}
+
+// Why a stream write failed. The C runtime gives no errno for a write cut
+// short, as a disk that fills partway through one does; one byte more, to a
+// file that is thrown away anyway, makes the platform say why.
+DiskFault faultOfFailedStream(HANDLE handle) {
+  const DiskFault fault = faultOfErrno(errno);
+  if (fault != DiskFault::kFailed || handle == INVALID_HANDLE_VALUE) return fault;
+  const LARGE_INTEGER none = {};
+  const char zero = 0;
+  DWORD wrote = 0;
+  if (SetFilePointerEx(handle, none, nullptr, FILE_END) &&
+      !WriteFile(handle, &zero, 1, &wrote, nullptr)) {
+    return faultOfError(GetLastError());
+  }
+  return fault;
 }
 
 }  // namespace
@@ -34,6 +102,7 @@ FILE* openForReading(const char* path, OpenForReadResult* result) {
   const DWORD attributes = GetFileAttributesA(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
+    LastDiskFault = faultOfError(error);
     // A file held without sharing still has attributes; only a missing one
     // (or a missing folder) lands here as not found.
     *result = isNotFoundError(error)  ? OpenForReadResult::kNotFound
@@ -42,6 +111,7 @@ FILE* openForReading(const char* path, OpenForReadResult* result) {
     return nullptr;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    LastDiskFault = DiskFault::kFailed;
     *result = OpenForReadResult::kNotAFile;
     return nullptr;
   }
@@ -49,6 +119,7 @@ FILE* openForReading(const char* path, OpenForReadResult* result) {
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
+    LastDiskFault = faultOfError(error);
     *result = isNotFoundError(error)  ? OpenForReadResult::kNotFound
               : isSharingError(error) ? OpenForReadResult::kInUse
                                       : OpenForReadResult::kFailed;
@@ -63,60 +134,134 @@ ReplaceCheck checkReplaceable(const char* path) {
   const DWORD attributes = GetFileAttributesA(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
+    LastDiskFault = faultOfError(error);
     if (isNotFoundError(error)) return ReplaceCheck::kAbsent;
     return isSharingError(error) ? ReplaceCheck::kInUse : ReplaceCheck::kNotAFile;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ReplaceCheck::kNotAFile;
   // Windows refuses to rename over a read-only file, but Wine run by root
   // does not: ask the attribute so that both refuse.
-  if (attributes & FILE_ATTRIBUTE_READONLY) return ReplaceCheck::kReadOnly;
+  if (attributes & FILE_ATTRIBUTE_READONLY) {
+    LastDiskFault = DiskFault::kReadOnly;
+    return ReplaceCheck::kReadOnly;
+  }
   // The rename needs write and delete access; a process that holds the file
   // without sharing them (the game, still running) makes it fail.
   const HANDLE probe = CreateFileA(path, GENERIC_WRITE | DELETE, kShareAll, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe == INVALID_HANDLE_VALUE) {
-    return isSharingError(GetLastError()) ? ReplaceCheck::kInUse : ReplaceCheck::kReadOnly;
+    const DWORD error = GetLastError();
+    LastDiskFault = faultOfError(error);
+    // Access denied is either a hold (a file being deleted) or a permission;
+    // the caller retries both and then tells them apart by what it saw.
+    return isSharingError(error) || error == ERROR_ACCESS_DENIED ? ReplaceCheck::kInUse
+                                                                 : ReplaceCheck::kReadOnly;
   }
   CloseHandle(probe);
   return ReplaceCheck::kReplaceable;
 }
 
 FILE* createForWriting(const char* path) {
-  // A stale file left by a killed run is reused, even if marked read-only.
+  // A stale file left by a killed run is reused, even if marked read-only
+  // or hidden (CREATE_ALWAYS refuses a hidden file otherwise).
   SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
   const HANDLE handle =
       CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  if (handle == INVALID_HANDLE_VALUE) {
+    failed();
+    return nullptr;
+  }
+  errno = 0;  // a write error is read from errno when the stream is closed
   return streamOverHandle(handle, _O_WRONLY | _O_BINARY, "wb");
 }
 
 bool flushToDiskAndClose(FILE* stream) {
-  bool ok = fflush(stream) == 0 && !ferror(stream);
   const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-  ok = handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) && ok;
-  ok = fclose(stream) == 0 && ok;
+  bool ok = fflush(stream) == 0 && !ferror(stream);
+  if (!ok) LastDiskFault = faultOfFailedStream(handle);
+  if (ok && (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle))) ok = failed();
+  if (fclose(stream) != 0 && ok) {
+    LastDiskFault = faultOfErrno(errno);
+    ok = false;
+  }
   return ok;
 }
 
-bool copyFileReplacing(const char* from, const char* to) {
-  // The backup is ours to replace, even if someone marked it read-only.
+bool copyFileFlushed(const char* from, const char* to) {
   SetFileAttributesA(to, FILE_ATTRIBUTE_NORMAL);
-  return CopyFileA(from, to, FALSE) != 0;
+  // CopyFileA writes through the cache; the flush makes the copy whole on
+  // the disk before anything is renamed over it.
+  if (!CopyFileA(from, to, FALSE)) {
+    const DWORD error = GetLastError();
+    // Wine's CopyFileA leaves what it managed to copy on a full disk.
+    SetFileAttributesA(to, FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(to);
+    LastDiskFault = faultOfError(error);
+    return false;
+  }
+  if (flushFile(to)) return true;
+  const DiskFault fault = LastDiskFault;
+  DeleteFileA(to);
+  LastDiskFault = fault;
+  return false;
+}
+
+bool linkFile(const char* existing, const char* newName) {
+  if (CreateHardLinkA(newName, existing, nullptr)) return true;
+  const DWORD error = GetLastError();
+  // FAT32, exFAT and many network shares have no links; a file at its link
+  // limit is as good as none.
+  const bool noLinks = error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
+                       error == ERROR_NOT_SAME_DEVICE || error == ERROR_TOO_MANY_LINKS ||
+                       error == ERROR_INVALID_PARAMETER;
+  LastDiskFault = noLinks ? DiskFault::kNoLinks : faultOfError(error);
+  return false;
+}
+
+bool copyFileAttributes(const char* from, const char* to) {
+  const DWORD attributes = GetFileAttributesA(from);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return failed();
+  const DWORD kept = attributes & kKeptAttributes;
+  return SetFileAttributesA(to, kept ? kept : FILE_ATTRIBUTE_NORMAL) || failed();
+}
+
+std::string replaceTargetOf(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return path;
+  }
+  // A symbolic link: MoveFileExA over it would replace the link itself.
+  const HANDLE file = CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return path;
+  char target[MAX_PATH + 8];
+  const DWORD length = GetFinalPathNameByHandleA(file, target, sizeof target,
+                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  CloseHandle(file);
+  if (length == 0 || length >= sizeof target) return path;
+  // "\\?\C:\..." or "\\?\UNC\server\share\...": the short forms are what
+  // the rest of the program handles.
+  std::string final(target, length);
+  if (final.compare(0, 8, "\\\\?\\UNC\\") == 0) return "\\\\" + final.substr(8);
+  if (final.compare(0, 4, "\\\\?\\") == 0) return final.substr(4);
+  return final;
 }
 
 bool renameReplacing(const char* from, const char* to) {
-  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-}
-
-FileStamp fileStamp(const char* path) {
-  FileStamp stamp;
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return stamp;
-  stamp.exists = true;
-  stamp.size = uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
-  stamp.modified =
-      uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32 | data.ftLastWriteTime.dwLowDateTime;
-  return stamp;
+  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 || failed();
 }
 
 void removeFileQuietly(const char* path) { DeleteFileA(path); }
+
+bool removeFile(const char* path) {
+  if (DeleteFileA(path)) return true;
+  if (isNotFoundError(GetLastError())) return true;
+  // A leftover someone marked read-only is still ours to remove.
+  if (GetLastError() == ERROR_ACCESS_DENIED && SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL) &&
+      DeleteFileA(path)) {
+    return true;
+  }
+  return failed();
+}
+
+void pauseMilliseconds(unsigned milliseconds) { Sleep(milliseconds); }

@@ -3,8 +3,22 @@
 #ifndef FERNHOLT_SAVEFILE_DISK_H_
 #define FERNHOLT_SAVEFILE_DISK_H_
 
-#include <cstdint>
 #include <cstdio>
+#include <string>
+
+// Why the last disk call below failed, in the terms the store acts on. Every
+// call that fails sets it; a call that succeeds may leave it as it was.
+enum class DiskFault {
+  kNone,
+  kBusy,      // a sharing or lock violation: another program holds the file
+  kDenied,    // access denied: a permission, or a hold Windows reports so
+  kReadOnly,  // the file or the medium is write-protected
+  kDiskFull,
+  kNotFound,
+  kNoLinks,  // this file system cannot hard-link the file
+  kFailed,   // any other reason
+};
+extern DiskFault LastDiskFault;
 
 enum class OpenForReadResult {
   kOpened,
@@ -36,25 +50,34 @@ FILE* createForWriting(const char* path);
 // it. True only when every step succeeded; the stream is closed either way.
 bool flushToDiskAndClose(FILE* stream);
 
-// Copies from to to, replacing to. True only when to holds every byte.
-bool copyFileReplacing(const char* from, const char* to);
+// Copies from to a new file to and flushes it to the disk. True only when to
+// holds every byte; a copy cut short is removed.
+bool copyFileFlushed(const char* from, const char* to);
+
+// Gives the file at existing the further name newName, which must not exist
+// (CreateHardLinkA, link()). kNoLinks when the file system has no links.
+bool linkFile(const char* existing, const char* newName);
+
+// Gives to the attributes of from that the player set or the system keeps:
+// hidden, system and archive on Windows, the permission bits elsewhere.
+bool copyFileAttributes(const char* from, const char* to);
+
+// The path a rename must land on to replace the file at path: the path
+// itself, or for a symbolic link the file it points to, so that the link
+// stays.
+std::string replaceTargetOf(const std::string& path);
 
 // Renames from to to in one step, replacing to, and writes the change through
 // to the disk.
 bool renameReplacing(const char* from, const char* to);
 
-// What a file looked like: enough to tell whether a failed step changed it.
-struct FileStamp {
-  bool exists = false;
-  uint64_t size = 0;
-  uint64_t modified = 0;  // platform units; only compared
-};
-FileStamp fileStamp(const char* path);
-inline bool sameFileStamp(const FileStamp& a, const FileStamp& b) {
-  return a.exists == b.exists && a.size == b.size && a.modified == b.modified;
-}
-
 // Deletes path if it exists; errors are ignored.
 void removeFileQuietly(const char* path);
+
+// Deletes path; true when it is gone, also when it was never there.
+bool removeFile(const char* path);
+
+// Waits, doing nothing: the pause between the tries of a disk call.
+void pauseMilliseconds(unsigned milliseconds);
 
 #endif  // FERNHOLT_SAVEFILE_DISK_H_

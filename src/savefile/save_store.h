@@ -17,10 +17,16 @@ enum class SaveLoadResult {
 
 SaveLoadResult loadSave(const std::string& savePath);
 
-// The new contents are written here first, then renamed over the save.
+// The files beside the save, named so that none needs a longer path than
+// the save itself: a save that fits MAX_PATH is never refused for its
+// neighbours. For "GlobalData.sav" they are "GlobalData.tmp" (the new
+// contents, written first and then renamed over the save),
+// "GlobalData.bak" (the previous contents, kept so that a player can undo
+// one run) and "GlobalData.nbk" (the next backup, while it is made). A save
+// whose name does not end in ".sav" gets ".tmp", ".bak" and ".nbk" appended.
 std::string saveTempPath(const std::string& savePath);
-// The previous contents, kept so that a player can undo one run.
 std::string saveBackupPath(const std::string& savePath);
+std::string saveNewBackupPath(const std::string& savePath);
 
 // The buffer the lists are written through: a save's small sections and the
 // tail of its ID list then leave together, in one write after the long run of
@@ -28,10 +34,25 @@ std::string saveBackupPath(const std::string& savePath);
 // default 4 KiB.
 constexpr size_t kSaveWriteBufferBytes = size_t{16} << 10;
 
-// Writes the lists to the temporary file, flushes it to the disk, copies the
-// old save to the backup and renames the temporary file over the save. On
-// any failure the save is left as it was, the temporary file is removed and
-// the result is false.
-bool storeSave(const std::string& savePath);
+enum class SaveStoreResult {
+  kStored,
+  kInUse,     // another program kept the save (or its backup) past the retries
+  kReadOnly,  // the save is marked read-only
+  kDiskFull,
+  kFailed,  // any other reason: a missing or unwritable folder, a non-file
+};
+
+// Writes the lists to the temporary file and flushes it; gives the old save
+// a second name as the next backup (a hard link, or a flushed copy where the
+// file system has no links); renames the temporary file over the save, and
+// then the next backup over the backup. A symbolic link at savePath stays:
+// the file it names is replaced. The new save keeps the old one's
+// attributes. Calls that another program's brief hold makes fail are
+// retried (disk_retry.h).
+//
+// On any failure the save and the backup are left as they were and nothing
+// of the run stays behind. A kill at any moment leaves the old save or the
+// new one, and the previous backup or the old save as the backup.
+SaveStoreResult storeSave(const std::string& savePath);
 
 #endif  // FERNHOLT_SAVEFILE_SAVE_STORE_H_

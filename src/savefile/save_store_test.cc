@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "savefile/save_lists.h"
 #include "testing/save_bytes.h"
 
@@ -32,85 +37,185 @@ void setNewLists() {
   IdList = {1, 2};
 }
 
+TEST(SaveStorePaths, NeighboursNeedNoLongerPathThanTheSave) {
+  struct Case {
+    const char* save;
+    const char* temp;
+    const char* backup;
+    const char* newBackup;
+  };
+  const Case cases[] = {
+      {"/g/save/GlobalData.sav", "/g/save/GlobalData.tmp", "/g/save/GlobalData.bak",
+       "/g/save/GlobalData.nbk"},
+      {"C:\\g\\save\\GlobalData.sav", "C:\\g\\save\\GlobalData.tmp", "C:\\g\\save\\GlobalData.bak",
+       "C:\\g\\save\\GlobalData.nbk"},
+      {"GLOBALDATA.SAV", "GLOBALDATA.tmp", "GLOBALDATA.bak", "GLOBALDATA.nbk"},
+      // Other names keep theirs whole, so that no two saves share neighbours.
+      {"New.dat", "New.dat.tmp", "New.dat.bak", "New.dat.nbk"},
+      {"/g/.sav", "/g/.sav.tmp", "/g/.sav.bak", "/g/.sav.nbk"},
+      {"/g.sav/save", "/g.sav/save.tmp", "/g.sav/save.bak", "/g.sav/save.nbk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.save);
+    EXPECT_EQ(saveTempPath(c.save), c.temp);
+    EXPECT_EQ(saveBackupPath(c.save), c.backup);
+    EXPECT_EQ(saveNewBackupPath(c.save), c.newBackup);
+  }
+}
+
 TEST_F(SaveStoreTest, FirstStoreCreatesTheSaveAndNoBackup) {
   setNewLists();
   const Bytes expected = writtenSaveBytes();
-  ASSERT_TRUE(storeSave(savePath_));
+  ASSERT_EQ(storeSave(savePath_), SaveStoreResult::kStored);
   EXPECT_EQ(readFileBytes(savePath_), expected);
   EXPECT_FALSE(pathExists(saveBackupPath(savePath_)));
   EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
 }
 
-TEST_F(SaveStoreTest, StoreKeepsThePreviousBytesInTheBackup) {
+TEST_F(SaveStoreTest, OldSaveBecomesTheBackupWithoutACopy) {
   ASSERT_TRUE(writeFileBytes(savePath_, kOldSave));
+#if !defined(_WIN32)
+  ASSERT_EQ(::chmod(savePath_.c_str(), 0600), 0);
+#endif
   ASSERT_TRUE(writeFileBytes(saveBackupPath(savePath_), bytesOf("an older backup")));
+  const FileIdentity old = fileIdentity(savePath_);
+  ASSERT_NE(old.index, 0u);
   setNewLists();
   const Bytes expected = writtenSaveBytes();
-  ASSERT_TRUE(storeSave(savePath_));
+  ASSERT_EQ(storeSave(savePath_), SaveStoreResult::kStored);
+  EXPECT_EQ(readFileBytes(savePath_), expected);
+  EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), kOldSave);
+  EXPECT_TRUE(fileIdentity(saveBackupPath(savePath_)) == old)
+      << "the backup was copied, not linked";
+#if !defined(_WIN32)
+  struct stat saved {};
+  ASSERT_EQ(::stat(savePath_.c_str(), &saved), 0);
+  EXPECT_EQ(saved.st_mode & 07777, 0600u) << "the new save lost the old one's permissions";
+#endif
+  EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
+  EXPECT_FALSE(pathExists(saveNewBackupPath(savePath_)));
+}
+
+TEST_F(SaveStoreTest, LeftoversOfAKilledRunAreReplacedAndGone) {
+  ASSERT_TRUE(writeFileBytes(savePath_, kOldSave));
+  // Longer than the new save: a reuse that does not truncate would show.
+  for (const std::string& leftover : {saveTempPath(savePath_), saveNewBackupPath(savePath_)}) {
+    ASSERT_TRUE(writeFileBytes(leftover, Bytes(4096, 0xEE)));
+    ASSERT_TRUE(makeReadOnly(leftover));
+  }
+  setNewLists();
+  const Bytes expected = writtenSaveBytes();
+  ASSERT_EQ(storeSave(savePath_), SaveStoreResult::kStored);
   EXPECT_EQ(readFileBytes(savePath_), expected);
   EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), kOldSave);
   EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
-}
-
-TEST_F(SaveStoreTest, StaleTempFileOfAKilledRunIsReusedAndGone) {
-  ASSERT_TRUE(writeFileBytes(savePath_, kOldSave));
-  // Longer than the new save: a reuse that does not truncate would show.
-  ASSERT_TRUE(writeFileBytes(saveTempPath(savePath_), Bytes(4096, 0xEE)));
-  ASSERT_TRUE(makeReadOnly(saveTempPath(savePath_)));
-  setNewLists();
-  const Bytes expected = writtenSaveBytes();
-  ASSERT_TRUE(storeSave(savePath_));
-  EXPECT_EQ(readFileBytes(savePath_), expected);
-  EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
+  EXPECT_FALSE(pathExists(saveNewBackupPath(savePath_)));
   // Root may write into a file without write bits, so the store above can
-  // pass as root even if the stale file's read-only mark was never cleared.
-  // The mark would then have come along with the rename, and the next run,
-  // which refuses a read-only save, shows it to root too.
+  // pass as root even if a leftover's read-only mark was never cleared. The
+  // mark would then have come along into the save or the backup, and the
+  // next run, which refuses a read-only save, shows it to root too.
   EXPECT_FALSE(isReadOnly(savePath_));
-  EXPECT_TRUE(storeSave(savePath_));
+  EXPECT_FALSE(isReadOnly(saveBackupPath(savePath_)));
+  EXPECT_EQ(storeSave(savePath_), SaveStoreResult::kStored);
 }
 
-TEST_F(SaveStoreTest, FailedStoreLeavesTheSaveAsItWasAndNoTempFile) {
+#if !defined(_WIN32)
+TEST_F(SaveStoreTest, SymbolicLinkStaysAndItsTargetIsReplaced) {
+  // The target on another file system where there is one (/dev/shm), so
+  // that the backup cannot be a link and is copied.
+  for (const bool otherDisk : {false, true}) {
+    SCOPED_TRACE(otherDisk ? "target on /dev/shm" : "target beside the save");
+    struct stat info {};
+    if (otherDisk && ::stat("/dev/shm", &info) != 0) continue;
+    TearDown();
+    SetUp();
+    std::string folder = (otherDisk ? std::string("/dev/shm") : root_) + "/fernholt-target-XXXXXX";
+    ASSERT_NE(::mkdtemp(&folder[0]), nullptr);
+    const std::string target = folder + "/real.sav";
+    ASSERT_TRUE(writeFileBytes(target, kOldSave));
+    ASSERT_TRUE(writeFileBytes(saveBackupPath(savePath_), bytesOf("an older backup")));
+    ASSERT_EQ(::symlink(target.c_str(), savePath_.c_str()), 0);
+    setNewLists();
+    const Bytes expected = writtenSaveBytes();
+    EXPECT_EQ(storeSave(savePath_), SaveStoreResult::kStored);
+    struct stat link {};
+    ASSERT_EQ(::lstat(savePath_.c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link was replaced by a file";
+    EXPECT_EQ(readFileBytes(target), expected);
+    EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), kOldSave);
+    EXPECT_FALSE(pathExists(saveTempPath(target)));
+    EXPECT_FALSE(pathExists(saveNewBackupPath(savePath_)));
+    removeTree(folder);
+  }
+}
+#endif
+
+TEST_F(SaveStoreTest, FailedStoreLeavesTheSaveAndTheBackupAsTheyWere) {
   struct Case {
     const char* label;
     void (*arrange)(const std::string& savePath);
+    SaveStoreResult result;
     bool saveIsFile;  // whether there is an original file to compare
   };
+  // Windows refuses a rename over a folder with "access denied", the answer
+  // it also gives for a backup another program holds open, so there a folder
+  // at the backup's name reads as in use.
+#if defined(_WIN32)
+  const SaveStoreResult kBackupRefused = SaveStoreResult::kInUse;
+#else
+  const SaveStoreResult kBackupRefused = SaveStoreResult::kFailed;
+#endif
   const Case cases[] = {
       {"save folder missing", [](const std::string& p) { removeTree(p.substr(0, p.rfind('/'))); },
+       SaveStoreResult::kFailed, false},
+      {"save is a folder", [](const std::string& p) { makeFolder(p); }, SaveStoreResult::kFailed,
        false},
-      {"save is a folder", [](const std::string& p) { makeFolder(p); }, false},
       // The mark is what counts: root could write the file anyway.
       {"save is read-only",
        [](const std::string& p) {
          writeFileBytes(p, kOldSave);
          makeReadOnly(p);
        },
-       true},
-      {"backup cannot be written",
+       SaveStoreResult::kReadOnly, true},
+      // The backup's rename fails after the save's: the old save goes back.
+      {"backup cannot be replaced",
        [](const std::string& p) {
          writeFileBytes(p, kOldSave);
          makeFolder(saveBackupPath(p));
+         writeFileBytes(saveBackupPath(p) + "/keep", bytesOf("x"));
        },
-       true},
-      {"backup cannot be written, stale temp file",
+       kBackupRefused, true},
+      {"backup cannot be replaced, stale temp file",
        [](const std::string& p) {
          writeFileBytes(p, kOldSave);
          writeFileBytes(saveTempPath(p), bytesOf("stale"));
          makeFolder(saveBackupPath(p));
+         writeFileBytes(saveBackupPath(p) + "/keep", bytesOf("x"));
        },
-       true},
+       kBackupRefused, true},
+      {"new backup cannot be made",
+       [](const std::string& p) {
+         writeFileBytes(p, kOldSave);
+         writeFileBytes(saveBackupPath(p), bytesOf("an older backup"));
+         makeFolder(saveNewBackupPath(p));
+         writeFileBytes(saveNewBackupPath(p) + "/keep", bytesOf("x"));
+       },
+       SaveStoreResult::kFailed, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TearDown();
     SetUp();
     c.arrange(savePath_);
+    const Bytes backupBefore = readFileBytes(saveBackupPath(savePath_));
+    const bool backupWasThere = pathExists(saveBackupPath(savePath_));
     const bool readOnlyBefore = isReadOnly(savePath_);
     const FileIdentity before = fileIdentity(savePath_);
     setNewLists();
-    EXPECT_FALSE(storeSave(savePath_));
+    EXPECT_EQ(storeSave(savePath_), c.result);
     EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
+    EXPECT_EQ(pathExists(saveBackupPath(savePath_)), backupWasThere);
+    EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), backupBefore);
     if (c.saveIsFile) {
       EXPECT_EQ(readFileBytes(savePath_), kOldSave);
       EXPECT_EQ(isReadOnly(savePath_), readOnlyBefore);

@@ -58,6 +58,17 @@ ADD_TXT_MISSING = (MESSAGES["kAddTxtMissingText"], MESSAGES["kErrorCaption"])
 SAVE_UNREADABLE = (MESSAGES["kSaveUnreadableText"], MESSAGES["kErrorCaption"])
 SAVE_NOT_STORED = (MESSAGES["kSaveNotStoredText"], MESSAGES["kErrorCaption"])
 COMPLETED = (MESSAGES["kCompletedText"], MESSAGES["kCompletedCaption"])
+SAVE_IN_USE = (MESSAGES["kSaveInUseText"], MESSAGES["kErrorCaption"])
+SAVE_READ_ONLY = (MESSAGES["kSaveReadOnlyText"], MESSAGES["kErrorCaption"])
+DISK_FULL = (MESSAGES["kDiskFullText"], MESSAGES["kErrorCaption"])
+ADD_TXT_UNREADABLE = (MESSAGES["kAddTxtUnreadableText"], MESSAGES["kErrorCaption"])
+ALREADY_RUNNING = (MESSAGES["kAlreadyRunningText"], MESSAGES["kErrorCaption"])
+
+# The files the updater keeps beside GlobalData.sav: the new save while it is
+# written, the backup, and the next backup while it is made.
+SAVE_TMP = "GlobalData.tmp"
+SAVE_BAK = "GlobalData.bak"
+SAVE_NBK = "GlobalData.nbk"
 
 # --- the save format, read independently of the C++ reader ------------------
 
@@ -509,9 +520,15 @@ class UpdaterTestCase(unittest.TestCase):
         path = path or self.save_path
         self.assertEqual(path.read_bytes(), before)
         left = self.save_folder_files(path)
-        self.assertNotIn(path.name + ".tmp", left)
+        self.assertNotIn(SAVE_TMP, left)
+        self.assertNotIn(SAVE_NBK, left)
         if not backup_allowed:
-            self.assertNotIn(path.name + ".bak", left)
+            self.assertNotIn(SAVE_BAK, left)
+
+    def folder_snapshot(self, folder=None):
+        """Every file of the folder: name -> (bytes, modification time)."""
+        folder = folder or self.save_path.parent
+        return {p.name: (p.read_bytes(), p.stat().st_mtime_ns) for p in folder.iterdir()}
 
 
 def run_console_program(exe, args, timeout=600):

@@ -1,9 +1,12 @@
-"""Updaters started together take turns: each appends its list once to what
-the one before it stored, and nothing else in the save moves."""
+"""Updaters started together: one runs, and any started while it runs says so
+and changes nothing; each that completes appends its list once to what the
+one before it stored, and nothing else in the save moves."""
 import struct
+import threading
+import time
 import unittest
 
-from harness import COMPLETED, UpdaterTestCase, add_txt, save_bytes, setUpModule, tearDownModule
+from harness import ALREADY_RUNNING, COMPLETED, UpdaterTestCase, add_txt, save_bytes, setUpModule, tearDownModule
 
 RUNS = 8
 ADDED = 501
@@ -19,25 +22,54 @@ class StartedTogetherTest(UpdaterTestCase):
         before = self.write_save(save_bytes(NAMES, IDS, CDS))
         self.write_add(add_txt([ADDED]))
         runs = self.run_many(RUNS)
+        completed = 0
         for index, run in enumerate(runs):
             with self.subTest(run=index):
-                self.assertShowedOnly(run, COMPLETED)
+                self.assertTrue(run.messages in ([COMPLETED], [ALREADY_RUNNING]), run)
+                self.assertShowedOnly(run, run.messages[0])
+                completed += run.messages == [COMPLETED]
+        # Started together, most find the first still running.
+        self.assertGreaterEqual(completed, 1)
+        self.assertLess(completed, RUNS, "no run found another running")
         after = self.save_path.read_bytes()
 
         ids_at = 6 + 8 * len(NAMES)
         old_ids_end = ids_at + 6 + 4 * len(IDS)
         self.assertEqual(after[:ids_at], before[:ids_at], "HS section changed")
         self.assertEqual(after[ids_at:ids_at + 6],
-                         b"ID" + struct.pack("<I", len(IDS) + RUNS), "ID count")
+                         b"ID" + struct.pack("<I", len(IDS) + completed), "ID count")
         self.assertEqual(after[ids_at + 6:old_ids_end], before[ids_at + 6:old_ids_end],
                          "earlier IDs changed")
-        self.assertEqual(after[old_ids_end:old_ids_end + 4 * RUNS],
-                         struct.pack("<%di" % RUNS, *[ADDED] * RUNS))
-        self.assertEqual(after[old_ids_end + 4 * RUNS:], before[old_ids_end:], "CD section changed")
-        # The last run backed up what the seventh stored.
-        self.assertEqual((self.save_path.parent / "GlobalData.sav.bak").read_bytes(),
-                         save_bytes(NAMES, IDS + [ADDED] * (RUNS - 1), CDS))
-        self.assertEqual(self.save_folder_files(), ["GlobalData.sav", "GlobalData.sav.bak"])
+        self.assertEqual(after[old_ids_end:old_ids_end + 4 * completed],
+                         struct.pack("<%di" % completed, *[ADDED] * completed))
+        self.assertEqual(after[old_ids_end + 4 * completed:], before[old_ids_end:],
+                         "CD section changed")
+        # The last run backed up what the one before it stored.
+        self.assertEqual((self.save_path.parent / "GlobalData.bak").read_bytes(),
+                         save_bytes(NAMES, IDS + [ADDED] * (completed - 1), CDS))
+        self.assertEqual(self.save_folder_files(), ["GlobalData.bak", "GlobalData.sav"])
+
+    def test_a_second_start_while_the_first_box_is_up_changes_nothing(self):
+        # The first run's box is the run too: until it is closed, a second
+        # start must not add the list again.
+        before = self.write_save(save_bytes(NAMES, IDS[:10], CDS))
+        self.write_add(add_txt([ADDED]))
+        first = {}
+        thread = threading.Thread(target=lambda: first.update(
+            run=self.run_updater(options=["--answer-after-ms", 6000])))
+        thread.start()
+        try:
+            deadline = time.monotonic() + 30
+            while self.save_path.read_bytes() == before and time.monotonic() < deadline:
+                time.sleep(0.02)
+            second = self.run_updater()
+        finally:
+            thread.join()
+        self.assertShowedOnly(first["run"], COMPLETED)
+        self.assertShowedOnly(second, ALREADY_RUNNING)
+        self.assertEqual(self.save_path.read_bytes(), save_bytes(NAMES, IDS[:10] + [ADDED], CDS))
+        # Once the first box is closed, the next start runs.
+        self.assertShowedOnly(self.run_updater(), COMPLETED)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 """A run killed at any moment leaves the old save or the new one, never a mix,
-and the next run carries on from whichever it left."""
+and as the backup the previous backup or the old save, never a part of
+either; the next run carries on from whichever it left."""
 import collections
 import functools
 import hashlib
@@ -19,6 +20,9 @@ ADDED = 501
 # end of a whole run; spaced evenly on a log scale, so that the short write
 # and the longer flush, backup and rename all get their share.
 FILE_KILLS = 50
+# Kills that watch for the next backup, made once the new save is written:
+# the link (or copy) and the two renames.
+BACKUP_KILLS = 12
 # Kills at fixed times after the start, over a whole run: during the load,
 # the write and the box.
 TIMED_KILLS = 12
@@ -37,8 +41,9 @@ class KilledWhileWritingTest(UpdaterTestCase):
         super().setUp()
         self.write_add(add_txt([ADDED]))
         self.folder = self.save_path.parent
-        self.tmp = self.folder / "GlobalData.sav.tmp"
-        self.bak = self.folder / "GlobalData.sav.bak"
+        self.tmp = self.folder / "GlobalData.tmp"
+        self.bak = self.folder / "GlobalData.bak"
+        self.nbk = self.folder / "GlobalData.nbk"
         self.appended = 0
 
     def kill_once(self, options):
@@ -46,6 +51,7 @@ class KilledWhileWritingTest(UpdaterTestCase):
         folder shows it."""
         old, old_hash = save_after(self.appended)
         new, new_hash = save_after(self.appended + 1)
+        previous_backup = hashlib.sha256(self.bak.read_bytes()).digest()
         run = self.run_updater(options=options, timeout_ms=60000)
         if not run.killed:
             # Only a timed kill can come after the end.
@@ -56,12 +62,16 @@ class KilledWhileWritingTest(UpdaterTestCase):
         found = self.save_path.exists() and hashlib.sha256(self.save_path.read_bytes()).digest()
         self.assertIn(found, (old_hash, new_hash),
                       "killed with %s: the save is neither the old one nor the new one" % options)
+        backup = hashlib.sha256(self.bak.read_bytes()).digest()
+        self.assertIn(backup, (previous_backup, old_hash),
+                      "killed with %s: the backup is neither the previous one nor the old save"
+                      % options)
         left = set(self.save_folder_files())
-        self.assertLessEqual(left, {"GlobalData.sav", "GlobalData.sav.tmp", "GlobalData.sav.bak"},
-                             options)
+        self.assertLessEqual(left, {"GlobalData.sav", "GlobalData.tmp", "GlobalData.bak",
+                                    "GlobalData.nbk"}, options)
         if found == new_hash:
             self.appended += 1
-            return "renamed"
+            return "renamed, backup replaced" if backup == old_hash else "renamed"
         if not self.tmp.exists():
             return "no tmp"
         return "tmp written" if self.tmp.stat().st_size == len(new) else "tmp partly written"
@@ -93,6 +103,15 @@ class KilledWhileWritingTest(UpdaterTestCase):
             self.assertNotEqual(landed, "finished first", "the temp file was missed")
             watched[landed] += 1
 
+        backup = collections.Counter()
+        for i in range(BACKUP_KILLS):
+            delay_us = int(FIRST_DELAY_US * 50 ** (i / (BACKUP_KILLS - 1))) if i else 0
+            self.nbk.unlink(missing_ok=True)
+            # The next backup stands for well under a millisecond: a busy
+            # machine may let a run finish before the driver sees it.
+            backup[self.kill_once(["--kill-when-exists", self.win(self.nbk),
+                                   "--kill-delay-us", delay_us])] += 1
+
         # These keep whatever the killed run left, as a player's folder would.
         timed = collections.Counter()
         for i in range(1, TIMED_KILLS + 1):
@@ -100,19 +119,22 @@ class KilledWhileWritingTest(UpdaterTestCase):
             landed = self.kill_once(["--kill-after-ms", kill_ms])
             timed[landed if landed in ("renamed", "finished first") else "old save"] += 1
 
-        print("\nkills over a %.0f ms run: %d watching the temp file %s; %d timed %s"
-              % (whole_run_us / 1000, FILE_KILLS, dict(watched), TIMED_KILLS, dict(timed)),
-              file=sys.stderr)
+        print("\nkills over a %.0f ms run: %d watching the temp file %s; %d watching the next "
+              "backup %s; %d timed %s"
+              % (whole_run_us / 1000, FILE_KILLS, dict(watched), BACKUP_KILLS, dict(backup),
+                 TIMED_KILLS, dict(timed)), file=sys.stderr)
         # Both sides of the rename must have been hit, or the spread missed
         # the write.
         self.assertGreaterEqual(watched["tmp partly written"] + watched["tmp written"], 3, watched)
-        self.assertGreaterEqual(watched["renamed"], 3, watched)
+        self.assertGreaterEqual(watched["renamed"] + watched["renamed, backup replaced"], 3,
+                                watched)
+        self.assertGreaterEqual(BACKUP_KILLS - backup["finished first"], 3, backup)
 
         last = self.save_path.read_bytes()
         self.assertShowedOnly(self.run_updater(timeout_ms=60000), COMPLETED)
         self.assertEqual(self.save_path.read_bytes(), save_after(self.appended + 1)[0])
         self.assertEqual(self.bak.read_bytes(), last)
-        self.assertEqual(self.save_folder_files(), ["GlobalData.sav", "GlobalData.sav.bak"])
+        self.assertEqual(self.save_folder_files(), ["GlobalData.bak", "GlobalData.sav"])
 
 
 if __name__ == "__main__":

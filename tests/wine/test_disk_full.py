@@ -1,17 +1,20 @@
-"""A save folder on a full disk: the run says it could not save, and the save
-it found stays as it was. The disk is a 1 MiB tmpfs mapped as drive M:."""
+"""A save folder on a full disk: the run says the disk is full, and the save
+and the backup it found stay as they were; or, where the new save fits, it
+completes, since the backup is a link that needs no room. The disk is a 1 MiB
+tmpfs mapped as drive M:."""
 import os
 import subprocess
 import sys
 import tempfile
 import unittest
 
-from harness import (COMPLETED, SAVE_NOT_STORED, UpdaterTestCase, add_txt, save_bytes,
+from harness import (COMPLETED, DISK_FULL, UpdaterTestCase, add_txt, save_bytes,
                      setUpModule, tearDownModule)
 
 DISK_BYTES = 1024 * 1024
 BEFORE = save_bytes([b"Alder", b"Brin"], list(range(60_000)), [7, 8])
 AFTER = save_bytes([b"Alder", b"Brin"], list(range(60_000)) + [501], [7, 8])
+PREVIOUS_BACKUP = save_bytes([b"Alder"], list(range(1000)), [7])
 
 
 def disk_blocks(size, block):
@@ -60,45 +63,39 @@ class DiskFullTest(UpdaterTestCase):
             f.write(b"\xEE" * size)
         self.assertEqual(os.statvfs(self.disk).f_bavail, free_blocks)
 
-    def test_full_disk_leaves_the_save_as_it_was(self):
+    def arrange(self, free_blocks):
+        for left in self.save_folder_files():
+            (self.save_path.parent / left).unlink()
         self.write_save(BEFORE)
+        self.backup = self.save_path.with_name("GlobalData.bak")
+        self.backup.write_bytes(PREVIOUS_BACKUP)
+        self.fill_leaving(free_blocks)
+        return self.folder_snapshot(), self.save_path.stat().st_ino
+
+    def test_full_disk_leaves_the_save_and_the_backup_as_they_were(self):
         block = os.statvfs(self.disk).f_frsize
         new_blocks = disk_blocks(len(AFTER), block)
-        backup_blocks = disk_blocks(len(BEFORE), block)
-        # (case, free blocks). In the last two the new save is written in
-        # full and the backup copy of the old one runs out of room; the run
-        # with just enough room below shows the sizing is that tight.
-        cases = [
-            ("nothing free", 0),
-            ("half the new save fits", new_blocks // 2),
-            ("the new save all but fits", new_blocks - 1),
-            ("the new save fits, its backup does not", new_blocks + backup_blocks // 2),
-            ("all but one block of the backup fits", new_blocks + backup_blocks - 1),
-        ]
-        for name, free in cases:
+        # The new save, one block short at the most: the backup needs none.
+        for name, free in [("nothing free", 0), ("half the new save fits", new_blocks // 2),
+                           ("the new save all but fits", new_blocks - 1)]:
             with self.subTest(name):
-                # A backup left by the case before would be truncated first
-                # and so give its room back.
-                for left in self.save_folder_files():
-                    if left != "GlobalData.sav":
-                        (self.save_path.parent / left).unlink()
-                self.fill_leaving(free)
-                self.assertShowedOnly(self.run_updater(), SAVE_NOT_STORED)
-                self.assertEqual(self.save_path.read_bytes(), BEFORE)
-                # Neither the temporary file nor a backup cut short (Wine's
-                # CopyFile leaves what it managed to copy) may stay behind.
-                self.assertEqual(self.save_folder_files(), ["GlobalData.sav"])
+                before, _ = self.arrange(free)
+                self.assertShowedOnly(self.run_updater(), DISK_FULL)
+                # Neither the temporary file nor a next backup cut short may
+                # stay behind.
+                self.assertEqual(self.folder_snapshot(), before)
 
-    def test_just_enough_room_completes(self):
+    def test_room_for_the_new_save_alone_completes_with_a_linked_backup(self):
         # The cases above leave one block too few at the most: with that
         # block the run must succeed, or they proved nothing about room.
-        self.write_save(BEFORE)
         block = os.statvfs(self.disk).f_frsize
-        self.fill_leaving(disk_blocks(len(AFTER), block) + disk_blocks(len(BEFORE), block))
+        _, old_inode = self.arrange(disk_blocks(len(AFTER), block))
         self.assertShowedOnly(self.run_updater(), COMPLETED)
         self.assertEqual(self.save_path.read_bytes(), AFTER)
-        self.assertEqual((self.save_path.parent / "GlobalData.sav.bak").read_bytes(), BEFORE)
-        self.assertEqual(self.save_folder_files(), ["GlobalData.sav", "GlobalData.sav.bak"])
+        self.assertEqual(self.backup.read_bytes(), BEFORE)
+        # The old save itself is the backup now: no copy was made.
+        self.assertEqual(self.backup.stat().st_ino, old_inode)
+        self.assertEqual(self.save_folder_files(), ["GlobalData.bak", "GlobalData.sav"])
 
 
 if __name__ == "__main__":

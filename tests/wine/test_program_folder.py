@@ -102,7 +102,7 @@ class LongPathTest(UpdaterTestCase):
                 self.assertShowedOnly(run, message)
                 self.assertEqual(run.loader_exit_code, 0)
                 self.assertEqual(self.save_path.read_bytes(), after)
-                self.assertNotIn("GlobalData.sav.tmp", self.save_folder_files())
+                self.assertNotIn("GlobalData.tmp", self.save_folder_files())
 
 
 if __name__ == "__main__":

@@ -72,7 +72,7 @@ class RoundTripTest(UpdaterTestCase):
                 self.assertShowedOnly(self.run_updater(), COMPLETED)
                 self.assertEqual(self.save_path.read_bytes(),
                                  save_bytes(hs, ids + [-3, 501], cds, trailing))
-                self.assertEqual(self.save_path.with_name("GlobalData.sav.bak").read_bytes(),
+                self.assertEqual(self.save_path.with_name("GlobalData.bak").read_bytes(),
                                  before)
 
 

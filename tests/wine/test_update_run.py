@@ -2,7 +2,7 @@
 that contend for the save."""
 import unittest
 
-from harness import (COMPLETED, UpdaterTestCase, add_txt, hs_field, parse_save, save_bytes,
+from harness import (ALREADY_RUNNING, COMPLETED, UpdaterTestCase, add_txt, hs_field, parse_save, save_bytes,
                      setUpModule, tearDownModule)
 
 NAMES = [b"Alder", b"Brin"]
@@ -21,8 +21,8 @@ class TypicalRunTest(UpdaterTestCase):
         # The HS section comes first and CD last: both stand byte for byte.
         self.assertEqual(after[:22], before[:22])
         self.assertEqual(after[-26:], before[-26:])
-        self.assertEqual((self.save_path.parent / "GlobalData.sav.bak").read_bytes(), before)
-        self.assertEqual(self.save_folder_files(), ["GlobalData.sav", "GlobalData.sav.bak"])
+        self.assertEqual((self.save_path.parent / "GlobalData.bak").read_bytes(), before)
+        self.assertEqual(self.save_folder_files(), ["GlobalData.bak", "GlobalData.sav"])
 
     def test_second_run_appends_again_and_backs_up_the_first_result(self):
         self.write_save(save_bytes(NAMES, IDS, CDS))
@@ -32,16 +32,24 @@ class TypicalRunTest(UpdaterTestCase):
         self.assertShowedOnly(self.run_updater(), COMPLETED)
         self.assertEqual(self.save_path.read_bytes(),
                          save_bytes(NAMES, IDS + [501, 502, 501, 502], CDS))
-        self.assertEqual((self.save_path.parent / "GlobalData.sav.bak").read_bytes(), first)
+        self.assertEqual((self.save_path.parent / "GlobalData.bak").read_bytes(), first)
 
-    def test_add_txt_with_only_its_first_line_rewrites_and_normalises_hs(self):
+    def test_add_txt_with_only_its_first_line_changes_no_file(self):
+        # A rewrite would zero the HS tails; the backup of the last real
+        # update would be gone with it.
         dirty = [hs_field(b"Ab", tail=b"xyz"), hs_field(b"", tail=b"\x01\x02"), b"Full8chr"]
-        before = self.write_save(save_bytes(dirty, IDS, CDS, trailing=b"\x00tail"))
-        self.write_add(b"[Add]\n")
+        self.write_save(save_bytes(dirty, IDS, CDS, trailing=b"\x00tail"))
+        self.write_add(add_txt([501]))
         self.assertShowedOnly(self.run_updater(), COMPLETED)
-        self.assertEqual(self.save_path.read_bytes(),
-                         save_bytes([b"Ab", b"", b"Full8chr"], IDS, CDS, trailing=b"\x00tail"))
-        self.assertEqual((self.save_path.parent / "GlobalData.sav.bak").read_bytes(), before)
+        before = self.folder_snapshot()
+        self.assertEqual(sorted(before), ["GlobalData.bak", "GlobalData.sav"])
+        for name, listing in [("first line only", b"[Add]\n"),
+                              ("full-width digits", "[Add]\r\n５０１\r\n".encode("cp932")),
+                              ("empty", b"")]:
+            with self.subTest(name):
+                self.write_add(listing)
+                self.assertShowedOnly(self.run_updater(), COMPLETED)
+                self.assertEqual(self.folder_snapshot(), before)
 
     def test_first_save_is_made_from_the_add_list(self):
         self.write_add(add_txt([7, -1, 2147483647]))
@@ -55,7 +63,7 @@ class TypicalRunTest(UpdaterTestCase):
         self.write_add(add_txt([501, 502]))
         self.assertShowedOnly(self.run_updater(), COMPLETED)
         self.assertEqual(self.save_path.read_bytes(), save_bytes([], [501, 502], []))
-        self.assertEqual((self.save_path.parent / "GlobalData.sav.bak").read_bytes(), b"")
+        self.assertEqual((self.save_path.parent / "GlobalData.bak").read_bytes(), b"")
 
 
 class ContendingRunsTest(UpdaterTestCase):
@@ -63,18 +71,22 @@ class ContendingRunsTest(UpdaterTestCase):
         self.write_save(save_bytes(NAMES, IDS, CDS))
         self.write_add(add_txt([501, 502, 503]))
         runs = self.run_many(8)
+        completed = 0
         for run in runs:
-            self.assertShowedOnly(run, COMPLETED)
+            self.assertEqual(len(run.messages), 1, run)
+            self.assertIn(run.messages[0], (COMPLETED, ALREADY_RUNNING))
+            completed += run.messages[0] == COMPLETED
+        self.assertGreaterEqual(completed, 1)
         # Each run appends the same block, so any order gives this.
         self.assertEqual(self.save_path.read_bytes(),
-                         save_bytes(NAMES, IDS + [501, 502, 503] * 8, CDS))
-        self.assertNotIn("GlobalData.sav.tmp", self.save_folder_files())
+                         save_bytes(NAMES, IDS + [501, 502, 503] * completed, CDS))
+        self.assertNotIn("GlobalData.tmp", self.save_folder_files())
 
     def test_run_killed_while_writing_leaves_old_or_new_save(self):
         old = self.write_save(save_bytes(NAMES, IDS, CDS, trailing=b"\xAA" * 4096))
         self.write_add(add_txt([501]))
         new = save_bytes(NAMES, IDS + [501], CDS, trailing=b"\xAA" * 4096)
-        tmp = self.save_path.with_name("GlobalData.sav.tmp")
+        tmp = self.save_path.with_name("GlobalData.tmp")
         outcomes = set()
         for delay_us in (0, 50, 200, 1000, 5000):
             with self.subTest(delay_us=delay_us):
@@ -89,7 +101,7 @@ class ContendingRunsTest(UpdaterTestCase):
                                       trailing=b"\xAA" * 4096)
                 self.assertShowedOnly(self.run_updater(), COMPLETED)
                 self.assertEqual(self.save_path.read_bytes(), expected)
-                self.assertNotIn("GlobalData.sav.tmp", self.save_folder_files())
+                self.assertNotIn("GlobalData.tmp", self.save_folder_files())
         # Some kill must have landed while the temp file stood, or nothing
         # above was tested.
         self.assertIn(True, {killed for killed, _ in outcomes}, outcomes)

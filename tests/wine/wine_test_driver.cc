@@ -13,7 +13,7 @@
 //                             dword, multi_sz, none or a number)
 //   reg-get                   report INSTALLDIR as RegQueryValueExA gives it
 //   run EXE [--cwd DIR] [--timeout-ms N] [--kill-after-ms N]
-//           [--kill-when-exists PATH [--kill-delay-us N]]
+//           [--kill-when-exists PATH [--kill-delay-us N]] [--answer-after-ms N]
 //   run-many N EXE [--cwd DIR] [--timeout-ms N]
 //   attach NAME [--timeout-ms N]   answer the boxes of a process started elsewhere
 //   hold PATH none|read|readwrite|all --ready FILE [--until FILE] [--seconds N]
@@ -21,6 +21,12 @@
 //   hold-mutex NAME --ready FILE [--seconds N]
 //        own the named mutex, as a run holding the save's lock does, until
 //        killed (or N seconds pass: it then ends without releasing it)
+//   hold-for PATH SHARE MS    open PATH now and let go MS later, while the
+//                             commands after it run
+//   attributes PATH [N]       set PATH's attributes to N, if given; report them
+//   scan FOLDER MS            from now on, open every file that appears in
+//                             FOLDER as soon as it can be, for MS, as a virus
+//                             scanner does
 //
 // Commands run in order and stop at the first that fails. Every report is one
 // JSON object a line, pure ASCII: other characters are \u escapes, byte
@@ -59,9 +65,11 @@ constexpr DWORD kRepressMs = 1000;
 
 using Args = std::vector<std::wstring>;
 
+// One write a line: the background holders below report from their own
+// threads.
 void emit(const std::string& json) {
-  std::fwrite(json.data(), 1, json.size(), stdout);
-  std::fputc('\n', stdout);
+  const std::string line = json + "\n";
+  std::fwrite(line.data(), 1, line.size(), stdout);
   std::fflush(stdout);
 }
 
@@ -241,11 +249,13 @@ struct RunOptions {
   DWORD killAfterMs = 0;
   std::wstring killWhenExists;
   DWORD killDelayUs = 0;
+  DWORD answerAfterMs = 0;  // a box stays up this long before OK is pressed
 };
 
 struct SeenWindow {
   HWND window;
   DWORD pressedAt;
+  DWORD pressAgainAfterMs;  // kRepressMs, or the wait before a box's first press
 };
 
 struct WindowSearch {
@@ -324,8 +334,9 @@ void pressOk(HWND box) {
 }
 
 // Reports every newly shown top-level window of the children once and
-// answers message boxes with OK.
-void answerWindows(const std::vector<Child>& children, std::vector<SeenWindow>* seen) {
+// answers message boxes with OK, answerAfterMs after they showed.
+void answerWindows(const std::vector<Child>& children, std::vector<SeenWindow>* seen,
+                   DWORD answerAfterMs) {
   WindowSearch search{&children, {}};
   EnumWindows(collectChildWindow, reinterpret_cast<LPARAM>(&search));
   for (const auto& [window, index] : search.found) {
@@ -337,22 +348,30 @@ void answerWindows(const std::vector<Child>& children, std::vector<SeenWindow>* 
       if (s.window == window) known = &s;
     }
     if (known) {
-      if (isBox && GetTickCount() - known->pressedAt >= kRepressMs) {
+      if (isBox && GetTickCount() - known->pressedAt >= known->pressAgainAfterMs) {
         pressOk(window);
         known->pressedAt = GetTickCount();
+        known->pressAgainAfterMs = kRepressMs;
       }
       continue;
     }
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
+    // A box left unanswered is pressed by the repress above, once the wait
+    // has passed.
+    DWORD wait = kRepressMs;
     if (isBox) {
       reportBox(window, index, pid);
-      pressOk(window);
+      if (answerAfterMs == 0) {
+        pressOk(window);
+      } else {
+        wait = answerAfterMs;
+      }
     } else {
       emit("{\"event\":\"window\",\"index\":" + std::to_string(index) + ",\"class\":" +
            jsonString(classOf(window)) + ",\"text\":" + jsonString(textOf(window)) + "}");
     }
-    seen->push_back({window, GetTickCount()});
+    seen->push_back({window, GetTickCount(), wait});
   }
 }
 
@@ -413,7 +432,7 @@ void superviseChildren(std::vector<Child>* children, const RunOptions& options) 
       }
     }
     if (!anyRunning) break;
-    answerWindows(*children, &seen);
+    answerWindows(*children, &seen, options.answerAfterMs);
     const DWORD elapsed = GetTickCount() - started;
     if (options.killAfterMs && elapsed >= options.killAfterMs) {
       for (Child& child : *children) {
@@ -458,6 +477,8 @@ bool parseRunOptions(const Args& args, size_t first, RunOptions* options) {
       options->killAfterMs = static_cast<DWORD>(number);
     } else if (name == L"--kill-delay-us") {
       options->killDelayUs = static_cast<DWORD>(number);
+    } else if (name == L"--answer-after-ms") {
+      options->answerAfterMs = static_cast<DWORD>(number);
     } else {
       return false;
     }
@@ -646,6 +667,139 @@ int holdMutex(const Args& args) {
   return 0;
 }
 
+// --- brief holders, in the background ----------------------------------------
+
+struct TimedHold {
+  HANDLE file;
+  DWORD milliseconds;
+};
+
+DWORD WINAPI letGoLater(void* parameter) {
+  const TimedHold* hold = static_cast<TimedHold*>(parameter);
+  Sleep(hold->milliseconds);
+  CloseHandle(hold->file);
+  emit("{\"event\":\"released\"}");
+  delete hold;
+  return 0;
+}
+
+// hold-for PATH SHARE MS
+int holdFor(const Args& args) {
+  DWORD share = 0;
+  unsigned long milliseconds = 0;
+  if (args.size() != 3 || !parseShareMode(args[1], &share) ||
+      !parseNumber(args[2], &milliseconds)) {
+    return failure("usage: hold-for PATH SHARE MS");
+  }
+  const HANDLE file = CreateFileW(args[0].c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return failure("hold-for: CreateFileW", GetLastError());
+  emit("{\"event\":\"held\"}");
+  const HANDLE thread = CreateThread(
+      nullptr, 0, letGoLater, new TimedHold{file, static_cast<DWORD>(milliseconds)}, 0, nullptr);
+  if (!thread) return failure("hold-for: CreateThread", GetLastError());
+  CloseHandle(thread);
+  return 0;
+}
+
+struct Scan {
+  std::wstring folder;
+  DWORD milliseconds;
+};
+
+std::vector<std::wstring> filesIn(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+// Opens each file new to the folder for reading, sharing read and write but
+// not delete (so that it cannot be renamed meanwhile), as scanners do when a
+// file is closed after writing; one that its writer still holds is tried
+// again on the next round.
+DWORD WINAPI scanFolder(void* parameter) {
+  const Scan* scan = static_cast<Scan*>(parameter);
+  struct Open {
+    std::wstring name;
+    HANDLE file;
+    DWORD since;
+  };
+  std::vector<std::wstring> known = filesIn(scan->folder);
+  std::vector<Open> open;
+  for (;;) {
+    for (const std::wstring& name : filesIn(scan->folder)) {
+      bool seen = false;
+      for (const std::wstring& k : known) seen = seen || k == name;
+      if (seen) continue;
+      const HANDLE file = CreateFileW((scan->folder + L"\\" + name).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file == INVALID_HANDLE_VALUE) continue;
+      known.push_back(name);
+      open.push_back({name, file, GetTickCount()});
+      emit("{\"event\":\"scanned\",\"name\":" + jsonString(name) + "}");
+    }
+    for (size_t i = 0; i < open.size();) {
+      if (GetTickCount() - open[i].since < scan->milliseconds) {
+        ++i;
+        continue;
+      }
+      CloseHandle(open[i].file);
+      open.erase(open.begin() + static_cast<ptrdiff_t>(i));
+    }
+    // Names gone from the folder may come back as new files.
+    const std::vector<std::wstring> now = filesIn(scan->folder);
+    for (size_t k = 0; k < known.size();) {
+      bool present = false;
+      for (const std::wstring& n : now) present = present || n == known[k];
+      bool held = false;
+      for (const Open& o : open) held = held || o.name == known[k];
+      if (present || held) {
+        ++k;
+      } else {
+        known.erase(known.begin() + static_cast<ptrdiff_t>(k));
+      }
+    }
+    // No sleep: a scanner reacts within the moment between the writer's
+    // close and its next step.
+  }
+}
+
+// attributes PATH [N]
+int attributes(const Args& args) {
+  unsigned long value = 0;
+  if (args.empty() || args.size() > 2 || (args.size() == 2 && !parseNumber(args[1], &value))) {
+    return failure("usage: attributes PATH [N]");
+  }
+  if (args.size() == 2 && !SetFileAttributesW(args[0].c_str(), static_cast<DWORD>(value))) {
+    return failure("attributes: SetFileAttributesW", GetLastError());
+  }
+  const DWORD now = GetFileAttributesW(args[0].c_str());
+  if (now == INVALID_FILE_ATTRIBUTES)
+    return failure("attributes: GetFileAttributesW", GetLastError());
+  emit("{\"event\":\"attributes\",\"value\":" + std::to_string(now) + "}");
+  return 0;
+}
+
+// scan FOLDER MS
+int scan(const Args& args) {
+  unsigned long milliseconds = 0;
+  if (args.size() != 2 || !parseNumber(args[1], &milliseconds)) {
+    return failure("usage: scan FOLDER MS");
+  }
+  const HANDLE thread = CreateThread(
+      nullptr, 0, scanFolder, new Scan{args[0], static_cast<DWORD>(milliseconds)}, 0, nullptr);
+  if (!thread) return failure("scan: CreateThread", GetLastError());
+  CloseHandle(thread);
+  return 0;
+}
+
 // --- dispatch ---------------------------------------------------------------
 
 int runCommand(const std::wstring& name, const Args& args) {
@@ -660,6 +814,9 @@ int runCommand(const std::wstring& name, const Args& args) {
   if (name == L"attach") return attach(args);
   if (name == L"hold") return hold(args);
   if (name == L"hold-mutex") return holdMutex(args);
+  if (name == L"hold-for") return holdFor(args);
+  if (name == L"scan") return scan(args);
+  if (name == L"attributes") return attributes(args);
   std::string ascii;
   for (const wchar_t c : name) ascii += c < 0x80 ? static_cast<char>(c) : '?';
   return failure("unknown command or arguments: " + ascii);

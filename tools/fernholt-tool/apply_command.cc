@@ -12,18 +12,29 @@
 
 namespace {
 
-std::string whyNotStored(const std::string& savePath) {
-  switch (checkReplaceable(savePath.c_str())) {
-    case ReplaceCheck::kReadOnly:
-      return "it is read-only";
-    case ReplaceCheck::kNotAFile:
-      return "it is not a file";
-    case ReplaceCheck::kInUse:
-      return "it is in use by another program (is the game running?)";
+// The causes the updater's boxes name, with the exit codes `apply --help`
+// lists.
+int reportNotStored(const std::string& savePath, UpdateOutcome outcome) {
+  switch (outcome) {
+    case UpdateOutcome::kSaveInUse:
+      reportFileProblem(savePath,
+                        "not changed: it is in use by another program (close the game and try "
+                        "again)");
+      return kExitSaveInUse;
+    case UpdateOutcome::kSaveReadOnly:
+      reportFileProblem(savePath, "not changed: it is read-only (clear that and try again)");
+      return kExitSaveReadOnly;
+    case UpdateOutcome::kDiskFull:
+      reportFileProblem(savePath, "not changed: the disk is full (free some space and try again)");
+      return kExitDiskFull;
     default:
-      return "the new save could not be written (is the folder missing or not writable, or the "
-             "disk full?)";
+      break;
   }
+  const bool notAFile = checkReplaceable(savePath.c_str()) == ReplaceCheck::kNotAFile;
+  return reportFileProblem(savePath, notAFile ? "not changed: it is not a file"
+                                              : "not changed: the new save could not be "
+                                                "written (is the folder missing or not "
+                                                "writable?)");
 }
 
 }  // namespace
@@ -50,7 +61,14 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
 
   // As the updater does: the whole list is read before the save is locked.
   AddList.clear();
-  if (!loadAddListFile(addPath.c_str())) return reportFileProblem(addPath, "cannot be opened");
+  switch (loadAddListFile(addPath.c_str())) {
+    case AddListLoad::kLoaded:
+      break;
+    case AddListLoad::kNotOpened:
+      return reportFileProblem(addPath, "cannot be opened");
+    case AddListLoad::kReadError:
+      return reportFileProblem(addPath, "read error partway; nothing was changed");
+  }
   const UpdateOutcome outcome = updateSaveWithAddList(savePath);
   if (outcome == UpdateOutcome::kSaveUnreadable) {
     const std::string fault = LastSaveFault.kind == SaveFaultKind::kNone
@@ -58,15 +76,20 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
                                   : describeSaveFault(LastSaveFault);
     return reportFileProblem(savePath, fault + "; nothing was changed");
   }
-  if (outcome == UpdateOutcome::kSaveNotStored) {
-    return reportFileProblem(savePath, "not changed: " + whyNotStored(savePath));
-  }
+  if (outcome != UpdateOutcome::kCompleted) return reportNotStored(savePath, outcome);
 
   // The update appends AddList to the IdList it loaded and leaves both in
   // place, so the count before is what the append added to.
   const size_t added = AddList.size();
   const size_t after = IdList.size();
   std::printf("add list: %s (%s)\n", addPath.c_str(), mode);
+  if (added == 0) {
+    // As the updater: a list that gives nothing changes no file, so the
+    // backup stays that of the last real update.
+    std::printf("save: %s%s\n", savePath.c_str(), saveExisted ? "" : " (none made)");
+    std::printf("identifiers added: 0 (nothing was added; no file was changed)\n");
+    return kExitOk;
+  }
   std::printf("save: %s%s\n", savePath.c_str(), saveExisted ? "" : " (new file)");
   std::printf("ID entries before: %zu\n", after - added);
   std::printf("identifiers added: %zu\n", added);

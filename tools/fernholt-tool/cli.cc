@@ -146,9 +146,14 @@ const std::vector<Command> kCommands = {
      "fernholt-tool apply --save SAVE --add ADDTXT [--create]",
      "Performs the updater's update on the files named: reads ADDTXT as the updater\n"
      "does, refuses a malformed SAVE without touching it, and otherwise appends the\n"
-     "identifiers and replaces SAVE crash-safely, keeping the old one as SAVE.bak.\n"
-     "Close the game (and any running updater) first.\n"
-     "  --create  make a new SAVE when there is none, as the updater does\n",
+     "identifiers and replaces SAVE crash-safely, keeping the old one as the backup\n"
+     "(GlobalData.sav -> GlobalData.bak; a SAVE not named *.sav gets SAVE.bak). A list\n"
+     "that gives no identifier changes no file. Waits while another apply (or, on\n"
+     "Windows, a running updater) holds the save. Close the game first.\n"
+     "  --create  make a new SAVE when there is none, as the updater does\n"
+     "Exit codes: 0 done (also when nothing was added), 1 bad data or another failure,\n"
+     "2 bad usage, 3 SAVE in use by another program, 4 SAVE read-only, 5 disk full;\n"
+     "on 1, 3, 4 and 5 no file was changed.\n",
      {},
      {"--save", "--add"},
      {"--create"},

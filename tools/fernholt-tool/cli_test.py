@@ -501,11 +501,39 @@ class ApplyTest(ToolTest):
             "ID entries before: 3\n"
             "identifiers added: 2\n"
             "ID entries after: 5\n"
-            "previous save: GlobalData.sav.bak\n"), ""))
+            "previous save: GlobalData.bak\n"), ""))
         self.assertEqual(self.read("GlobalData.sav"), save_bytes(
             names=[b"Alder"], ids=[101, 102, 103, 501, 502], cds=[7], trailing=b"end"))
-        self.assertEqual(self.read("GlobalData.sav.bak"), self.OLD_SAVE)
-        self.assertFalse(self.exists("GlobalData.sav.tmp"))
+        self.assertEqual(self.read("GlobalData.bak"), self.OLD_SAVE)
+        self.assertEqual(sorted(p.name for p in self.dir.iterdir() if p.name.startswith("Global")),
+                         ["GlobalData.bak", "GlobalData.sav"])
+
+    def test_apply_of_a_list_that_gives_nothing_changes_no_file(self):
+        self.write("GlobalData.sav", self.OLD_SAVE)
+        self.write("GlobalData.bak", b"the undo point of the last real update")
+        self.write("Add.txt", "[Add]\r\n５０１\r\n".encode("utf-8"))  # full-width: no identifier
+        before = {p.name: (p.read_bytes(), p.stat().st_mtime_ns) for p in self.dir.iterdir()}
+        self.assertEqual(self.tool("apply", "--save", "GlobalData.sav", "--add", "Add.txt"), (0, (
+            "add list: Add.txt (plain)\n"
+            "save: GlobalData.sav\n"
+            "identifiers added: 0 (nothing was added; no file was changed)\n"), ""))
+        after = {p.name: (p.read_bytes(), p.stat().st_mtime_ns) for p in self.dir.iterdir()}
+        self.assertEqual(after, before)
+
+    @unittest.skipIf(sys.platform == "win32", "symbolic links need privileges on Windows")
+    def test_apply_through_a_symbolic_link_keeps_the_link(self):
+        if WINE_PREFIX:
+            self.skipTest("Wine 8 shows a Linux symbolic link as a plain file")
+        self.make_scrambled_list()
+        (self.dir / "real").mkdir()
+        self.write("real/Global.sav", self.OLD_SAVE)
+        os.symlink("real/Global.sav", self.dir / "GlobalData.sav")
+        self.assertEqual(self.tool("apply", "--save", "GlobalData.sav", "--add", "Add.txt")[0], 0)
+        self.assertTrue((self.dir / "GlobalData.sav").is_symlink())
+        self.assertEqual(self.read("real/Global.sav"), save_bytes(
+            names=[b"Alder"], ids=[101, 102, 103, 501, 502], cds=[7], trailing=b"end"))
+        self.assertEqual(self.read("GlobalData.bak"), self.OLD_SAVE)
+        self.assertEqual(sorted(os.listdir(self.dir / "real")), ["Global.sav"])
 
     def test_diff_of_the_previous_save_shows_what_the_run_added(self):
         self.write("GlobalData.sav", self.OLD_SAVE)
@@ -532,17 +560,18 @@ class ApplyTest(ToolTest):
                          "cut short at offset 20: 3 entries need 12 bytes, file has 0; "
                          "nothing was changed\n")
         self.assertEqual(self.read("GlobalData.sav"), broken)
-        self.assertFalse(self.exists("GlobalData.sav.bak"))
-        self.assertFalse(self.exists("GlobalData.sav.tmp"))
+        self.assertFalse(self.exists("GlobalData.bak"))
+        self.assertFalse(self.exists("GlobalData.tmp"))
 
     def test_apply_leaves_a_read_only_save_alone(self):
         self.make_scrambled_list()
         self.write("GlobalData.sav", self.OLD_SAVE)
         os.chmod(self.dir / "GlobalData.sav", 0o444)
-        self.assertFails(["apply", "--save", "GlobalData.sav", "--add", "Add.txt"], 1,
-                         "fernholt-tool: GlobalData.sav: not changed: it is read-only\n")
+        self.assertFails(["apply", "--save", "GlobalData.sav", "--add", "Add.txt"], 4,
+                         "fernholt-tool: GlobalData.sav: not changed: it is read-only (clear "
+                         "that and try again)\n")
         self.assertEqual(self.read("GlobalData.sav"), self.OLD_SAVE)
-        self.assertFalse(self.exists("GlobalData.sav.tmp"))
+        self.assertFalse(self.exists("GlobalData.tmp"))
 
     def test_apply_makes_a_new_save_only_when_asked(self):
         self.make_scrambled_list()
@@ -555,7 +584,7 @@ class ApplyTest(ToolTest):
         self.assertIn("save: New.sav (new file)\n", out)
         self.assertIn("previous save: none\n", out)
         self.assertEqual(self.read("New.sav"), save_bytes(ids=[501, 502]))
-        self.assertFalse(self.exists("New.sav.bak"))
+        self.assertFalse(self.exists("New.bak"))
 
     def test_apply_needs_the_add_list(self):
         self.write("GlobalData.sav", self.OLD_SAVE)

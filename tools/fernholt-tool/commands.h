@@ -1,5 +1,6 @@
 // The tool's commands, each given its parsed arguments; each returns the
-// process exit code: 0 done, 1 bad data or a failed check, 2 bad usage.
+// process exit code: 0 done, 1 bad data or a failed check, 2 bad usage;
+// apply adds 3 to 5 below.
 #ifndef FERNHOLT_TOOL_COMMANDS_H_
 #define FERNHOLT_TOOL_COMMANDS_H_
 
@@ -10,6 +11,10 @@
 constexpr int kExitOk = 0;
 constexpr int kExitBadData = 1;
 constexpr int kExitUsage = 2;
+// apply: the save was left as it was, for a cause the player can mend.
+constexpr int kExitSaveInUse = 3;
+constexpr int kExitSaveReadOnly = 4;
+constexpr int kExitDiskFull = 5;
 
 // Writes "fernholt-tool: FILE: PROBLEM" to standard error; returns kExitBadData.
 int reportFileProblem(const std::string& file, const std::string& problem);

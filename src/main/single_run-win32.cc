@@ -1,0 +1,17 @@
+#include <windows.h>
+
+#include "main/single_run.h"
+
+bool claimSingleRun() {
+  // A named mutex in the session's namespace, used only for its existence:
+  // the first run makes it, and it goes when the last handle closes, at
+  // that run's exit, after its box. A run that was killed leaves nothing
+  // behind that would lock out the next.
+  const HANDLE running = CreateMutexA(nullptr, FALSE, "Local\\FernholtUpdate.exe.running");
+  if (!running) return false;
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(running);
+    return false;
+  }
+  return true;  // the handle stays open for the rest of the run
+}

@@ -1,0 +1,11 @@
+#include "savefile/disk_retry.h"
+
+DiskFault LastDiskFault = DiskFault::kNone;
+
+void (*DiskRetryPause)(unsigned milliseconds) = pauseMilliseconds;
+
+unsigned diskRetryPauseMs(int retry) { return kDiskRetryStepMs * static_cast<unsigned>(retry); }
+
+bool isPassingDiskFault(DiskFault fault) {
+  return fault == DiskFault::kBusy || fault == DiskFault::kDenied;
+}

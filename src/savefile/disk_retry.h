@@ -1,0 +1,36 @@
+// Waiting out brief holds. Virus scanners, indexers and sync clients open a
+// new file in the save folder for a moment, and the game may let go of the
+// save a little after it closes; Windows then fails the call with a sharing,
+// lock or access-denied error. Such a call is tried again on a bounded
+// schedule, the one SQLite's os_win.c uses: up to 10 retries, 25 ms x n
+// before the n-th, about 1.4 s in all. No other fault is retried.
+#ifndef FERNHOLT_SAVEFILE_DISK_RETRY_H_
+#define FERNHOLT_SAVEFILE_DISK_RETRY_H_
+
+#include "savefile/disk.h"
+
+constexpr int kDiskRetries = 10;
+constexpr unsigned kDiskRetryStepMs = 25;
+
+// The pause before retry n (from 1): n x kDiskRetryStepMs.
+unsigned diskRetryPauseMs(int retry);
+
+// Whether a wait may mend a call that failed so.
+bool isPassingDiskFault(DiskFault fault);
+
+// How the pauses are taken: pauseMilliseconds, unless a test counts them.
+extern void (*DiskRetryPause)(unsigned milliseconds);
+
+// Calls attempt until it returns true, or it fails with a fault that is not
+// passing (LastDiskFault), or the retries are spent. Returns the last result.
+template <typename Attempt>
+bool retryDiskCall(Attempt attempt) {
+  for (int retry = 1;; ++retry) {
+    LastDiskFault = DiskFault::kNone;
+    if (attempt()) return true;
+    if (retry > kDiskRetries || !isPassingDiskFault(LastDiskFault)) return false;
+    DiskRetryPause(diskRetryPauseMs(retry));
+  }
+}
+
+#endif  // FERNHOLT_SAVEFILE_DISK_RETRY_H_
