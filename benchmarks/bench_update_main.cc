@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s SAVE ADDTXT\n", argv[0]);
     return 2;
   }
-  if (!loadAddListFile(argv[2])) {
+  if (loadAddListFile(argv[2]) != AddListLoad::kLoaded) {
     std::fprintf(stderr, "cannot open %s\n", argv[2]);
     return 1;
   }

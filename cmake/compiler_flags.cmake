@@ -18,12 +18,12 @@ endfunction()
 function(fernholt_windows_exe target)
   if(MINGW)
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++
-      -Wl,--dynamicbase -Wl,--nxcompat)
+      -Wl,--dynamicbase -Wl,--nxcompat -Wl,--tsaware)
     # Symbols only make a shipped exe larger; debug builds keep them.
     target_link_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
   elseif(MSVC)
     set_property(TARGET ${target} PROPERTY MSVC_RUNTIME_LIBRARY "MultiThreaded")
-    target_link_options(${target} PRIVATE /DYNAMICBASE /NXCOMPAT)
+    target_link_options(${target} PRIVATE /DYNAMICBASE /NXCOMPAT /TSAWARE)
   endif()
 endfunction()
 

@@ -49,7 +49,8 @@ void checkUnscramble(const std::vector<std::string>& pieces) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> expectedPieces = referencePieces(data, size);
-  const std::vector<int32_t> expectedValues = referenceValues(expectedPieces);
+  std::vector<int32_t> expectedValues;
+  const bool expectRead = referenceListValues(data, size, &expectedValues);
 
   bool readError = false;
   const std::vector<std::string> pieces =
@@ -60,8 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   AddList.clear();
   FILE* file = openMemoryForReading(data, size);
-  readAddListStream(file);
+  const bool read = readAddListStream(file) == AddListLoad::kLoaded;
   std::fclose(file);
+  require(read == expectRead, "UTF-16 told differently from the reference");
   require(AddList.size() + 1 <= pieces.size() || AddList.empty(),
           "more values than lines after the first");
   require(AddList == expectedValues, "Add list differs from the reference");

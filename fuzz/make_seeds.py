@@ -60,6 +60,10 @@ def add_seeds():
         "wrap.txt": b"[Add]\n4294967297\n-2147483649\n99999999999999999999\n",
         "nul.txt": b"[Ad\0d]\n12\0 34\n",
         "block_boundary.txt": bytes(boundary),
+        # As Windows editors save them: UTF-8 with a byte order mark, UTF-16.
+        "utf8_mark.txt": b"\xef\xbb\xbf" + plain_crlf,
+        "utf16le.txt": b"\xff\xfe" + "[Add]\r\n501\r\n".encode("utf-16-le"),
+        "utf16be.txt": b"\xfe\xff" + "[Add]\r\n501\r\n".encode("utf-16-be"),
     }
 
 

@@ -179,17 +179,16 @@ class ReleaseZipTest(unittest.TestCase):
         texts = {name: text for name, text in self.messages.items() if name.endswith("Text")}
         captions = {name: text for name, text in self.messages.items()
                     if name.endswith("Caption")}
-        # At least five texts and two captions: fewer means the module was
-        # misread.
-        self.assertGreaterEqual(len(texts), 5, sorted(self.messages))
+        # Twelve texts and two captions: fewer means the module was misread.
+        self.assertEqual(len(texts), 12, sorted(self.messages))
         self.assertEqual(len(captions), 2, sorted(self.messages))
         readme = self.readme_text()
         # A text too long for one line goes on over the next ones, indented
         # alike.
-        joined = re.sub(r"\r\n[ \u3000]*", "", readme)
+        unwrapped = re.sub(r"\r\n[ \u3000]*", "", readme)
         for name, text in texts.items():
             with self.subTest(message=name):
-                self.assertIn(text, joined)
+                self.assertIn(text, unwrapped)
         for name, caption in captions.items():
             with self.subTest(caption=name):
                 self.assertIn(f"「{caption}」", readme)

@@ -31,6 +31,10 @@ MESSAGES = {
                      "空き容量を増やしてから、もう一度実行してください。セーブデータは変更されていません。",
     "kAddTxtUnreadableText": "Add.txtを読み込めませんでした。セーブデータは変更されていません。",
     "kAlreadyRunningText": "FernholtUpdate.exeはすでに実行中です。セーブデータは変更されていません。",
+    "kFolderUnusableText": ("このフォルダーからは実行できません。FernholtUpdate.exeとAdd.txtを、"
+                            "デスクトップなど別のフォルダーに移してから、もう一度実行してください。"),
+    "kAddTxtEncodingText": ("Add.txtの文字コードに対応していません。Shift-JISかUTF-8で保存し直して"
+                            "から、もう一度実行してください。セーブデータは変更されていません。"),
 }
 
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "addlist/add_list.h"
+#include "main/message_box.h"
 #include "main/messages.h"
 
 bool loadAddList() {
@@ -14,13 +15,18 @@ bool loadAddList() {
   const AddListLoad loaded = haveFolder
                                  ? loadAddListFile((std::string(folder) + "\\Add.txt").c_str())
                                  : AddListLoad::kNotOpened;
-  if (loaded == AddListLoad::kNotOpened) {
-    MessageBoxA(nullptr, kAddTxtMissingText, kErrorCaption, MB_OK);
-    return false;
+  switch (loaded) {
+    case AddListLoad::kLoaded:
+      return true;
+    case AddListLoad::kUtf16:
+      showMessage(kAddTxtEncodingText, kErrorCaption);
+      return false;
+    case AddListLoad::kReadError:
+      showMessage(kAddTxtUnreadableText, kErrorCaption);
+      return false;
+    case AddListLoad::kNotOpened:
+      break;
   }
-  if (loaded == AddListLoad::kReadError) {
-    MessageBoxA(nullptr, kAddTxtUnreadableText, kErrorCaption, MB_OK);
-    return false;
-  }
-  return true;
+  showMessage(kAddTxtMissingText, kErrorCaption);
+  return false;
 }

@@ -72,8 +72,28 @@ size_t takeShortLine(const char* line, AddLineMode mode, char* scratch) {
   return lineFeed + 1;
 }
 
-// readAddListStream's reading, from an opened stream, which tells of a read
-// error.
+}  // namespace
+
+AddListStart startAddListStream(AddTextStream* stream) {
+  const char* bytes = nullptr;
+  const size_t available = peekAddRawBytes(stream, &bytes);
+  if (available >= kUtf8MarkBytes && std::memcmp(bytes, "\xEF\xBB\xBF", kUtf8MarkBytes) == 0) {
+    takeAddRawBytes(stream, kUtf8MarkBytes);
+    return AddListStart::kUtf8Mark;
+  }
+  // Read as bytes, UTF-16 text gives a NUL after every ASCII character and
+  // so not one identifier.
+  if (available >= 2 &&
+      (std::memcmp(bytes, "\xFF\xFE", 2) == 0 || std::memcmp(bytes, "\xFE\xFF", 2) == 0)) {
+    return AddListStart::kUtf16;
+  }
+  return AddListStart::kText;
+}
+
+namespace {
+
+// readAddListStream's reading, from a stream past its byte order mark; the
+// stream tells of a read error.
 void readListPieces(AddTextStream& stream) {
   char line[kAddLineBufferBytes + kAddPieceSlackBytes] = {};  // slack read, never garbage
   // The first line only decides the mode; it is never unscrambled or converted.
@@ -116,20 +136,21 @@ void readListPieces(AddTextStream& stream) {
 
 }  // namespace
 
-bool readAddListStream(FILE* file) {
+AddListLoad readAddListStream(FILE* file) {
   const size_t before = AddList.size();
   AddTextStream stream;
   openAddTextStream(&stream, file);
+  if (startAddListStream(&stream) == AddListStart::kUtf16) return AddListLoad::kUtf16;
   readListPieces(stream);
-  if (!stream.readError) return true;
+  if (!stream.readError) return AddListLoad::kLoaded;
   AddList.resize(before);
-  return false;
+  return AddListLoad::kReadError;
 }
 
 AddListLoad loadAddListFile(const char* path) {
   FILE* file = std::fopen(path, "rb");
   if (!file) return AddListLoad::kNotOpened;
-  const bool whole = readAddListStream(file);
+  const AddListLoad loaded = readAddListStream(file);
   std::fclose(file);
-  return whole ? AddListLoad::kLoaded : AddListLoad::kReadError;
+  return loaded;
 }

@@ -5,6 +5,7 @@
 #ifndef FERNHOLT_ADDLIST_ADD_LIST_H_
 #define FERNHOLT_ADDLIST_ADD_LIST_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -25,23 +26,41 @@ AddLineMode addModeOfFirstLine(const char* firstLine);
 // unscrambled in scrambled mode. False at the end, with the buffer empty.
 bool readAddLine(AddTextStream* stream, char* line, AddLineMode mode);
 
-// Reads an open list to its end into AddList: the first line decides the
-// mode and is never converted. False when a read error ended it early; a
-// list that cannot be read to its end then adds nothing, since a part of it
-// would pass for the whole.
-bool readAddListStream(FILE* file);
+// What a list's first bytes say of how it was saved. Windows editors save
+// UTF-8 with a byte order mark (Notepad's "UTF-8 with BOM", and every UTF-8
+// file of its older versions), and UTF-16 as "Unicode".
+enum class AddListStart {
+  kText,      // Shift-JIS, ASCII or UTF-8: read as it stands
+  kUtf8Mark,  // EF BB BF, skipped: the first line starts after it
+  kUtf16,     // FF FE or FE FF: a form the reading cannot take
+};
+
+constexpr size_t kUtf8MarkBytes = 3;
+
+// Looks at the first bytes of a stream that nothing has been read from yet,
+// and takes a UTF-8 byte order mark out of it. A list without one is read
+// exactly as it would be without this call.
+AddListStart startAddListStream(AddTextStream* stream);
 
 enum class AddListLoad {
   kLoaded,
-  kNotOpened,
+  kNotOpened,  // missing, or cannot be opened
+  kUtf16,      // not read: AddList is as it was
   kReadError,  // the file broke off partway; AddList is as it was before
 };
+
+// Reads an open list to its end into AddList: the first line decides the
+// mode and is never converted. kLoaded, or kUtf16 with nothing read, or
+// kReadError when a read error ended it early: a list that cannot be read to
+// its end then adds nothing, since a part of it would pass for the whole.
+AddListLoad readAddListStream(FILE* file);
 
 // Opens path (binary, shared), reads it into AddList and closes it.
 AddListLoad loadAddListFile(const char* path);
 
 // Finds Add.txt in the current directory and reads it; tells the user and
-// returns false when it is missing or cannot be read. Platform-specific.
+// returns false when it is missing, UTF-16 text or cannot be read.
+// Platform-specific.
 bool loadAddList();
 
 #endif  // FERNHOLT_ADDLIST_ADD_LIST_H_

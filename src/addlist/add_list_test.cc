@@ -43,6 +43,69 @@ TEST(AddList, PlainListTakesOneValuePerLine) {
   removeTree(folder);
 }
 
+// Notepad's "UTF-16 LE" ("Unicode") and "UTF-16 BE" forms of "[Add]\r\n501\r\n".
+std::string utf16(const std::string& ascii, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : ascii) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  return out;
+}
+
+TEST(AddList, ByteOrderMarksOfWindowsEditors) {
+  constexpr AddListLoad kRead = AddListLoad::kLoaded;
+  constexpr AddListLoad kUtf16 = AddListLoad::kUtf16;
+  const struct {
+    const char* label;
+    std::string text;
+    AddListLoad read;
+    Values values;
+  } cases[] = {
+      {"plain with a UTF-8 mark", "\xEF\xBB\xBF[Add]\r\n501\r\n502\r\n", kRead, {501, 502}},
+      {"scrambled with a UTF-8 mark",
+       "\xEF\xBB\xBF#\n" + scrambled("501\n") + scrambled("502"),
+       kRead,
+       {501, 502}},
+      {"scrambled, [add] after the mark", "\xEF\xBB\xBF[add]\n" + scrambled("7\n"), kRead, {7}},
+      {"a mark and nothing else", "\xEF\xBB\xBF", kRead, {}},
+      {"a mark, then the first line's 0x1A", "\xEF\xBB\xBF\x1A[Add]\n1\n", kRead, {}},
+      // Only the very first bytes count, and only a whole mark.
+      {"two marks: the second is the first line's",
+       "\xEF\xBB\xBF\xEF\xBB\xBF[Add]\n200\n",
+       kRead,
+       {6}},
+      {"a cut mark", "\xEF\xBB[Add]\n200\n", kRead, {6}},
+      {"a mark on the second line",
+       "[Add]\n\xEF\xBB\xBF"
+       "12\n3\n",
+       kRead,
+       {3}},
+      {"a long first line after a mark",
+       "\xEF\xBB\xBF[Add]" + std::string(250, ' ') + "77\n8\n",
+       kRead,
+       {77, 8}},
+      {"UTF-16 LE", utf16("[Add]\r\n501\r\n", false), kUtf16, {}},
+      {"UTF-16 BE", utf16("[Add]\r\n501\r\n", true), kUtf16, {}},
+      {"UTF-16 LE mark alone", "\xFF\xFE", kUtf16, {}},
+      {"FF FE after a UTF-8 mark", "\xEF\xBB\xBF\xFF\xFE\n" + scrambled("5\n"), kRead, {5}},
+      {"FF alone", "\xFF\n200\n", kRead, {6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    AddList = {-999};
+    FilePtr file = streamWithBytes(bytesOf(c.text));
+    EXPECT_EQ(readAddListStream(file.get()), c.read);
+    ASSERT_FALSE(AddList.empty());
+    EXPECT_EQ(Values(AddList.begin() + 1, AddList.end()), c.values);
+  }
+
+  const std::string folder = makeTempFolder();
+  ASSERT_FALSE(folder.empty());
+  ASSERT_TRUE(writeFileBytes(folder + "/Add.txt", bytesOf(utf16("[Add]\r\n501\r\n", false))));
+  AddList = {1};
+  EXPECT_EQ(loadAddListFile((folder + "/Add.txt").c_str()), AddListLoad::kUtf16);
+  EXPECT_EQ(AddList, Values{1});
+  removeTree(folder);
+}
+
 TEST(AddList, FirstLineChoosesTheMode) {
   struct Case {
     std::string firstLine;
@@ -65,7 +128,7 @@ TEST(AddList, FirstLineChoosesTheMode) {
   }
   // Through a whole read: the same two lines give different values.
   EXPECT_EQ(addListOf("[Add] more words\n200\n"), Values{200});
-  EXPECT_EQ(addListOf("\xEF\xBB\xBF[Add]\n200\n"), Values{6});  // "200" unscrambles to 6
+  EXPECT_EQ(addListOf("\xA0[Add]\n200\n"), Values{6});  // "200" unscrambles to 6
   EXPECT_EQ(addListOf("[add]\n" + scrambled("200\n")), Values{200});
 }
 
@@ -147,13 +210,13 @@ TEST(AddList, ListThatBreaksOffAddsNothing) {
     FILE* stream = fopencookie(&source, "rb", {readThenBreak, nullptr, nullptr, nullptr});
     ASSERT_NE(stream, nullptr);
     AddList = {7};
-    EXPECT_FALSE(readAddListStream(stream));
+    EXPECT_EQ(readAddListStream(stream), AddListLoad::kReadError);
     std::fclose(stream);
     EXPECT_EQ(AddList, Values{7});
   }
   // The same list read to its end adds every value.
   AddList.clear();
-  EXPECT_TRUE(readAddListStream(streamWithBytes(bytesOf(longList)).get()));
+  EXPECT_EQ(readAddListStream(streamWithBytes(bytesOf(longList)).get()), AddListLoad::kLoaded);
   EXPECT_EQ(AddList.size(), (longList.size() - 6) / 6);
 }
 #endif  // __GLIBC__

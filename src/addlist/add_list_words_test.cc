@@ -3,7 +3,8 @@
 // the slow way (translate the whole text, cut it into pieces, unscramble and
 // convert each byte by byte) on inputs made to hit every edge of those
 // paths: numbers of 0 to 20 digits, signs, spaces, CR LF, lone CRs, NULs,
-// 0x1A, long lines and 64 KiB block boundaries.
+// 0x1A, long lines, 64 KiB block boundaries and a UTF-8 byte order mark
+// before it all.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -68,6 +69,7 @@ std::string scrambledLine(const std::string& line) {
 
 std::string randomInput(std::mt19937* random, bool scrambled, size_t bytes) {
   std::string input = scrambled ? "Fernholt\r\n" : "[Add]\r\n";
+  if ((*random)() % 3 == 0) input.insert(0, "\xEF\xBB\xBF");  // every later offset moves by 3
   while (input.size() < bytes) {
     const std::string line = randomLine(random);
     input += (scrambled ? scrambledLine(line) : line) + lineEnd(random);
@@ -84,7 +86,7 @@ TEST(AddListWords, MatchesTheByteByByteReferenceOnEdgyInputs) {
     const size_t bytes = round % 10 == 0 ? 140000 : 50 + random() % 3000;
     const std::string input = randomInput(&random, scrambled, bytes);
     SCOPED_TRACE(round);
-    ASSERT_EQ(readerValues(input), referenceValues(referencePieces(input)));
+    ASSERT_EQ(readerValues(input), referenceListValues(input));
   }
 }
 
@@ -92,15 +94,17 @@ TEST(AddListWords, EveryShortNumberLineAroundABlockBoundary) {
   // Lines of every length from 1 to 18 bytes, placed so that each offset
   // near the 64 KiB block boundary starts or ends one of them.
   for (size_t pad = 0; pad < 40; ++pad) {
-    for (bool scrambled : {false, true}) {
-      std::string input = scrambled ? "x\n" : "[Add]\n";
+    for (int form = 0; form < 4; ++form) {
+      const bool scrambled = form % 2 == 1;
+      std::string input =
+          std::string(form >= 2 ? "\xEF\xBB\xBF" : "") + (scrambled ? "x\n" : "[Add]\n");
       input += std::string(65536 - 20 + pad - input.size(), '\n');
       for (size_t digits = 1; digits <= 16; ++digits) {
         const std::string line = (digits % 2 ? "-" : "") + std::string(digits, '9');
         input += (scrambled ? scrambledLine(line) : line) + (digits % 3 ? "\r\n" : "\n");
       }
-      SCOPED_TRACE(pad);
-      ASSERT_EQ(readerValues(input), referenceValues(referencePieces(input)));
+      SCOPED_TRACE(testing::Message() << "pad " << pad << ", form " << form);
+      ASSERT_EQ(readerValues(input), referenceListValues(input));
     }
   }
 }

@@ -10,7 +10,8 @@ constexpr int kPathBufferBytes = 260;
 bool queryInstallDir(const char* subKey, const char* valueName, char* installDir);
 
 // Makes the folder of the running executable the current directory. False
-// when the executable's path cannot be read in full or the folder entered.
+// when the executable's path cannot be read in full, holds characters the
+// ANSI code page cannot spell, or its folder cannot be entered.
 bool enterProgramFolder();
 
 #endif  // FERNHOLT_MAIN_INSTALL_DIR_H_

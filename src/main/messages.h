@@ -1,7 +1,7 @@
-// Every text the updater shows, as Shift-JIS (code page 932) bytes: the
-// program runs in the ANSI code page of a Japanese system and hands them to
-// MessageBoxA unchanged. The source stays ASCII; the comment above each text
-// says what it reads.
+// Every text the updater shows, as Shift-JIS (code page 932) bytes. Under
+// code page 932 they reach MessageBoxA unchanged; under any other, showMessage
+// converts them from code page 932 first. The source stays ASCII; the comment
+// above each text says what it reads.
 #ifndef FERNHOLT_MAIN_MESSAGES_H_
 #define FERNHOLT_MAIN_MESSAGES_H_
 
@@ -17,5 +17,7 @@ extern const char kSaveReadOnlyText[];
 extern const char kDiskFullText[];
 extern const char kAddTxtUnreadableText[];
 extern const char kAlreadyRunningText[];
+extern const char kFolderUnusableText[];
+extern const char kAddTxtEncodingText[];
 
 #endif  // FERNHOLT_MAIN_MESSAGES_H_

@@ -7,17 +7,10 @@
 #include "addlist/add_list.h"
 #include "main/dll_search.h"
 #include "main/install_dir.h"
+#include "main/message_box.h"
 #include "main/messages.h"
 #include "main/single_run.h"
 #include "main/update.h"
-
-namespace {
-
-void showMessage(const char* text, const char* caption) {
-  MessageBoxA(nullptr, text, caption, MB_OK);
-}
-
-}  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   restrictDllSearchToSystemFolder();
@@ -37,7 +30,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   }
   // Without its own folder the program cannot know which Add.txt is meant.
   if (!inProgramFolder) {
-    showMessage(kAddTxtMissingText, kErrorCaption);
+    showMessage(kFolderUnusableText, kErrorCaption);
     return 0;
   }
   // Read before the save is locked, so that its message never keeps another

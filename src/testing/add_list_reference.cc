@@ -82,3 +82,19 @@ std::vector<int32_t> referenceValues(const std::vector<std::string>& pieces) {
   }
   return values;
 }
+
+bool referenceListValues(const uint8_t* data, size_t size, std::vector<int32_t>* values) {
+  values->clear();
+  if (size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF))) {
+    return false;
+  }
+  const size_t mark = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
+  *values = referenceValues(referencePieces(data + mark, size - mark));
+  return true;
+}
+
+std::vector<int32_t> referenceListValues(const std::string& input) {
+  std::vector<int32_t> values;
+  referenceListValues(reinterpret_cast<const uint8_t*>(input.data()), input.size(), &values);
+  return values;
+}

@@ -2,8 +2,9 @@
 """Checks a built 32-bit Windows exe without running it.
 
 Reads the PE file itself (standard library only) and checks what the loader
-and the shell see: the header (machine, PE32, subsystem, ASLR and DEP), the
-DLLs it imports, and its icon, manifest and version resources.
+and the shell see: the header (machine, PE32, subsystem, ASLR, DEP and
+Terminal Server awareness), the DLLs it imports, and its icon, manifest (with
+DPI awareness and no code page of its own) and version resources.
 
   check_pe.py EXE [--subsystem gui|console] [--version 1.2.3]
               [--check header|imports|icon|manifest|version ...]
@@ -27,6 +28,7 @@ IMAGE_FILE_EXECUTABLE_IMAGE = 0x0002
 IMAGE_FILE_DLL = 0x2000
 DYNAMIC_BASE = 0x0040
 NX_COMPAT = 0x0100
+TERMINAL_SERVER_AWARE = 0x8000
 
 DIRECTORY_IMPORT = 1
 DIRECTORY_RESOURCE = 2
@@ -221,6 +223,8 @@ def check_header(data, pe, args):
     results.append((bool(flags & DYNAMIC_BASE),
                     f"DllCharacteristics {flags:#06x}: DYNAMIC_BASE (ASLR)"))
     results.append((bool(flags & NX_COMPAT), f"DllCharacteristics {flags:#06x}: NX_COMPAT (DEP)"))
+    results.append((bool(flags & TERMINAL_SERVER_AWARE),
+                    f"DllCharacteristics {flags:#06x}: TERMINAL_SERVER_AWARE"))
     # ASLR can only move an image that still has its relocations.
     relocations, _ = directory(pe, DIRECTORY_BASE_RELOCATION)
     results.append((relocations != 0 and not characteristics & IMAGE_FILE_RELOCS_STRIPPED,
@@ -293,6 +297,23 @@ def check_manifest(data, pe, args):
               if local_name(element.tag) == "supportedOS"}
     for system, guid in SUPPORTED_OS_IDS.items():
         results.append((guid in listed, f"supportedOS Windows {system}"))
+    settings = {}
+    for element in elements:
+        if local_name(element.tag) in ("dpiAware", "dpiAwareness", "activeCodePage"):
+            settings.setdefault(local_name(element.tag), []).append((element.text or "").strip())
+    # Per-monitor awareness, so that the system draws the boxes at each
+    # monitor's DPI: "true/pm" before Windows 10 1607, PerMonitorV2 first after.
+    aware = settings.get("dpiAware", [])
+    results.append(([value.lower() for value in aware] == ["true/pm"],
+                    f"dpiAware {aware}, expected true/pm"))
+    awareness = settings.get("dpiAwareness", [])
+    first = awareness[0].split(",")[0].strip().lower() if len(awareness) == 1 else ""
+    results.append((first == "permonitorv2",
+                    f"dpiAwareness {awareness}, expected PerMonitorV2 first"))
+    # The program follows the system's code page; one forced on it would
+    # also change what its registry and file paths mean.
+    pages = settings.get("activeCodePage", [])
+    results.append((not pages, f"activeCodePage {pages}, expected none"))
     return results
 
 

@@ -55,6 +55,7 @@ class CheckPeTest(unittest.TestCase):
             "FAIL: header: subsystem 3 (console), expected 2",
             "FAIL: header: DllCharacteristics 0x0000: DYNAMIC_BASE (ASLR)",
             "FAIL: header: DllCharacteristics 0x0000: NX_COMPAT (DEP)",
+            "FAIL: header: DllCharacteristics 0x0000: TERMINAL_SERVER_AWARE",
         ])
         code, lines = run(PROBE, "--check", "header", "--subsystem", "console")
         self.assertIn("ok: header: subsystem 3 (console), expected 3", lines)
@@ -84,6 +85,9 @@ class CheckPeTest(unittest.TestCase):
             "FAIL: manifest: supportedOS Windows 8",
             "FAIL: manifest: supportedOS Windows 8.1",
             "FAIL: manifest: supportedOS Windows 10/11",
+            "FAIL: manifest: dpiAware ['true'], expected true/pm",
+            "FAIL: manifest: dpiAwareness [], expected PerMonitorV2 first",
+            "FAIL: manifest: activeCodePage ['UTF-8'], expected none",
         ])
         self.assertIn("ok: manifest: supportedOS Windows 7", lines)
         self.assertFailsWith([PROBE, "--check", "version", "--version", VERSION], [

@@ -28,6 +28,8 @@ Environment:
   FERNHOLT_UPDATE_EXE     the updater under test (required)
   FERNHOLT_WINE_DRIVER    wine_test_driver.exe (required)
   FERNHOLT_WINE_PROBE     wine_box_probe.exe (for test_driver only)
+  FERNHOLT_UPDATE_UTF8_EXE  the updater with activeCodePage UTF-8 (test_code_pages)
+  FERNHOLT_WINE_LEAD_BYTES_CHECK  wine_lead_bytes_check.exe (test_code_pages)
   FERNHOLT_WINE_TEMPLATE  the template prefix; made here if missing
   FERNHOLT_WINE_WORK      where module prefixes go (default: the temp folder)
   FERNHOLT_WINE_KEEP=1    keep the module prefix afterwards, for a look inside
@@ -69,6 +71,16 @@ ALREADY_RUNNING = (MESSAGES["kAlreadyRunningText"], MESSAGES["kErrorCaption"])
 SAVE_TMP = "GlobalData.tmp"
 SAVE_BAK = "GlobalData.bak"
 SAVE_NBK = "GlobalData.nbk"
+
+FOLDER_UNUSABLE = (MESSAGES["kFolderUnusableText"], MESSAGES["kErrorCaption"])
+ADD_TXT_ENCODING = (MESSAGES["kAddTxtEncodingText"], MESSAGES["kErrorCaption"])
+
+# The Unix locale a Wine process starts in picks its ANSI code page. Wine
+# takes the C locale for en-US, code page 1252, as it does en_US.UTF-8; C.UTF-8
+# is on every Debian system without generating it, and its UTF-8 keeps the
+# Japanese of a command line intact.
+LOCALE_932 = "ja_JP.UTF-8"
+LOCALE_1252 = "C.UTF-8"
 
 # --- the save format, read independently of the C++ reader ------------------
 
@@ -267,13 +279,18 @@ class Prefix:
             return letter.upper() + ":\\" + "\\".join(rel.parts)
         raise ValueError("%s is on no drive" % path)
 
-    def driver(self, *commands, timeout=120):
+    def env_in(self, locale=None):
+        """The environment for a Wine process in locale (default: ja_JP,
+        code page 932); the programs it starts inherit it."""
+        return self.env if locale is None else dict(self.env, LC_ALL=locale)
+
+    def driver(self, *commands, timeout=120, locale=None):
         """Runs driver commands (each a list of strings) in one Wine process and
         returns its reports. An error report fails the call."""
         args = ["wine", self.driver_exe]
         for i, command in enumerate(commands):
             args += (["--then"] if i else []) + [str(a) for a in command]
-        code, out, err = run_quietly(args, self.env, timeout)
+        code, out, err = run_quietly(args, self.env_in(locale), timeout)
         # A console child may print too; the driver's reports are the JSON lines.
         events = [json.loads(line) for line in out.decode("ascii", "replace").splitlines()
                   if line.startswith("{")]
@@ -430,9 +447,10 @@ class UpdaterTestCase(unittest.TestCase):
 
     # Running.
 
-    def run_updater(self, exe=None, cwd=None, timeout_ms=30000, registry=None, options=()):
+    def run_updater(self, exe=None, cwd=None, timeout_ms=30000, registry=None, options=(),
+                    locale=None):
         """Runs the updater once through the driver; returns its Run. cwd is a
-        Linux path or a Windows path (str)."""
+        Linux path or a Windows path (str); locale as for Prefix.env_in."""
         # Started from the case folder unless told otherwise: it holds no
         # Add.txt, so a run that reads the wrong folder finds nothing.
         cwd = self.case if cwd is None else cwd
@@ -440,7 +458,7 @@ class UpdaterTestCase(unittest.TestCase):
                    "--cwd", cwd if isinstance(cwd, str) else self.win(cwd)]
         command += list(options)
         commands = list(self.registry if registry is None else registry) + [command]
-        return Run(self.prefix.driver(*commands, timeout=timeout_ms / 1000 + 60))
+        return Run(self.prefix.driver(*commands, timeout=timeout_ms / 1000 + 60, locale=locale))
 
     def run_many(self, count, timeout_ms=60000):
         """Starts count updaters at once; returns one Run each."""

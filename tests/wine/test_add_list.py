@@ -1,8 +1,8 @@
 """Add.txt as the updater reads it: plain or scrambled, LF or CR LF."""
 import unittest
 
-from harness import (COMPLETED, UpdaterTestCase, add_txt, save_bytes, setUpModule,
-                     tearDownModule)
+from harness import (ADD_TXT_ENCODING, COMPLETED, UpdaterTestCase, add_txt, save_bytes,
+                     setUpModule, tearDownModule)
 
 IDS = [101, 102]
 
@@ -52,6 +52,29 @@ class AddListTest(UpdaterTestCase):
         for name, add in cases:
             with self.subTest(name):
                 self.check(add, [501])
+
+
+    def test_lists_as_windows_editors_save_them(self):
+        # Notepad's "UTF-8 with BOM", and the form older Notepads gave every
+        # UTF-8 file: the mark is skipped before the first line is looked at.
+        mark = b"\xef\xbb\xbf"
+        for name, add in [
+            ("plain", mark + add_txt([501, 502], eol=b"\r\n")),
+            ("scrambled", mark + add_txt([501, 502], first=b"#list", eol=b"\r\n", scrambled=True)),
+        ]:
+            with self.subTest(name):
+                self.check(add, [501, 502])
+
+    def test_utf16_list_is_refused_and_nothing_is_written(self):
+        # Notepad's "Unicode" (UTF-16 LE) and "Unicode big endian".
+        text = "[Add]\r\n501\r\n502\r\n"
+        for name, add in [("LE", b"\xff\xfe" + text.encode("utf-16-le")),
+                          ("BE", b"\xfe\xff" + text.encode("utf-16-be"))]:
+            with self.subTest(name):
+                before = self.write_save(save_bytes([b"Alder"], IDS, [7]))
+                self.write_add(add)
+                self.assertShowedOnly(self.run_updater(), ADD_TXT_ENCODING)
+                self.assertUntouched(before)
 
 
 if __name__ == "__main__":

@@ -2,8 +2,8 @@
 was started from."""
 import unittest
 
-from harness import (ADD_TXT_MISSING, COMPLETED, UpdaterTestCase, add_txt, save_bytes,
-                     setUpModule, tearDownModule)
+from harness import (ADD_TXT_MISSING, COMPLETED, FOLDER_UNUSABLE, UpdaterTestCase, add_txt,
+                     save_bytes, setUpModule, tearDownModule)
 
 BEFORE = save_bytes([b"Alder"], [101, 102], [7])
 AFTER = save_bytes([b"Alder"], [101, 102, 501, 502], [7])
@@ -87,9 +87,9 @@ class LongPathTest(UpdaterTestCase):
         # Wine's CreateProcess refuses such paths; its loader, started from
         # Linux, runs them. A path cut to fit could name another folder, so
         # a run that cannot read its full path must not fall back to the
-        # current directory's Add.txt.
-        cases = [(259, COMPLETED, AFTER), (260, ADD_TXT_MISSING, BEFORE),
-                 (300, ADD_TXT_MISSING, BEFORE)]
+        # current directory's Add.txt: it says it cannot run from there.
+        cases = [(259, COMPLETED, AFTER), (260, FOLDER_UNUSABLE, BEFORE),
+                 (300, FOLDER_UNUSABLE, BEFORE)]
         elsewhere = self.case / "elsewhere"
         elsewhere.mkdir()
         self.write_add(DECOY, elsewhere)

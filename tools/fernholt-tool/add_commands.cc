@@ -6,6 +6,7 @@
 #include "add_pieces.h"
 #include "add_warnings.h"
 #include "commands.h"
+#include "console.h"
 #include "output_file.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 bool passesWarnings(const std::vector<AddListWarning>& warnings, const std::string& name,
                     bool strict, const char* refused) {
   for (const AddListWarning& warning : warnings) {
-    std::fputs(formatAddListWarning(warning, name, strict).c_str(), stderr);
+    std::fputs(formatAddListWarning(warning, printableArgument(name), strict).c_str(), stderr);
   }
   if (!strict || warnings.empty()) return true;
   reportFileProblem(name, std::string("refused: --strict makes every warning an error") + refused);
@@ -33,7 +34,7 @@ bool explainPath(const std::string& in, AddListReport* report, std::string* prob
 }  // namespace
 
 int reportFileProblem(const std::string& file, const std::string& problem) {
-  std::fprintf(stderr, "fernholt-tool: %s: %s\n", file.c_str(), problem.c_str());
+  std::fprintf(stderr, "fernholt-tool: %s: %s\n", printableArgument(file).c_str(), problem.c_str());
   return kExitBadData;
 }
 
@@ -53,8 +54,9 @@ int runRewrite(const std::string& in, const std::string& out, AddLineMode target
   }
   if (!writeOutput(out, rewritten, &problem)) return reportFileProblem(out, problem);
   if (!out.empty()) {
-    std::printf("%s: the %s form of %s\n", out.c_str(),
-                target == AddLineMode::kScrambled ? "scrambled" : "plain", in.c_str());
+    std::printf("%s: the %s form of %s\n", printableArgument(out).c_str(),
+                target == AddLineMode::kScrambled ? "scrambled" : "plain",
+                printableArgument(in).c_str());
   }
   return kExitOk;
 }
@@ -67,7 +69,16 @@ int runList(const std::string& in, bool explain, bool strict) {
   // readings after it only tell of it. Without --explain they hold one line
   // at a time, so that a long list costs no more than the updater's reading.
   AddList.clear();
-  readAddListStream(stream);
+  switch (readAddListStream(stream)) {
+    case AddListLoad::kLoaded:
+      break;
+    case AddListLoad::kUtf16:
+      std::fclose(stream);
+      return reportFileProblem(in, kUtf16ListProblem);
+    default:
+      std::fclose(stream);
+      return reportFileProblem(in, "cannot be read to its end");
+  }
   std::rewind(stream);
   AddListReport report;
   std::vector<AddListWarning> warnings;
@@ -76,7 +87,7 @@ int runList(const std::string& in, bool explain, bool strict) {
   std::fclose(stream);
   if (!read) return reportFileProblem(in, problem);
   if (explain) {
-    std::fputs(formatAddListReport(report, in).c_str(), stdout);
+    std::fputs(formatAddListReport(report, printableArgument(in)).c_str(), stdout);
     warnings = addListWarnings(report);
   }
   if (!passesWarnings(warnings, in, strict, "")) return kExitBadData;

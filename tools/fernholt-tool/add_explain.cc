@@ -149,6 +149,7 @@ bool explainAddList(FILE* file, AddListReport* report, std::string* problem) {
   std::rewind(file);
   AddTextStream stream;
   openAddTextStream(&stream, file);
+  startAddListStream(&stream);  // UTF-16 was refused above
   char line[kAddLineBufferBytes];
   // The updater's reading piece by piece (readAddLine), which its faster
   // whole-list path is held to by the core's tests; the second reading must
@@ -180,9 +181,13 @@ std::string formatAddListReport(const AddListReport& report, const std::string& 
   out += report.mode == AddLineMode::kPlain
              ? "plain list: the first line begins with \"[Add]\"\n"
              : "scrambled list: the first line does not begin with \"[Add]\"\n";
-  std::string hint = encodingHint(file);
-  if (hint.empty()) hint = utf8Hint(file);
-  if (!hint.empty()) out += name + ": note: " + hint + "\n";
+  if (file.utf8Mark) {
+    out += name +
+           ": note: a UTF-8 byte order mark (EF BB BF) opens the file; it is skipped, as "
+           "the updater skips it\n";
+  } else if (const std::string hint = utf8Hint(file); !hint.empty()) {
+    out += name + ": note: " + hint + "\n";
+  }
   size_t values = 0;
   for (const PieceReport& piece : report.pieces) {
     out += placeOf(piece, file.pieces[piece.index]) + ": " + outcomeOf(piece, report.mode);

@@ -54,13 +54,15 @@ TEST(ExplainAddList, ShowsScrambledLinesAsTheUpdaterUnscramblesThem) {
 }
 
 TEST(ExplainAddList, PointsAtAByteOrderMarkAndTheEndOfReading) {
-  // The mark makes the list read as scrambled, so its "1" gives 5.
+  // The mark is skipped before the first line, which is then plain.
   const std::string report = explained(
       "\xEF\xBB\xBF[Add]\r\n1\r\n\x1A"
       "2\r\n");
-  EXPECT_THAT(report, HasSubstr("a.txt: scrambled list"));
-  EXPECT_THAT(report, HasSubstr("a.txt: note: it starts with a UTF-8 byte order mark"));
-  EXPECT_THAT(report, HasSubstr("piece 2, line 2: scrambled: value 5\n"));
+  EXPECT_THAT(report, HasSubstr("a.txt: plain list"));
+  EXPECT_THAT(report, HasSubstr("a.txt: note: a UTF-8 byte order mark (EF BB BF) opens the file; "
+                                "it is skipped, as the updater skips it\n"));
+  EXPECT_THAT(report, HasSubstr("piece 1, line 1: first line, not converted: \"[Add]\"\n"));
+  EXPECT_THAT(report, HasSubstr("piece 2, line 2: plain: value 1\n"));
   EXPECT_THAT(report, HasSubstr("a.txt: reading stops at the byte 0x1A at offset 13; the 4 bytes "
                                 "from there on are not read\n"));
   EXPECT_THAT(report, HasSubstr("a.txt: 1 identifier\n"));

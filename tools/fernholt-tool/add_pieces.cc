@@ -18,14 +18,19 @@ bool readAllBytes(FILE* file, std::string* bytes) {
   return !std::ferror(file);
 }
 
+enum class PiecesRead { kRead, kUtf16, kChanged };
+
 // Ties the pieces the updater's reading gives to the raw bytes: a piece is
 // its own bytes in the file, but for the CR that may stand before its LF.
-bool readPieces(FILE* file, const std::string& raw, AddFile* out) {
+PiecesRead readPieces(FILE* file, const std::string& raw, AddFile* out) {
   AddTextStream stream;
   openAddTextStream(&stream, file);
+  const AddListStart start = startAddListStream(&stream);
+  if (start == AddListStart::kUtf16) return PiecesRead::kUtf16;
+  out->utf8Mark = start == AddListStart::kUtf8Mark;
   const char* piece = nullptr;
   size_t length = 0;
-  size_t at = 0;
+  size_t at = out->utf8Mark ? kUtf8MarkBytes : 0;
   size_t line = 1;
   size_t part = 1;
   while (nextAddPiece(&stream, &piece, &length)) {
@@ -35,7 +40,7 @@ bool readPieces(FILE* file, const std::string& raw, AddFile* out) {
     p.part = part;
     p.endsLine = length > 0 && piece[length - 1] == '\n';
     const size_t body = p.endsLine ? length - 1 : length;
-    if (raw.compare(at, body, piece, body) != 0) return false;
+    if (raw.compare(at, body, piece, body) != 0) return PiecesRead::kChanged;
     at += body;
     if (p.endsLine) {
       if (raw.compare(at, 2, "\r\n") == 0) {
@@ -44,7 +49,7 @@ bool readPieces(FILE* file, const std::string& raw, AddFile* out) {
       } else if (at < raw.size() && raw[at] == '\n') {
         at += 1;
       } else {
-        return false;
+        return PiecesRead::kChanged;
       }
       ++line;
       part = 1;
@@ -53,13 +58,13 @@ bool readPieces(FILE* file, const std::string& raw, AddFile* out) {
     }
     out->pieces.push_back(std::move(p));
   }
-  if (stream.readError) return false;
+  if (stream.readError) return PiecesRead::kChanged;
   if (at < raw.size()) {
-    if (raw[at] != '\x1A') return false;
+    if (raw[at] != '\x1A') return PiecesRead::kChanged;
     out->stopped = true;
     out->stopOffset = at;
   }
-  return true;
+  return PiecesRead::kRead;
 }
 
 void countPartsPerLine(std::vector<AddPiece>* pieces) {
@@ -75,11 +80,11 @@ void appendLineEnd(const AddPiece& piece, std::string* out) {
   if (piece.endsLine) *out += piece.crLf ? "\r\n" : "\n";
 }
 
-bool startsWith(const std::string& bytes, const char* prefix) {
-  return bytes.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
-
 }  // namespace
+
+const char kUtf16ListProblem[] =
+    "its encoding is not supported: it is UTF-16 text; save it again as Shift-JIS or UTF-8 and "
+    "run again; nothing was changed";
 
 bool readAddFile(FILE* file, AddFile* out, std::string* problem) {
   *out = AddFile();
@@ -89,11 +94,12 @@ bool readAddFile(FILE* file, AddFile* out, std::string* problem) {
     return false;
   }
   out->size = raw.size();
-  out->head = raw.substr(0, 4);
   std::rewind(file);
-  if (!readPieces(file, raw, out)) {
+  const PiecesRead read = readPieces(file, raw, out);
+  if (read != PiecesRead::kRead) {
     *out = AddFile();
-    *problem = "cannot be read (did it change while it was read?)";
+    *problem = read == PiecesRead::kUtf16 ? kUtf16ListProblem
+                                          : "cannot be read (did it change while it was read?)";
     return false;
   }
   countPartsPerLine(&out->pieces);
@@ -125,16 +131,6 @@ AddLineMode addFileMode(const AddFile& file) {
   return addModeOfFirstLine(file.pieces.empty() ? "" : file.pieces[0].bytes.c_str());
 }
 
-std::string encodingHint(const AddFile& file) {
-  if (startsWith(file.head, "\xEF\xBB\xBF")) {
-    return "it starts with a UTF-8 byte order mark (EF BB BF); save it without one";
-  }
-  if (startsWith(file.head, "\xFF\xFE") || startsWith(file.head, "\xFE\xFF")) {
-    return "it is UTF-16 text; save it as Shift-JIS or ASCII";
-  }
-  return "";
-}
-
 bool rewriteAddList(const AddFile& file, AddLineMode target, std::string* out,
                     std::string* problem) {
   const bool toScrambled = target == AddLineMode::kScrambled;
@@ -145,8 +141,6 @@ bool rewriteAddList(const AddFile& file, AddLineMode target, std::string* out,
   if (addFileMode(file) == target) {
     *problem = toScrambled ? "is not a plain list: its first line does not begin with \"[Add]\""
                            : "is already a plain list: its first line begins with \"[Add]\"";
-    const std::string hint = encodingHint(file);
-    if (!hint.empty()) *problem += " (" + hint + ")";
     return false;
   }
   if (file.stopped) {

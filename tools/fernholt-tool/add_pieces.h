@@ -22,14 +22,14 @@ struct AddPiece {
 
 struct AddFile {
   std::vector<AddPiece> pieces;
-  std::string head;       // the file's first bytes, for telling its encoding
+  bool utf8Mark = false;  // a UTF-8 byte order mark, skipped, comes before the pieces
   size_t size = 0;        // bytes in the file
   bool stopped = false;   // a byte 0x1A ended the reading before the end
   size_t stopOffset = 0;  // where that byte is
 };
 
 // Reads an open file from its start. False, with problem set, when it cannot
-// be read or changes while it is read.
+// be read, changes while it is read, or is UTF-16 text (kUtf16ListProblem).
 bool readAddFile(FILE* file, AddFile* out, std::string* problem);
 
 // Opens an Add list for binary reading, the way the save is opened, so that
@@ -42,9 +42,9 @@ bool readAddFilePath(const std::string& path, AddFile* out, std::string* problem
 // The mode the updater reads the list in, from its first piece.
 AddLineMode addFileMode(const AddFile& file);
 
-// Why a first line that was meant to begin with "[Add]" may not, when the
-// file's first bytes say so (a byte order mark); "" otherwise.
-std::string encodingHint(const AddFile& file);
+// What the tool says of a UTF-16 list, as the updater does: it is refused,
+// and nothing is changed.
+extern const char kUtf16ListProblem[];
 
 // The first line of every scrambled list this tool makes.
 extern const char kScrambledFirstLine[];

@@ -102,6 +102,7 @@ std::vector<ListCase> listCases() {
       {"600-byte line", "[Add]\n" + std::string(600, '9') + "\n5\n"},
       {"overlong first line", "[Add]" + std::string(250, ' ') + "77\n5\n"},
       {"CR LF across a block", crLfAcrossTheFirstBlock()},
+      {"UTF-8 byte order mark", "\xEF\xBB\xBF[Add]\r\n501\r\n502\r\n"},
   };
   for (size_t length : {254, 255, 256}) {
     for (const char* ending : {"\n", "\r\n"}) {
@@ -164,9 +165,8 @@ TEST(AddListRewrite, RefusesWhatItCannotRewrite) {
        "is not a plain list: its first line does not begin with \"[Add]\""},
       {"[add]\n1\n", AddLineMode::kScrambled,
        "is not a plain list: its first line does not begin with \"[Add]\""},
-      {"\xEF\xBB\xBF[Add]\n1\n", AddLineMode::kScrambled,
-       "is not a plain list: its first line does not begin with \"[Add]\" (it starts with a "
-       "UTF-8 byte order mark (EF BB BF); save it without one)"},
+      {"\xEF\xBB\xBF[Add]\n1\n", AddLineMode::kPlain,
+       "is already a plain list: its first line begins with \"[Add]\""},
       {"[Add]\n1\n\x1A"
        "2\n",
        AddLineMode::kScrambled,
@@ -177,6 +177,32 @@ TEST(AddListRewrite, RefusesWhatItCannotRewrite) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
     EXPECT_EQ(problemOfRewrite(c.bytes, c.target), c.problem);
+  }
+}
+
+TEST(AddFileReading, RefusesUtf16AsTheUpdaterDoes) {
+  const std::string utf16Le(
+      "\xFF\xFE[\0A\0d\0d\0]\0\r\0\n\0"
+      "5\0\r\0\n\0",
+      22);
+  const std::string utf16Be(
+      "\xFE\xFF\0[\0A\0d\0d\0]\0\r\0\n\0"
+      "5\0\r\0\n",
+      22);
+  for (const std::string& bytes : {utf16Le, utf16Be}) {
+    SCOPED_TRACE(bytes.substr(0, 2));
+    AddFile file;
+    std::string problem;
+    FilePtr stream = streamWithBytes(bytesOf(bytes));
+    EXPECT_FALSE(readAddFile(stream.get(), &file, &problem));
+    EXPECT_EQ(problem, kUtf16ListProblem);
+    EXPECT_TRUE(file.pieces.empty());
+
+    AddListReport report;
+    problem.clear();
+    stream = streamWithBytes(bytesOf(bytes));
+    EXPECT_FALSE(explainAddList(stream.get(), &report, &problem));
+    EXPECT_EQ(problem, kUtf16ListProblem);
   }
 }
 

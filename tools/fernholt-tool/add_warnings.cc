@@ -152,6 +152,10 @@ bool addListStreamWarnings(FILE* file, std::vector<AddListWarning>* warnings,
   std::rewind(file);
   AddTextStream stream;
   openAddTextStream(&stream, file);
+  if (startAddListStream(&stream) == AddListStart::kUtf16) {
+    *problem = kUtf16ListProblem;
+    return false;
+  }
   AddListWarner warner;
   AddLineMode mode = AddLineMode::kPlain;
   const char* bytes = nullptr;

@@ -60,6 +60,12 @@ TEST(AddListWarnings, OnlyLinesThatDoNotReadAsTheyShow) {
        w + "warning: the updater stops reading at the byte 0x1A at offset 8; the 3 bytes from "
            "there on are not read\n"},
       {"an empty file", "", w + "warning: the list gives no identifiers\n"},
+      // The mark is skipped by both readings; the offset is the file's.
+      {"a UTF-8 byte order mark, then a byte 0x1A",
+       "\xEF\xBB\xBF[Add]\n1\n\x1A"
+       "2\n",
+       w + "warning: the updater stops reading at the byte 0x1A at offset 11; the 3 bytes from "
+           "there on are not read\n"},
       {"a scrambled list, unscrambled first",
        rewritten("[Add]\n1\n503 504\n# 6\n", AddLineMode::kScrambled),
        w + "line 3: warning: the updater reads 503 and ignores \" 504\" after it\n" + w +

@@ -4,6 +4,7 @@
 
 #include "add_pieces.h"
 #include "commands.h"
+#include "console.h"
 #include "main/update.h"
 #include "save_report.h"
 #include "savefile/disk.h"
@@ -66,6 +67,8 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
       break;
     case AddListLoad::kNotOpened:
       return reportFileProblem(addPath, "cannot be opened");
+    case AddListLoad::kUtf16:
+      return reportFileProblem(addPath, kUtf16ListProblem);
     case AddListLoad::kReadError:
       return reportFileProblem(addPath, "read error partway; nothing was changed");
   }
@@ -82,20 +85,22 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
   // place, so the count before is what the append added to.
   const size_t added = AddList.size();
   const size_t after = IdList.size();
-  std::printf("add list: %s (%s)\n", addPath.c_str(), mode);
+  std::printf("add list: %s (%s)\n", printableArgument(addPath).c_str(), mode);
   if (added == 0) {
     // As the updater: a list that gives nothing changes no file, so the
     // backup stays that of the last real update.
-    std::printf("save: %s%s\n", savePath.c_str(), saveExisted ? "" : " (none made)");
+    std::printf("save: %s%s\n", printableArgument(savePath).c_str(),
+                saveExisted ? "" : " (none made)");
     std::printf("identifiers added: 0 (nothing was added; no file was changed)\n");
     return kExitOk;
   }
-  std::printf("save: %s%s\n", savePath.c_str(), saveExisted ? "" : " (new file)");
+  std::printf("save: %s%s\n", printableArgument(savePath).c_str(),
+              saveExisted ? "" : " (new file)");
   std::printf("ID entries before: %zu\n", after - added);
   std::printf("identifiers added: %zu\n", added);
   std::printf("ID entries after: %zu\n", after);
   if (saveExisted) {
-    std::printf("previous save: %s\n", saveBackupPath(savePath).c_str());
+    std::printf("previous save: %s\n", printableArgument(saveBackupPath(savePath)).c_str());
   } else {
     std::printf("previous save: none\n");
   }

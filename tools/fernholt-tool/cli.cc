@@ -5,6 +5,7 @@
 #include <set>
 
 #include "commands.h"
+#include "console.h"
 #include "file_paths.h"
 #include "version.h"
 
@@ -186,7 +187,8 @@ int printHelp(const Command& command) {
 }
 
 int usageError(const std::string& context, const std::string& problem, const Command* command) {
-  std::fprintf(stderr, "%s: %s\n", context.c_str(), problem.c_str());
+  // The problem may quote an argument as it was given.
+  std::fprintf(stderr, "%s: %s\n", context.c_str(), printableArgument(problem).c_str());
   if (command) {
     std::fprintf(stderr, "usage: %s\n", command->synopsis);
   } else {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands.h"
+#include "console.h"
 #include "save_diff.h"
 #include "save_report.h"
 
@@ -39,8 +40,8 @@ int runSaveShow(const std::string& path, bool json, const std::string& section) 
     if (json && read) std::fputs(formatSaveJson(inspection, view).c_str(), stdout);
     return exitCode;
   }
-  const std::string shown =
-      json ? formatSaveJson(inspection, view) : formatSaveText(inspection, path, view);
+  const std::string shown = json ? formatSaveJson(inspection, view)
+                                 : formatSaveText(inspection, printableArgument(path), view);
   std::fputs(shown.c_str(), stdout);
   return kExitOk;
 }
@@ -49,7 +50,8 @@ int runSaveCheck(const std::string& path) {
   SaveInspection inspection;
   int exitCode = kExitOk;
   if (!readSaveOrReport(path, &inspection, &exitCode)) return exitCode;
-  std::printf("%s: %s\n", path.c_str(), describeReadableSave(inspection).c_str());
+  std::printf("%s: %s\n", printableArgument(path).c_str(),
+              describeReadableSave(inspection).c_str());
   return kExitOk;
 }
 
@@ -70,6 +72,7 @@ int runSaveDiff(const std::string& before, const std::string& after) {
   const SaveSections old = takeSaveSections();
   if (!readSaveOrReport(after, &inspection, &exitCode)) return exitCode;
   const SaveSections now = takeSaveSections();
-  std::fputs(formatSaveDiff(old, now, before, after).c_str(), stdout);
+  std::fputs(formatSaveDiff(old, now, printableArgument(before), printableArgument(after)).c_str(),
+             stdout);
   return kExitOk;
 }
