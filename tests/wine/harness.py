@@ -128,31 +128,28 @@ BINARY_SUFFIXES = {".dll", ".exe", ".drv", ".sys", ".ocx", ".cpl", ".acm", ".tlb
                    ".ds", ".msstyles", ".ttf", ".ttc", ".fon", ".nls", ".mui", ".com", ".vxd"}
 
 
-# The Unix locale Wine runs in: its name gives the Windows locale and code
-# page 932, and glibc must be able to load it for Wine's Unix side to convert
-# file names as UTF-8.
-UNIX_LOCALE = "ja_JP.UTF-8"
-
-
-def check_unix_locale():
-    """Fails unless glibc can load UNIX_LOCALE. Wine takes the ANSI code page
-    from the locale's name alone, so without the locale nearly everything
-    still passes; but Wine then converts names to and from Unix as ASCII, and
-    every non-ASCII path fails to start or open with error 123. Once seen as
-    three Shift-JIS cases failing on a machine whose locale was not (yet)
-    loadable, and reproduced with LOCPATH pointing at an empty folder."""
+def check_unix_locales():
+    """Fails unless glibc can load each locale the tests run Wine in, with
+    the code set UTF-8. Wine takes the ANSI code page from the locale's name
+    alone, so without the locale nearly everything still passes; but Wine
+    then converts names to and from Unix as ASCII, and every non-ASCII path
+    fails to start or open with error 123. Once seen as three Shift-JIS cases
+    failing on a machine whose Japanese locale was not (yet) loadable, and
+    reproduced with LOCPATH pointing at an empty folder."""
     import locale
     saved = locale.setlocale(locale.LC_CTYPE)
     try:
-        locale.setlocale(locale.LC_CTYPE, UNIX_LOCALE)
-        codeset = locale.nl_langinfo(locale.CODESET)
-    except locale.Error as error:
-        raise RuntimeError("the %s locale cannot be loaded (%s); scripts/setup-debian.sh "
-                           "generates it" % (UNIX_LOCALE, error)) from None
+        for name in (LOCALE_932, LOCALE_1252):
+            try:
+                locale.setlocale(locale.LC_CTYPE, name)
+            except locale.Error as error:
+                raise RuntimeError("the %s locale cannot be loaded (%s); scripts/setup-debian.sh "
+                                   "generates it" % (name, error)) from None
+            codeset = locale.nl_langinfo(locale.CODESET)
+            if codeset != "UTF-8":
+                raise RuntimeError("the %s locale has the code set %s" % (name, codeset))
     finally:
         locale.setlocale(locale.LC_CTYPE, saved)
-    if codeset != "UTF-8":
-        raise RuntimeError("the %s locale has the code set %s" % (UNIX_LOCALE, codeset))
 
 
 def wine_env(prefix):
@@ -161,7 +158,7 @@ def wine_env(prefix):
         "WINEPREFIX": str(prefix),
         "WINEARCH": "win32",
         "WINEDEBUG": "-all",
-        "LC_ALL": UNIX_LOCALE,
+        "LC_ALL": LOCALE_932,
         # No Mono or Gecko prompts, no desktop menu entries.
         "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
     })
@@ -189,7 +186,7 @@ def wine_version():
 def make_template(path):
     """Makes a booted prefix with the null graphics driver at path, unless one
     made by this Wine is there already."""
-    check_unix_locale()
+    check_unix_locales()
     path = Path(path)
     stamp = path / "fernholt-template"
     version = wine_version()
