@@ -1,153 +1,66 @@
 #!/usr/bin/env python3
-"""Packs the player's release zip: FernholtUpdate.exe, a sample Add.txt and
-the Japanese read-me.
+"""Makes the release in DIST: FernholtUpdate-VERSION.zip, the exes it holds,
+and SHA256SUMS for the zip and the exes.
 
-Players unpack it with Explorer or a Japanese archiver, so the read-me is
-Shift-JIS (code page 932) with CR LF line ends, and every file name is stored
-as code page 932 bytes with the UTF-8 flag (general purpose bit 11) clear, the
-way Japanese archivers write them. zipfile always sets that flag for a name
-outside ASCII, so the records are written here by hand.
+The zip holds one folder, FernholtUpdate-VERSION/, so that "extract here"
+does not spill the files into the download folder. In it: the Japanese
+read-me はじめにお読みください.txt, the English README.txt, the exes given
+with --exe (in that order) and Add.txt.
 
-The zip depends on its inputs alone: every entry carries one fixed time, and
-entries are written in a fixed order.
+Add.txt is the sample list in this folder, or the publisher's list given
+with --add-txt, packed byte for byte. Either list is first checked with
+"fernholt-tool list --strict" (the --tool given must run on this machine),
+and a list it refuses stops the release. The read-mes call the list a
+sample only when it is the sample.
+
+The exes are signed with osslsigncode when the environment names the
+publisher's certificate; without it the release is unsigned and the
+read-mes say so:
+  FERNHOLT_SIGN_PKCS12         the PKCS#12 file (certificate and key)
+  FERNHOLT_SIGN_PASSWORD_FILE  a file whose first line is its password, or
+  FERNHOLT_SIGN_PASSWORD       the password itself
+  FERNHOLT_SIGN_TIMESTAMP_URL  an RFC 3161 time-stamp server (optional)
+Any failure leaves none of the release's files in DIST, and exit 1.
+
+Every zip entry carries the release time (--source-date-epoch, by default
+$SOURCE_DATE_EPOCH), so that one commit always gives the same zip.
+
+The usual way to run it is the build's release target:
+  cmake --preset windows -DFERNHOLT_ADD_TXT=path/to/Add.txt
+  cmake --build --preset windows --target release
+Directly:
+  make_release_zip.py --exe FernholtUpdate.exe --exe fernholt-tool.exe
+      --tool build/native/fernholt-tool --version 1.0.0 --dist dist
+      [--add-txt Add.txt] [--contact https://example.com/support]
 """
 
 import argparse
+import hashlib
 import os
-import struct
+import subprocess
 import sys
-import zlib
+import tempfile
 
-README_NAME = "はじめにお読みください.txt"
-NAME_ENCODING = "cp932"
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import code_signing  # noqa: E402
+import readme_text  # noqa: E402
+import zip_writer  # noqa: E402
 
-# 2000-01-01 00:00:00, as MS-DOS date and time fields.
-FIXED_DATE_TIME = (2000, 1, 1, 0, 0, 0)
-
-LOCAL_HEADER = struct.Struct("<IHHHHHIIIHH")
-CENTRAL_HEADER = struct.Struct("<IHHHHHHIIIHHHHHII")
-END_OF_CENTRAL_DIRECTORY = struct.Struct("<IHHHHIIH")
-LOCAL_SIGNATURE = 0x04034B50
-CENTRAL_SIGNATURE = 0x02014B50
-END_SIGNATURE = 0x06054B50
-
-UTF8_NAME_FLAG = 0x0800
-METHOD_STORED = 0
-METHOD_DEFLATED = 8
-VERSION_STORED = 10  # 1.0: what a stored entry needs
-VERSION_DEFLATED = 20  # 2.0: what a deflated entry needs
-# Made by: version 2.0 on MS-DOS/FAT, so that readers take the external
-# attributes as DOS attributes.
-MADE_BY = 20
-DOS_ARCHIVE_ATTRIBUTE = 0x20
-ZIP32_LIMIT = 0xFFFFFFFF
+README_JA_NAME = "はじめにお読みください.txt"
+README_EN_NAME = "README.txt"
+ADD_TXT_NAME = "Add.txt"
+SUMS_NAME = "SHA256SUMS"
+SAMPLE_ADD_TXT = os.path.join(HERE, "Add.txt")
+CHECK_TIMEOUT_SECONDS = 120
 
 
-def dos_date_time(year, month, day, hour, minute, second):
-    """The MS-DOS (date, time) fields; seconds are kept in 2-second steps."""
-    if not 1980 <= year <= 2107:
-        raise ValueError(f"an MS-DOS date cannot hold the year {year}")
-    date = ((year - 1980) << 9) | (month << 5) | day
-    time = (hour << 11) | (minute << 5) | (second // 2)
-    return date, time
+class ReleaseError(Exception):
+    pass
 
 
-def crlf_lines(text):
-    """text with every line ended by CR LF, the last one too."""
-    lines = text.replace("\r\n", "\n").replace("\r", "\n").split("\n")
-    if lines and lines[-1] == "":
-        lines.pop()
-    return "".join(line + "\r\n" for line in lines)
-
-
-def readme_bytes(utf8_source, version):
-    """The read-me as players get it: Shift-JIS, CR LF, version filled in.
-
-    A character that code page 932 cannot hold is an error, not a '?': the
-    player would see a wrong character in Notepad."""
-    text = utf8_source.decode("utf-8")
-    if text.startswith("\ufeff"):
-        text = text[1:]
-    text = crlf_lines(text.replace("@VERSION@", version))
-    for number, line in enumerate(text.split("\r\n"), start=1):
-        try:
-            line.encode(NAME_ENCODING)
-        except UnicodeEncodeError as error:
-            bad = line[error.start]
-            raise ValueError(
-                f"read-me line {number}: {bad!r} (U+{ord(bad):04X}) has no code page 932 form"
-            ) from None
-    return text.encode(NAME_ENCODING)
-
-
-def crlf_bytes(data):
-    """data (an ASCII text file) with CR LF line ends throughout."""
-    lines = data.replace(b"\r\n", b"\n").replace(b"\r", b"\n").split(b"\n")
-    if lines and lines[-1] == b"":
-        lines.pop()
-    return b"".join(line + b"\r\n" for line in lines)
-
-
-def compress(data):
-    """(method, stored bytes): raw deflate, or the data itself when deflate
-    does not make it smaller."""
-    compressor = zlib.compressobj(9, zlib.DEFLATED, -15, 9)
-    packed = compressor.compress(data) + compressor.flush()
-    if len(packed) < len(data):
-        return METHOD_DEFLATED, packed
-    return METHOD_STORED, data
-
-
-def zip_bytes(entries, date_time=FIXED_DATE_TIME):
-    """A whole zip of entries, a list of (name, data), in that order."""
-    date, time = dos_date_time(*date_time)
-    body = bytearray()
-    directory = bytearray()
-    seen = set()
-    for name, data in entries:
-        raw_name = name.encode(NAME_ENCODING)  # raises for a name cp932 lacks
-        if raw_name in seen:
-            raise ValueError(f"{name} is in the zip twice")
-        seen.add(raw_name)
-        if len(data) > ZIP32_LIMIT or len(raw_name) > 0xFFFF:
-            raise ValueError(f"{name} is too large for a zip without Zip64")
-        method, stored = compress(data)
-        needed = VERSION_DEFLATED if method == METHOD_DEFLATED else VERSION_STORED
-        crc = zlib.crc32(data) & 0xFFFFFFFF
-        offset = len(body)
-        flags = 0  # names are code page 932, so bit 11 stays clear
-        body += LOCAL_HEADER.pack(LOCAL_SIGNATURE, needed, flags, method, time, date, crc,
-                                  len(stored), len(data), len(raw_name), 0)
-        body += raw_name
-        body += stored
-        directory += CENTRAL_HEADER.pack(CENTRAL_SIGNATURE, MADE_BY, needed, flags, method, time,
-                                         date, crc, len(stored), len(data), len(raw_name), 0, 0,
-                                         0, 0, DOS_ARCHIVE_ATTRIBUTE, offset)
-        directory += raw_name
-    if len(body) + len(directory) > ZIP32_LIMIT or len(entries) > 0xFFFF:
-        raise ValueError("the zip is too large without Zip64")
-    end = END_OF_CENTRAL_DIRECTORY.pack(END_SIGNATURE, 0, 0, len(entries), len(entries),
-                                        len(directory), len(body), 0)
-    return bytes(body + directory + end)
-
-
-def release_entries(exe, add_txt, readme_source, version):
-    """The release's entries, read-me first so that it is seen first."""
-    return [
-        (README_NAME, readme_bytes(readme_source, version)),
-        ("FernholtUpdate.exe", exe),
-        ("Add.txt", crlf_bytes(add_txt)),
-    ]
-
-
-def write_atomically(path, data):
-    """Writes path so that it is never left half written."""
-    folder = os.path.dirname(os.path.abspath(path))
-    os.makedirs(folder, exist_ok=True)
-    temp = path + ".tmp"
-    with open(temp, "wb") as out:
-        out.write(data)
-    os.replace(temp, path)
+def release_name(version):
+    return f"FernholtUpdate-{version}"
 
 
 def read(path):
@@ -155,21 +68,147 @@ def read(path):
         return source.read()
 
 
-def main(argv):
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--exe", required=True, help="the built FernholtUpdate.exe")
-    parser.add_argument("--add-txt", required=True, help="the sample Add.txt")
-    parser.add_argument("--readme", required=True, help="the read-me source (UTF-8)")
-    parser.add_argument("--version", required=True, help="the version the read-me names")
-    parser.add_argument("--output", required=True, help="the zip to write")
-    args = parser.parse_args(argv)
+def check_add_txt(tool, path):
+    """Runs "TOOL list --strict PATH"; ReleaseError with its words if it
+    refuses the list or cannot run."""
     try:
-        entries = release_entries(read(args.exe), read(args.add_txt), read(args.readme),
-                                  args.version)
-        write_atomically(args.output, zip_bytes(entries))
-    except (OSError, ValueError) as error:
+        result = subprocess.run([tool, "list", "--strict", path], stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                timeout=CHECK_TIMEOUT_SECONDS)
+    except (OSError, subprocess.TimeoutExpired) as error:
+        raise ReleaseError(f"checking {path} with {tool} failed: {error}") from None
+    if result.returncode != 0:
+        words = result.stderr.decode("utf-8", "replace").strip()
+        raise ReleaseError(f"{path} is not fit to ship (fernholt-tool list --strict exited "
+                           f"{result.returncode}):\n{words}")
+
+
+def release_entries(version, exes, add_txt, readme_ja, readme_en):
+    """The zip's entries, in their order: the folder, the read-mes first so
+    that they are seen first, the exes ((name, bytes) in the order given),
+    the list."""
+    folder = release_name(version) + "/"
+    files = [(README_JA_NAME, readme_ja), (README_EN_NAME, readme_en)] + list(exes)
+    files.append((ADD_TXT_NAME, add_txt))
+    return [(folder, None)] + [(folder + name, data) for name, data in files]
+
+
+def sha256_sums(files):
+    """SHA256SUMS as sha256sum writes it, for (name, bytes) pairs."""
+    return "".join(f"{hashlib.sha256(data).hexdigest()}  {name}\n"
+                   for name, data in files).encode("ascii")
+
+
+def write_atomically(path, data):
+    """Writes path so that it is never left half written."""
+    temp = path + ".tmp"
+    try:
+        with open(temp, "wb") as out:
+            out.write(data)
+        os.replace(temp, path)
+    finally:
+        if os.path.exists(temp):
+            os.remove(temp)
+
+
+def remove_outputs(dist, names):
+    for name in names:
+        path = os.path.join(dist, name)
+        if os.path.lexists(path):
+            os.remove(path)
+
+
+def make_release(args, environ=None):
+    """Writes the release into args.dist; returns (zip path, signed)."""
+    readme_text.check_contact(args.contact)
+    exe_names = [os.path.basename(path) for path in args.exe]
+    if len(set(name.lower() for name in exe_names)) != len(exe_names):
+        raise ReleaseError(f"two exes share a name: {exe_names}")
+    zip_name = release_name(args.version) + ".zip"
+    outputs = exe_names + [zip_name, SUMS_NAME]
+    os.makedirs(args.dist, exist_ok=True)
+    # What an earlier run left must not pass for this one's if it fails.
+    remove_outputs(args.dist, outputs)
+
+    signer = code_signing.signer_from_environment(environ)
+    add_txt_path = args.add_txt or SAMPLE_ADD_TXT
+    check_add_txt(args.tool, add_txt_path)
+    add_txt = read(add_txt_path)
+    release = readme_text.Release(version=args.version, contact=args.contact,
+                                  sample_list=not args.add_txt, signed=signer is not None)
+    readme_ja = readme_text.japanese_readme(read(args.readme_ja), release)
+    readme_en = readme_text.english_readme(read(args.readme_en), release)
+    with tempfile.TemporaryDirectory(prefix="fernholt-release-") as staging:
+        exes = []
+        for path, name in zip(args.exe, exe_names):
+            if signer:
+                signed = os.path.join(staging, name)
+                signer.sign(path, signed, os.path.splitext(name)[0])
+                exes.append((name, read(signed)))
+            else:
+                exes.append((name, read(path)))
+        blob = zip_writer.zip_bytes(
+            release_entries(args.version, exes, add_txt, readme_ja, readme_en),
+            epoch=args.source_date_epoch)
+    files = exes + [(zip_name, blob)]
+    try:
+        for name, data in files:
+            write_atomically(os.path.join(args.dist, name), data)
+        write_atomically(os.path.join(args.dist, SUMS_NAME), sha256_sums([(zip_name, blob)] + exes))
+    except OSError:
+        remove_outputs(args.dist, outputs)
+        raise
+    return os.path.join(args.dist, zip_name), signer is not None
+
+
+def epoch_argument(text):
+    if text == "":
+        return None
+    if not text.isdigit():
+        raise argparse.ArgumentTypeError(f"{text!r} is not whole seconds since 1970")
+    return int(text)
+
+
+def parse_args(argv):
+    parser = argparse.ArgumentParser(
+        description=__doc__.split("\n\n")[0].replace("\n", " "),
+        epilog="\n\n".join(__doc__.split("\n\n")[1:]),
+        formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--exe", action="append", required=True,
+                        help="an exe to ship, e.g. the built FernholtUpdate.exe; repeat for "
+                             "each, in the zip's order")
+    parser.add_argument("--tool", required=True,
+                        help="a fernholt-tool that runs on this machine, to check Add.txt")
+    parser.add_argument("--version", required=True,
+                        help="the release's version (res/version.h), for names and read-mes")
+    parser.add_argument("--dist", required=True, help="the folder the release is written to")
+    parser.add_argument("--add-txt", default="",
+                        help="the publisher's Add.txt (plain or scrambled), packed byte for "
+                             "byte; by default the sample list " + SAMPLE_ADD_TXT)
+    parser.add_argument("--contact", default="",
+                        help="the publisher's support contact (URL or mail address) the "
+                             "read-mes give; without it they give none")
+    parser.add_argument("--source-date-epoch", type=epoch_argument,
+                        default=os.environ.get("SOURCE_DATE_EPOCH", ""),
+                        help="the release time in seconds since 1970 that zip entries carry "
+                             "(default $SOURCE_DATE_EPOCH; none: 1980-01-01)")
+    parser.add_argument("--readme-ja", default=os.path.join(HERE, "readme-ja.txt"),
+                        help="the Japanese read-me's source (UTF-8)")
+    parser.add_argument("--readme-en", default=os.path.join(HERE, "readme-en.txt"),
+                        help="the English read-me's source (ASCII)")
+    return parser.parse_args(argv)
+
+
+def main(argv, environ=None):
+    args = parse_args(argv)
+    try:
+        zip_path, signed = make_release(args, environ)
+    except (OSError, ValueError, ReleaseError, code_signing.SigningError) as error:
         print(f"make_release_zip: {error}", file=sys.stderr)
+        print("make_release_zip: no release was written", file=sys.stderr)
         return 1
+    state = "signed" if signed else f"NOT signed ({code_signing.PKCS12} is not set)"
+    print(f"make_release_zip: wrote {zip_path}, its exes and {SUMS_NAME}; the exes are {state}")
     return 0
 
 

@@ -1,23 +1,29 @@
 #!/usr/bin/env python3
-"""Checks the release zip the way a Japanese player's machine meets it.
+"""Checks the release the way players' machines, Japanese or not, meet it.
 
 ReleaseZipTest builds the `release` target and takes the zip it made apart
-with a reader of its own (raw records), then with zipfile. The message texts
-it looks for in the read-me are those of scripts/fernholt_messages.py, which a
-unit test holds to the program's own source, so a changed message that the
-read-me does not follow fails here.
-ZipWriterTest covers the packer's edge cases on small inputs.
+with a reader of its own (raw records and extra fields), then with zipfile,
+and checks SHA256SUMS and the exes beside it. The message texts it looks for
+in the read-me are those of scripts/fernholt_messages.py, which a unit test
+holds to the program's own source, so a changed message that the read-me
+does not follow fails here. PublisherListTest packs the publisher's lists,
+good and bad. ZipWriterTest and ReadmeTextTest cover the writer's and the
+read-mes' edge cases on small inputs.
 """
 
 import argparse
+import datetime
+import hashlib
 import io
 import os
 import random
 import re
+import shutil
 import struct
 import subprocess
 import sys
 import tempfile
+import unicodedata
 import unittest
 import zipfile
 import zlib
@@ -26,18 +32,52 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
 import make_release_zip as packer  # noqa: E402
 from fernholt_messages import MESSAGES  # noqa: E402
+import readme_text  # noqa: E402
+import zip_writer  # noqa: E402
 
-ARGS = None
+ARGS = None  # this test's own options
+RELEASE = None  # the release target's options, as make_release_zip reads them
 README_NAME = "はじめにお読みください.txt"
-EXPECTED_NAMES = {README_NAME, "FernholtUpdate.exe", "Add.txt"}
+EXE_NAMES = []  # the release's exes, in the zip's order: from the release target's --exe
+FILE_NAMES = []  # every file in the zip's folder, in order
 # Notepad does not wrap by default; a longer line runs off a small window.
-MAX_README_LINE_BYTES = 80
-
-
+MAX_README_COLUMNS = 80
+# What README.txt says for each of the program's message texts.
+ENGLISH_MESSAGES = {
+    "kCompletedText": 'Done: "Finished."',
+    "kNotInstalledText": 'Error: "Fernholt is not installed."',
+    "kAddTxtMissingText": 'Error: "Add.txt was not found."',
+    "kSaveUnreadableText":
+        'Error: "The save data could not be read. The save data was not changed."',
+    "kSaveNotStoredText":
+        'Error: "The save data could not be saved. The save data was not changed."',
+    "kSaveInUseText": 'Error: "The save data is in use by another program',
+    "kSaveReadOnlyText": 'Error: "The save data is read-only',
+    "kDiskFullText": 'Error: "There is not enough free disk space',
+    "kAddTxtUnreadableText": 'Error: "Add.txt could not be read. The save data was not changed."',
+    "kAlreadyRunningText":
+        'Error: "FernholtUpdate.exe is already running. The save data was not changed."',
+    "kFolderUnusableText": 'Error: "This program cannot run from this folder.',
+    "kAddTxtEncodingText": 'Error: "The character encoding of Add.txt is not supported.',
+}
 # --- a reader of zip records, independent of the packer ---------------------
-
 class RawEntry:
     pass
+
+
+def extra_fields(blob):
+    """{header id: data} of an extra field block."""
+    fields = {}
+    pos = 0
+    while pos < len(blob):
+        if pos + 4 > len(blob):
+            raise AssertionError("an extra field header is cut short")
+        header, size = struct.unpack_from("<HH", blob, pos)
+        if pos + 4 + size > len(blob) or header in fields:
+            raise AssertionError(f"extra field {header:#06x} runs past its block or repeats")
+        fields[header] = blob[pos + 4:pos + 4 + size]
+        pos += 4 + size
+    return fields
 
 
 def read_raw_zip(blob):
@@ -63,6 +103,8 @@ def read_raw_zip(blob):
          entry.crc, entry.compressed_size, entry.size, name_length, extra_length,
          comment_length, _, _, entry.external_attributes, entry.offset) = fields
         entry.name = blob[pos + 46:pos + 46 + name_length]
+        entry.extra = extra_fields(blob[pos + 46 + name_length:
+                                        pos + 46 + name_length + extra_length])
         pos += 46 + name_length + extra_length + comment_length
 
         local = struct.unpack_from("<IHHHHHIIIHH", blob, entry.offset)
@@ -74,6 +116,7 @@ def read_raw_zip(blob):
         name_start = entry.offset + 30
         entry.local_name = blob[name_start:name_start + local_name_length]
         data_start = name_start + local_name_length + local_extra_length
+        entry.local_extra = extra_fields(blob[name_start + local_name_length:data_start])
         stored = blob[data_start:data_start + entry.compressed_size]
         if entry.method == 8:
             entry.data = zlib.decompress(stored, -15)
@@ -87,60 +130,155 @@ def read_raw_zip(blob):
     return found
 
 
+def unicode_path(entry):
+    """The UTF-8 name of an Info-ZIP Unicode Path Extra Field, checked
+    against the name it stands for; None without one."""
+    field = entry.extra.get(0x7075)
+    if field is None:
+        return None
+    version, name_crc = struct.unpack_from("<BI", field)
+    if version != 1 or name_crc != zlib.crc32(entry.name):
+        raise AssertionError(f"Unicode path field of {entry.name!r}: version {version}, "
+                             f"CRC {name_crc:#x} against {zlib.crc32(entry.name):#x}")
+    return field[5:].decode("utf-8")
+
+
 def read(path):
     with open(path, "rb") as source:
         return source.read()
 
 
-def packer_arguments(output):
-    return ["--exe", ARGS.exe, "--add-txt", ARGS.add_txt, "--readme", ARGS.readme,
-            "--version", ARGS.version, "--output", output]
+def pe_time_stamp(exe):
+    (pe_offset,) = struct.unpack_from("<I", exe, 0x3C)
+    return struct.unpack_from("<I", exe, pe_offset + 8)[0]
+
+
+def display_columns(line):
+    """Columns in a Japanese fixed-width font: wide and ambiguous take two."""
+    return sum(2 if unicodedata.east_asian_width(char) in "WFA" else 1 for char in line)
+
+
+def expected_release_time():
+    """The release time found independently of the build: $SOURCE_DATE_EPOCH,
+    else the commit time of the sources."""
+    if "SOURCE_DATE_EPOCH" in os.environ:
+        return int(os.environ["SOURCE_DATE_EPOCH"])
+    source = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    result = subprocess.run(["git", "log", "-1", "--format=%ct", "HEAD"], cwd=source,
+                            capture_output=True, text=True)
+    return int(result.stdout) if result.returncode == 0 and result.stdout.strip() else None
+
+
+def release_arguments(dist, **changes):
+    """The release target's arguments with changes (option name: value)."""
+    options = dict(vars(RELEASE), dist=dist, **changes)
+    args = ["--dist", options["dist"], "--version", options["version"], "--tool",
+            options["tool"], "--add-txt=" + options["add_txt"],
+            "--contact=" + options["contact"]]
+    for exe in options["exe"]:
+        args += ["--exe", exe]
+    if options["source_date_epoch"] is not None:
+        args.append(f"--source-date-epoch={options['source_date_epoch']}")
+    return args
+
+
+def pack(dist, environ=None, **changes):
+    """Runs the packer as the release target does; (exit code, stderr)."""
+    err = io.StringIO()
+    out = io.StringIO()
+    saved = sys.stdout, sys.stderr
+    sys.stdout, sys.stderr = out, err
+    try:
+        code = packer.main(release_arguments(dist, **changes), environ=environ or {})
+    finally:
+        sys.stdout, sys.stderr = saved
+    return code, err.getvalue() + out.getvalue()
 
 
 class ReleaseZipTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        # The zip checked is one that this build made, not one left behind.
-        if os.path.exists(ARGS.zip):
-            os.remove(ARGS.zip)
+        # The release checked is one that this build made, not one left behind.
+        dist = os.path.dirname(ARGS.zip)
+        for name in EXE_NAMES + [os.path.basename(ARGS.zip), "SHA256SUMS"]:
+            if os.path.exists(os.path.join(dist, name)):
+                os.remove(os.path.join(dist, name))
+        environment = {name: value for name, value in os.environ.items()
+                       if not name.startswith("FERNHOLT_SIGN_")}
         build = subprocess.run([ARGS.cmake, "--build", ARGS.build_dir, "--target", "release"],
-                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                               env=environment)
         if build.returncode != 0:
             raise AssertionError(f"building the release target failed:\n{build.stdout}")
+        cls.build_output = build.stdout
+        cls.dist = dist
         cls.blob = read(ARGS.zip)
         cls.entries = read_raw_zip(cls.blob)
         cls.by_name = {entry.name: entry for entry in cls.entries}
         cls.messages = MESSAGES
+        cls.folder = f"FernholtUpdate-{RELEASE.version}/"
 
     def entry(self, name):
-        return self.by_name[name.encode("cp932")]
+        return self.by_name[(self.folder + name).encode("cp932")]
 
     def readme_text(self):
-        return self.entry(README_NAME).data.decode("cp932")
+        return self.entry(README_NAME).data.decode("utf-8-sig")
 
-    def test_file_name_is_the_release_version(self):
+    def english_text(self):
+        return self.entry("README.txt").data.decode("ascii")
+
+    def test_names_are_the_release_version(self):
         header = read(ARGS.version_header).decode("ascii")
-        shown = re.search(r'#define FERNHOLT_VERSION_STRING "([^"]+)"', header).group(1)
-        self.assertEqual(ARGS.version, shown, "the zip's version is not the exe's")
+        shown = ".".join(re.search(rf"#define FERNHOLT_VERSION_{part} (\d+)", header).group(1)
+                         for part in ("MAJOR", "MINOR", "PATCH"))
+        self.assertEqual(RELEASE.version, shown, "the zip's version is not the exe's")
         self.assertEqual(os.path.basename(ARGS.zip), f"FernholtUpdate-{shown}.zip")
+        self.assertIn(f"バージョン {shown}", self.readme_text())
+        self.assertIn(f"FernholtUpdate {shown} ", self.english_text())
 
-    def test_names_are_cp932_bytes_without_the_utf8_flag(self):
+    def test_holds_one_folder_with_the_files_in_a_fixed_order(self):
+        names = [entry.name.decode("cp932") for entry in self.entries]
+        self.assertEqual(names, [self.folder] + [self.folder + name for name in FILE_NAMES])
+        folder = self.entries[0]
+        self.assertEqual((folder.size, folder.external_attributes & 0x10), (0, 0x10))
+
+    def test_names_are_cp932_without_the_utf8_flag_and_carry_their_unicode_form(self):
         for entry in self.entries:
             print(f"central {entry.name.hex(' ')}  local {entry.local_name.hex(' ')}  "
-                  f"flags {entry.flags:#06x}/{entry.local_flags:#06x}", file=sys.stderr)
-            self.assertEqual(entry.name, entry.local_name)
-            self.assertEqual(entry.flags & 0x0800, 0, entry.name)
-            self.assertEqual(entry.local_flags & 0x0800, 0, entry.name)
+                  f"flags {entry.flags:#06x}/{entry.local_flags:#06x}  "
+                  f"extra {sorted(hex(k) for k in entry.extra)}", file=sys.stderr)
+            with self.subTest(name=entry.name):
+                self.assertEqual(entry.name, entry.local_name)
+                self.assertEqual(entry.extra, entry.local_extra)
+                self.assertEqual(entry.flags & 0x0800, 0)
+                self.assertEqual(entry.local_flags & 0x0800, 0)
+                name = entry.name.decode("cp932")
+                self.assertEqual(unicode_path(entry), None if name.isascii() else name)
         readme = self.entry(README_NAME)
-        self.assertEqual(readme.name, README_NAME.encode("cp932"))
-        self.assertEqual(readme.name[:4], b"\x82\xcd\x82\xb6", "not Shift-JIS はじ")
+        self.assertEqual(readme.name[-len(README_NAME.encode("cp932")):][:4],
+                         b"\x82\xcd\x82\xb6", "not Shift-JIS はじ")
         with self.assertRaises(UnicodeDecodeError):
             readme.name.decode("utf-8")
 
-    def test_holds_exactly_the_three_files(self):
-        names = [entry.name.decode("cp932") for entry in self.entries]
-        self.assertEqual(len(names), 3)
-        self.assertEqual(set(names), EXPECTED_NAMES)
+    def test_every_entry_carries_the_release_time(self):
+        epoch = expected_release_time()
+        self.assertEqual(RELEASE.source_date_epoch, epoch,
+                         "the build's release time is not $SOURCE_DATE_EPOCH or the commit's")
+        # With no release time at all: the first MS-DOS day, no time stamps.
+        moment = zip_writer.release_date_time(epoch)
+        date, time = zip_writer.dos_date_time(*moment)
+        if epoch is not None:
+            shown = datetime.datetime.fromtimestamp(epoch, datetime.timezone.utc)
+            self.assertEqual(moment[:5], (shown.year, shown.month, shown.day, shown.hour,
+                                          shown.minute))
+        for entry in self.entries:
+            with self.subTest(name=entry.name):
+                self.assertEqual((entry.date, entry.time), (date, time))
+                self.assertEqual(entry.extra.get(0x5455),
+                                 None if epoch is None else struct.pack("<BI", 1, epoch))
+        for name in EXE_NAMES:
+            with self.subTest(exe=name):
+                self.assertEqual(pe_time_stamp(self.entry(name).data), epoch or 0)
 
     def test_headers_agree_and_crcs_and_sizes_hold(self):
         for entry in self.entries:
@@ -155,27 +293,59 @@ class ReleaseZipTest(unittest.TestCase):
 
     def test_zipfile_reads_it_as_cp932(self):
         with zipfile.ZipFile(ARGS.zip, metadata_encoding="cp932") as archive:
-            self.assertEqual(set(archive.namelist()), EXPECTED_NAMES)
+            self.assertEqual(archive.namelist(),
+                             [self.folder] + [self.folder + name for name in FILE_NAMES])
             self.assertIsNone(archive.testzip())
             for info in archive.infolist():
                 self.assertEqual(info.flag_bits & 0x0800, 0, info.filename)
-                self.assertEqual(info.date_time, packer.FIXED_DATE_TIME, info.filename)
-            self.assertEqual(archive.read("FernholtUpdate.exe"), read(ARGS.exe))
+            for name, path in zip(EXE_NAMES, RELEASE.exe):
+                self.assertEqual(archive.read(self.folder + name), read(path))
 
-    def test_exe_is_the_built_one(self):
-        self.assertEqual(self.entry("FernholtUpdate.exe").data, read(ARGS.exe))
+    def test_unsigned_release_ships_the_built_exes_and_says_so(self):
+        for name, path in zip(EXE_NAMES, RELEASE.exe):
+            with self.subTest(exe=name):
+                self.assertEqual(self.entry(name).data, read(path))
+                self.assertEqual(read(os.path.join(self.dist, name)), read(path))
+        self.assertIn("NOT signed", self.build_output)
+        self.assertIn("デジタル署名がありません", self.readme_text())
+        self.assertIn("is not signed", self.english_text())
 
-    def test_readme_is_shift_jis_with_crlf_lines(self):
+    def test_sha256sums_covers_the_zip_and_the_exes(self):
+        sums = read(os.path.join(self.dist, "SHA256SUMS")).decode("ascii")
+        listed = {}
+        for line in sums.splitlines():
+            digest, name = re.fullmatch(r"([0-9a-f]{64})  (\S+)", line).groups()
+            listed[name] = digest
+        self.assertEqual(sorted(listed), sorted([os.path.basename(ARGS.zip)] + EXE_NAMES))
+        self.assertEqual(listed[os.path.basename(ARGS.zip)], hashlib.sha256(self.blob).hexdigest())
+        for name in EXE_NAMES:
+            self.assertEqual(listed[name], hashlib.sha256(self.entry(name).data).hexdigest())
+        if shutil.which("sha256sum"):
+            check = subprocess.run(["sha256sum", "-c", "SHA256SUMS"], cwd=self.dist,
+                                   capture_output=True, text=True)
+            self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+
+    def test_readme_is_utf8_with_a_bom_and_crlf_lines(self):
         data = self.entry(README_NAME).data
-        text = data.decode("cp932")  # strict: any stray byte fails
+        self.assertTrue(data.startswith(b"\xef\xbb\xbf"))
+        data[3:].decode("utf-8")  # strict: any stray byte fails
         self.assertTrue(data.endswith(b"\r\n"))
         self.assertNotIn(b"\r", data.replace(b"\r\n", b""))
         self.assertNotIn(b"\n", data.replace(b"\r\n", b""))
-        self.assertFalse(text.startswith("\ufeff"))
-        for number, line in enumerate(data.split(b"\r\n"), start=1):
-            self.assertLessEqual(len(line), MAX_README_LINE_BYTES, f"line {number}")
+        for number, line in enumerate(self.readme_text().split("\r\n"), start=1):
+            self.assertLessEqual(display_columns(line), MAX_README_COLUMNS, f"line {number}")
+            self.assertNotIn("@", line.replace("@CONTACT@", ""), f"line {number}: a marker")
 
-    def test_readme_shows_every_message_the_program_can_show(self):
+    def test_english_readme_is_ascii_with_crlf_lines(self):
+        data = self.entry("README.txt").data
+        data.decode("ascii")
+        self.assertTrue(data.endswith(b"\r\n"))
+        self.assertNotIn(b"\r", data.replace(b"\r\n", b""))
+        self.assertNotIn(b"\n", data.replace(b"\r\n", b""))
+        for number, line in enumerate(data.split(b"\r\n"), start=1):
+            self.assertLessEqual(len(line), MAX_README_COLUMNS, f"line {number}")
+
+    def test_readmes_show_every_message_the_program_can_show(self):
         texts = {name: text for name, text in self.messages.items() if name.endswith("Text")}
         captions = {name: text for name, text in self.messages.items()
                     if name.endswith("Caption")}
@@ -183,117 +353,220 @@ class ReleaseZipTest(unittest.TestCase):
         self.assertEqual(len(texts), 12, sorted(self.messages))
         self.assertEqual(len(captions), 2, sorted(self.messages))
         readme = self.readme_text()
+        english = self.english_text()
         # A text too long for one line goes on over the next ones, indented
         # alike.
         unwrapped = re.sub(r"\r\n[ \u3000]*", "", readme)
         for name, text in texts.items():
             with self.subTest(message=name):
                 self.assertIn(text, unwrapped)
+                self.assertIn(name, ENGLISH_MESSAGES, "README.txt's wording of it is not known")
+                self.assertIn(ENGLISH_MESSAGES[name], english)
         for name, caption in captions.items():
             with self.subTest(caption=name):
-                self.assertIn(f"「{caption}」", readme)
+                self.assertIn(f"タイトル「{caption}」", readme)
+        self.assertNotIn("題名", readme)
 
-    def test_readme_covers_use_and_restore(self):
+    def test_readmes_cover_use_repeats_long_paths_and_undo(self):
         readme = self.readme_text()
-        self.assertIn(f"バージョン {ARGS.version}", readme)
-        self.assertNotIn("@VERSION@", readme)
-        self.assertIn("を終了してください", readme)
-        self.assertIn("FernholtUpdate.exe と Add.txt を同じ", readme)
-        self.assertIn("GlobalData.bak をコピーし", readme)
+        for words in ("を終了してください", "FernholtUpdate.exe を1回だけダブルクリック",
+                      "同じデータが2回追加されます", "約120文字",
+                      "「ファイル名拡張子」", "［ファイルの場所を開く］", "「GlobalData - コピー.bak」",
+                      "戻せるのは最後の1回の更新だけです",
+                      "certutil -hashfile FernholtUpdate.exe SHA256"):
+            with self.subTest(words=words):
+                self.assertIn(words, readme)
+        self.assertNotIn("GlobalData.sav.bak", readme)
+        english = self.english_text()
+        for words in ("adds it twice", "120 Japanese", '"File name extensions"',
+                      "GlobalData - Copy.bak", "Only the last run can be undone",
+                      "certutil -hashfile FernholtUpdate.exe SHA256"):
+            with self.subTest(words=words):
+                self.assertIn(words, english)
 
-    def test_sample_add_txt_is_a_plain_list_with_crlf(self):
-        data = self.entry("Add.txt").data
-        self.assertTrue(data.startswith(b"[Add]\r\n"))
-        self.assertTrue(data.endswith(b"\r\n"))
-        self.assertNotIn(b"\n", data.replace(b"\r\n", b""))
-        identifiers = data.split(b"\r\n")[1:-1]
-        self.assertGreaterEqual(len(identifiers), 1)
-        for line in identifiers:
-            self.assertRegex(line, rb"^[0-9]+$")
-            self.assertLess(int(line), 2**31)
+    def test_sample_list_is_shipped_as_a_sample(self):
+        if RELEASE.add_txt:
+            self.skipTest("this build ships the publisher's list")
+        self.assertEqual(self.entry("Add.txt").data, read(packer.SAMPLE_ADD_TXT))
+        self.assertIn("追加するデータの一覧（見本）", self.readme_text())
+        self.assertIn("見本のデータが", self.readme_text())
+        self.assertIn("only a sample", self.english_text())
+
+    def test_contact_line_is_there_only_with_a_contact(self):
+        for text, prefix in ((self.readme_text(), "お問い合わせ先: "),
+                             (self.english_text(), "Contact: ")):
+            lines = [line for line in text.split("\r\n") if line.startswith(prefix)]
+            if RELEASE.contact:
+                self.assertEqual(lines, [prefix + RELEASE.contact])
+            else:
+                self.assertEqual(lines, [])
 
     def test_packing_again_gives_the_same_bytes(self):
         with tempfile.TemporaryDirectory() as folder:
-            again = os.path.join(folder, "again.zip")
-            subprocess.run([sys.executable, packer.__file__] + packer_arguments(again),
-                           check=True)
-            self.assertEqual(read(again), self.blob)
+            code, words = pack(folder)
+            self.assertEqual(code, 0, words)
+            self.assertEqual(read(os.path.join(folder, os.path.basename(ARGS.zip))), self.blob)
+
+
+class PublisherListTest(unittest.TestCase):
+    """The publisher's list and contact, packed by the release target's own
+    packer and checker."""
+
+    def test_a_scrambled_list_is_shipped_byte_for_byte_and_not_called_a_sample(self):
+        scrambled = subprocess.run([RELEASE.tool, "scramble", packer.SAMPLE_ADD_TXT],
+                                   capture_output=True, check=True).stdout
+        with tempfile.TemporaryDirectory() as folder:
+            add_txt = os.path.join(folder, "Add.txt")
+            with open(add_txt, "wb") as out:
+                out.write(scrambled)
+            dist = os.path.join(folder, "dist")
+            code, words = pack(dist, add_txt=add_txt, contact="support@vorlane.example")
+            self.assertEqual(code, 0, words)
+            zip_path = os.path.join(dist, f"FernholtUpdate-{RELEASE.version}.zip")
+            with zipfile.ZipFile(zip_path, metadata_encoding="cp932") as archive:
+                folder_name = f"FernholtUpdate-{RELEASE.version}/"
+                self.assertEqual(archive.read(folder_name + "Add.txt"), scrambled)
+                readme = archive.read(folder_name + README_NAME).decode("utf-8-sig")
+                english = archive.read(folder_name + "README.txt").decode("ascii")
+        self.assertNotIn("見本", readme)
+        self.assertNotIn("sample", english.lower())
+        self.assertIn("お問い合わせ先: support@vorlane.example\r\n", readme)
+        self.assertIn("Contact: support@vorlane.example\r\n", english)
+
+    def test_a_list_the_strict_check_refuses_stops_the_release(self):
+        # Lone CR line ends: the updater reads one line, so no identifier.
+        with tempfile.TemporaryDirectory() as folder:
+            add_txt = os.path.join(folder, "Add.txt")
+            with open(add_txt, "wb") as out:
+                out.write(b"[Add]\r501\r502\r")
+            dist = os.path.join(folder, "dist")
+            self.assertEqual(pack(dist)[0], 0)  # a release an earlier run left
+            code, words = pack(dist, add_txt=add_txt)
+            self.assertEqual(code, 1, words)
+            self.assertIn("is not fit to ship", words)
+            self.assertIn("list --strict", words)
+            self.assertEqual(os.listdir(dist), [])
+
+    def test_a_contact_that_is_not_one_line_is_refused(self):
+        with tempfile.TemporaryDirectory() as folder:
+            code, words = pack(folder, contact="a\nb")
+            self.assertEqual(code, 1, words)
+            self.assertIn("one line", words)
+            code, words = pack(folder, contact="サポート窓口")
+            self.assertEqual(code, 1, words)
+            self.assertIn("must be ASCII", words)
+            self.assertEqual(os.listdir(folder), [])
 
 
 class ZipWriterTest(unittest.TestCase):
-    def test_line_ends_become_crlf(self):
-        self.assertEqual(packer.crlf_lines("a\nb\r\nc\rd"), "a\r\nb\r\nc\r\nd\r\n")
-        self.assertEqual(packer.crlf_lines("a\n\nb\n"), "a\r\n\r\nb\r\n")
-        self.assertEqual(packer.crlf_bytes(b"[Add]\n1\r\n2"), b"[Add]\r\n1\r\n2\r\n")
-        self.assertEqual(packer.crlf_bytes(b"x\r\n\r\n"), b"x\r\n\r\n")
-
-    def test_readme_conversion(self):
-        source = "\ufeff版 @VERSION@\n完了しました。\n".encode("utf-8")
-        self.assertEqual(packer.readme_bytes(source, "9.8.7"),
-                         "版 9.8.7\r\n完了しました。\r\n".encode("cp932"))
-
-    def test_readme_character_without_cp932_form_is_refused(self):
-        # A copyright line is the likely one: cp932 has no U+00A9.
-        source = "一行目\n\u00a9 VORLANE\n".encode("utf-8")
-        with self.assertRaisesRegex(ValueError, "line 2.*U\\+00A9"):
-            packer.readme_bytes(source, "1.0.0")
-
     def test_zipfile_reads_names_times_and_data_back(self):
         noise = random.Random(7).randbytes(4096)
-        entries = [("説明.txt", "本文\r\n".encode("cp932") * 50), ("noise.bin", noise),
-                   ("empty.txt", b"")]
-        blob = packer.zip_bytes(entries, date_time=(2023, 12, 31, 23, 59, 58))
+        entries = [("説明/", None), ("説明/本文.txt", "本文\r\n".encode("cp932") * 50),
+                   ("noise.bin", noise), ("empty.txt", b"")]
+        epoch = int(datetime.datetime(2023, 12, 31, 23, 59, 59,
+                                      tzinfo=datetime.timezone.utc).timestamp())
+        blob = zip_writer.zip_bytes(entries, epoch=epoch)
         with zipfile.ZipFile(io.BytesIO(blob), metadata_encoding="cp932") as archive:
             self.assertIsNone(archive.testzip())
             infos = archive.infolist()
             self.assertEqual([info.filename for info in infos], [name for name, _ in entries])
             for (name, data), info in zip(entries, infos):
-                self.assertEqual(archive.read(info), data)
-                self.assertEqual(info.date_time, (2023, 12, 31, 23, 59, 58))
+                self.assertEqual(archive.read(info), data or b"")
+                self.assertEqual(info.date_time, (2023, 12, 31, 23, 59, 58))  # 2-second steps
                 self.assertEqual(info.flag_bits & 0x0800, 0)
+            self.assertTrue(infos[0].is_dir())
             methods = {info.filename: info.compress_type for info in infos}
-        self.assertEqual(methods["説明.txt"], zipfile.ZIP_DEFLATED)
+        self.assertEqual(methods["説明/本文.txt"], zipfile.ZIP_DEFLATED)
         self.assertEqual(methods["noise.bin"], zipfile.ZIP_STORED)  # deflate would grow it
+        raw = {entry.name: entry for entry in read_raw_zip(blob)}
+        self.assertEqual(unicode_path(raw["説明/本文.txt".encode("cp932")]), "説明/本文.txt")
+        self.assertIsNone(unicode_path(raw[b"noise.bin"]))
+
+    def test_release_time_edges(self):
+        cases = [
+            (None, (1980, 1, 1, 0, 0, 0), False),
+            (0, (1980, 1, 1, 0, 0, 0), True),  # before MS-DOS time: its first day
+            (315532800, (1980, 1, 1, 0, 0, 0), True),
+            (1700000001, (2023, 11, 14, 22, 13, 20), True),  # odd second: rounded down
+        ]
+        for epoch, shown, stamped in cases:
+            with self.subTest(epoch=epoch):
+                blob = zip_writer.zip_bytes([("a.txt", b"x")], epoch=epoch)
+                with zipfile.ZipFile(io.BytesIO(blob)) as archive:
+                    self.assertEqual(archive.infolist()[0].date_time, shown)
+                (entry,) = read_raw_zip(blob)
+                self.assertEqual(0x5455 in entry.extra, stamped)
+
+    def test_same_entries_give_the_same_bytes(self):
+        entries = [("フォルダー/", None), ("フォルダー/a.txt", b"abc" * 100)]
+        self.assertEqual(zip_writer.zip_bytes(entries, epoch=1), zip_writer.zip_bytes(entries, epoch=1))
+        self.assertNotEqual(zip_writer.zip_bytes(entries, epoch=1),
+                            zip_writer.zip_bytes(entries, epoch=1 << 30))
 
     def test_refuses_names_it_cannot_store(self):
-        with self.assertRaises(UnicodeEncodeError):
-            packer.zip_bytes([("한국어.txt", b"x")])  # Hangul has no cp932 form
+        cases = [
+            ("한국어.txt", UnicodeEncodeError),  # Hangul has no cp932 form
+            ("ソフト.txt", ValueError),  # ソ is 0x83 0x5C: a backslash to some archivers
+            ("表.txt", ValueError),
+        ]
+        for name, error in cases:
+            with self.subTest(name=name), self.assertRaises(error):
+                zip_writer.zip_bytes([(name, b"x")])
         with self.assertRaisesRegex(ValueError, "twice"):
-            packer.zip_bytes([("a.txt", b"1"), ("a.txt", b"2")])
+            zip_writer.zip_bytes([("a.txt", b"1"), ("a.txt", b"2")])
+        with self.assertRaisesRegex(ValueError, "folder"):
+            zip_writer.zip_bytes([("a/", b"data")])
 
     def test_dos_date_time_range(self):
-        self.assertEqual(packer.dos_date_time(1980, 1, 1, 0, 0, 0), (0x0021, 0))
-        self.assertEqual(packer.dos_date_time(2000, 1, 1, 0, 0, 0), (0x2821, 0))
+        self.assertEqual(zip_writer.dos_date_time(1980, 1, 1, 0, 0, 0), (0x0021, 0))
+        self.assertEqual(zip_writer.dos_date_time(2000, 1, 1, 0, 0, 0), (0x2821, 0))
         with self.assertRaises(ValueError):
-            packer.dos_date_time(1979, 12, 31, 0, 0, 0)
+            zip_writer.dos_date_time(1979, 12, 31, 0, 0, 0)
 
-    def test_failed_pack_leaves_no_zip(self):
-        with tempfile.TemporaryDirectory() as folder:
-            readme = os.path.join(folder, "readme.txt")
-            with open(readme, "wb") as out:
-                out.write("\u00a9\n".encode("utf-8"))
-            exe = os.path.join(folder, "FernholtUpdate.exe")
-            with open(exe, "wb") as out:
-                out.write(b"MZ")
-            output = os.path.join(folder, "dist", "out.zip")
-            status = packer.main(["--exe", exe, "--add-txt", exe, "--readme", readme,
-                                  "--version", "1", "--output", output])
-            self.assertEqual(status, 1)
-            self.assertFalse(os.path.exists(output))
-            status = packer.main(["--exe", os.path.join(folder, "missing.exe"), "--add-txt",
-                                  exe, "--readme", readme, "--version", "1", "--output", output])
-            self.assertEqual(status, 1)
-            self.assertFalse(os.path.exists(output))
+
+class ReadmeTextTest(unittest.TestCase):
+    SOURCE = ("\ufeff版 @VERSION@\r\n@SAMPLE 見本\n@LIST 配布\n@SIGNED 署名あり\n"
+              "@UNSIGNED 署名なし\n連絡先: @CONTACT@\n\u00a9 VORLANE\n").encode("utf-8")
+
+    def test_markers_follow_the_release(self):
+        cases = [
+            (readme_text.Release("9.8.7"), ["版 9.8.7", "見本", "署名なし", "\u00a9 VORLANE"]),
+            (readme_text.Release("1.0.0", contact="https://vorlane.example/", sample_list=False,
+                                 signed=True),
+             ["版 1.0.0", "配布", "署名あり", "連絡先: https://vorlane.example/", "\u00a9 VORLANE"]),
+        ]
+        for release, lines in cases:
+            with self.subTest(release=release):
+                made = readme_text.japanese_readme(self.SOURCE, release)
+                self.assertEqual(made, ("\ufeff" + "\r\n".join(lines) + "\r\n").encode("utf-8"))
+
+    def test_line_ends_become_crlf(self):
+        self.assertEqual(readme_text.crlf_lines("a\nb\r\nc\rd"), "a\r\nb\r\nc\r\nd\r\n")
+        self.assertEqual(readme_text.crlf_lines("a\n\nb\n"), "a\r\n\r\nb\r\n")
+
+    def test_english_readme_refuses_what_is_not_ascii(self):
+        with self.assertRaisesRegex(ValueError, "line 1: '\u00e9'"):
+            readme_text.english_readme("caf\u00e9\n".encode("utf-8"), readme_text.Release("1"))
+        with self.assertRaisesRegex(ValueError, "unknown read-me marker"):
+            readme_text.english_readme(b"@SAMPEL x\n", readme_text.Release("1"))
+
+
+def take_release_arguments(argv, dist):
+    """Reads the release target's arguments, as the packer does."""
+    global RELEASE
+    RELEASE = packer.parse_args(argv + ["--dist", dist])
+    EXE_NAMES[:] = [os.path.basename(path) for path in RELEASE.exe]
+    FILE_NAMES[:] = [README_NAME, "README.txt"] + EXE_NAMES + ["Add.txt"]
 
 
 def main():
     global ARGS
-    parser = argparse.ArgumentParser()
-    for option in ("--cmake", "--build-dir", "--zip", "--version-header",
-                   "--exe", "--add-txt", "--readme", "--version"):
+    parser = argparse.ArgumentParser(allow_abbrev=False)
+    for option in ("--cmake", "--build-dir", "--zip", "--version-header"):
         parser.add_argument(option, required=True)
     ARGS, rest = parser.parse_known_args()
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    take_release_arguments(rest, os.path.dirname(ARGS.zip))
+    unittest.main(argv=[sys.argv[0]], verbosity=2)
 
 
 if __name__ == "__main__":

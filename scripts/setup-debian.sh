@@ -10,6 +10,7 @@ PACKAGES=(
   wine wine32:i386
   xvfb x11-utils imagemagick fonts-ipafont-gothic
   locales python3 zip unzip time gnuplot-nox
+  osslsigncode openssl lld git
 )
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

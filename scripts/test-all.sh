@@ -35,6 +35,11 @@ cmake --preset windows
 cmake --build --preset windows -j"$jobs"
 ctest --preset windows -j"$jobs"
 
+echo "== windows, second toolchain: clang and lld, the same tests under Wine"
+cmake --preset windows-clang
+cmake --build --preset windows-clang -j"$jobs"
+ctest --preset windows-clang -j"$jobs"
+
 echo "== fuzzers: a short run of each"
 fuzz/run_fuzzers.sh --seconds 15
 # The 32-bit Windows build reads Add lists with 64-bit words, not SSE2.

@@ -357,12 +357,12 @@ def check_version(data, pe, args):
     results = []
     expected = [int(part) for part in args.version.split(".")]
     expected += [0] * (4 - len(expected))
+    quad = ".".join(map(str, expected))
     if len(fixed) >= 52 and struct.unpack_from("<I", fixed, 0)[0] == VS_FIXEDFILEINFO_SIGNATURE:
-        file_ms, file_ls = struct.unpack_from("<II", fixed, 8)
-        numbers = [file_ms >> 16, file_ms & 0xFFFF, file_ls >> 16, file_ls & 0xFFFF]
-        results.append((numbers == expected,
-                        f"fixed file version {'.'.join(map(str, numbers))}, "
-                        f"expected {'.'.join(map(str, expected))}"))
+        for label, offset in (("file", 8), ("product", 16)):
+            high, low = struct.unpack_from("<II", fixed, offset)
+            numbers = ".".join(map(str, [high >> 16, high & 0xFFFF, low >> 16, low & 0xFFFF]))
+            results.append((numbers == quad, f"fixed {label} version {numbers}, expected {quad}"))
     else:
         results.append((False, "no VS_FIXEDFILEINFO"))
     strings = {}
@@ -375,12 +375,10 @@ def check_version(data, pe, args):
     for name in ("ProductName", "FileDescription"):
         value = strings.get(name, "")
         results.append((bool(value.strip()), f"{name} {value!r}"))
-    value = strings.get("FileVersion")
-    results.append((value == args.version, f"FileVersion {value!r}, expected {args.version!r}"))
-    if "ProductVersion" in strings:
-        value = strings["ProductVersion"]
-        results.append((value == args.version,
-                        f"ProductVersion {value!r}, expected {args.version!r}"))
+    # Explorer shows the strings: the same four-part form as the numbers.
+    for name in ("FileVersion", "ProductVersion"):
+        value = strings.get(name)
+        results.append((value == quad, f"{name} {value!r}, expected {quad!r}"))
     return results
 
 

@@ -92,11 +92,15 @@ class CheckPeTest(unittest.TestCase):
         self.assertIn("ok: manifest: supportedOS Windows 7", lines)
         self.assertFailsWith([PROBE, "--check", "version", "--version", VERSION], [
             f"FAIL: version: fixed file version 0.9.0.0, expected {VERSION}.0",
+            f"FAIL: version: fixed product version 0.9.0.0, expected {VERSION}.0",
             "FAIL: version: ProductName ''",
-            f"FAIL: version: FileVersion '0.9.0', expected '{VERSION}'",
+            f"FAIL: version: FileVersion '0.9.0', expected '{VERSION}.0'",
+            f"FAIL: version: ProductVersion None, expected '{VERSION}.0'",
         ])
         self.assertFailsWith([GOOD, "--check", "version", "--version", "1.0.1"], [
-            "FAIL: version: FileVersion '1.0.0', expected '1.0.1'",
+            "FAIL: version: FileVersion '1.0.0.0', expected '1.0.1.0'",
+            "FAIL: version: ProductVersion '1.0.0.0', expected '1.0.1.0'",
+            "FAIL: version: fixed product version 1.0.0.0, expected 1.0.1.0",
         ])
 
     def test_broken_files_are_refused_without_a_traceback(self):

@@ -141,7 +141,8 @@ class UsageTest(ToolTest):
 
     def test_version_is_the_project_version(self):
         header = (SOURCE_ROOT / "res" / "version.h").read_text()
-        version = re.search(r'FERNHOLT_VERSION_STRING "([^"]+)"', header).group(1)
+        version = ".".join(re.search(r"#define FERNHOLT_VERSION_%s (\d+)" % part, header).group(1)
+                           for part in ("MAJOR", "MINOR", "PATCH"))
         self.assertEqual(self.tool("--version"), (0, "fernholt-tool %s\n" % version, ""))
 
 

@@ -1,0 +1,93 @@
+"""The players' read-mes, made from their sources in this folder.
+
+はじめにお読みください.txt is UTF-8 with a byte order mark and CR LF line ends:
+Notepad on every Windows since XP shows that right, Japanese or not, and so do
+the Japanese editors. README.txt is plain ASCII with CR LF.
+
+A source is UTF-8 with any line ends. What the release holds fills it in:
+  @VERSION@            the version
+  @CONTACT@            the publisher's contact; a line holding it is left
+                       out when there is none
+  "@SAMPLE " at the start of a line: the line only when Add.txt is the sample
+  "@LIST " at the start of a line: the line only when it is the publisher's
+  "@SIGNED " / "@UNSIGNED ": the line only when the exes are / are not signed
+"""
+
+import re
+from dataclasses import dataclass
+
+BOM = "\ufeff"
+LINE_MARKER = re.compile(r"@[A-Z]+ ")
+
+
+@dataclass(frozen=True)
+class Release:
+    """What the read-mes say about the release they come with."""
+    version: str
+    contact: str = ""  # a URL or mail address; empty for none
+    sample_list: bool = True
+    signed: bool = False
+
+
+def crlf_lines(text):
+    """text with every line ended by CR LF, the last one too."""
+    lines = text.replace("\r\n", "\n").replace("\r", "\n").split("\n")
+    if lines and lines[-1] == "":
+        lines.pop()
+    return "".join(line + "\r\n" for line in lines)
+
+
+def check_contact(contact):
+    """A contact fits on one line of both read-mes, or ValueError."""
+    if any(ord(char) < 0x20 or ord(char) == 0x7F for char in contact):
+        raise ValueError("the support contact must be one line without control characters")
+    if contact != contact.strip():
+        raise ValueError("the support contact must not start or end with spaces")
+    if not contact.isascii():
+        raise ValueError("the support contact must be ASCII (README.txt is): "
+                         "write an internationalised address in its ASCII form")
+
+
+def fill(source_text, release):
+    """The source's lines with the release filled in, as a list of lines."""
+    check_contact(release.contact)
+    conditions = {
+        "@SAMPLE ": release.sample_list,
+        "@LIST ": not release.sample_list,
+        "@SIGNED ": release.signed,
+        "@UNSIGNED ": not release.signed,
+    }
+    text = source_text[1:] if source_text.startswith(BOM) else source_text
+    lines = []
+    for line in text.replace("\r\n", "\n").replace("\r", "\n").split("\n"):
+        kept = True
+        marker = LINE_MARKER.match(line)
+        if marker:
+            if marker.group(0) not in conditions:
+                raise ValueError(f"unknown read-me marker {marker.group(0)!r} in {line!r}")
+            kept = conditions[marker.group(0)]
+            line = line[marker.end():]
+        if "@CONTACT@" in line:
+            kept = kept and bool(release.contact)
+            line = line.replace("@CONTACT@", release.contact)
+        if kept:
+            lines.append(line.replace("@VERSION@", release.version))
+    if lines and lines[-1] == "":
+        lines.pop()
+    return lines
+
+
+def japanese_readme(source, release):
+    """はじめにお読みください.txt's bytes: UTF-8 with a BOM, CR LF."""
+    return (BOM + crlf_lines("\n".join(fill(source.decode("utf-8"), release)))).encode("utf-8")
+
+
+def english_readme(source, release):
+    """README.txt's bytes: ASCII, CR LF. A character outside ASCII (in the
+    source or the contact) is an error naming its line."""
+    lines = fill(source.decode("utf-8"), release)
+    for number, line in enumerate(lines, start=1):
+        if not line.isascii():
+            bad = next(char for char in line if not char.isascii())
+            raise ValueError(f"README.txt line {number}: {bad!r} (U+{ord(bad):04X}) is not ASCII")
+    return crlf_lines("\n".join(lines)).encode("ascii")
