@@ -59,6 +59,12 @@ ENGLISH_MESSAGES = {
         'Error: "FernholtUpdate.exe is already running. The save data was not changed."',
     "kFolderUnusableText": 'Error: "This program cannot run from this folder.',
     "kAddTxtEncodingText": 'Error: "The character encoding of Add.txt is not supported.',
+    "kSaveMissingText": 'Error: "The save data was not found. Undo with FernholtUndo.exe',
+    "kNoBackupText": 'Error: "There is no save data to put back. The save data was not changed."',
+    "kBackupMalformedText": 'Error: "The backup save data is damaged',
+    "kUndoneText": 'Done: "The save data was put back.',
+    "kUndoAlreadyRunningText":
+        'Error: "FernholtUndo.exe is already running. The save data was not changed."',
 }
 # --- a reader of zip records, independent of the packer ---------------------
 class RawEntry:
@@ -349,8 +355,9 @@ class ReleaseZipTest(unittest.TestCase):
         texts = {name: text for name, text in self.messages.items() if name.endswith("Text")}
         captions = {name: text for name, text in self.messages.items()
                     if name.endswith("Caption")}
-        # Twelve texts and two captions: fewer means the module was misread.
-        self.assertEqual(len(texts), 12, sorted(self.messages))
+        # Seventeen texts and two captions: fewer means the module was
+        # misread.
+        self.assertEqual(len(texts), 17, sorted(self.messages))
         self.assertEqual(len(captions), 2, sorted(self.messages))
         readme = self.readme_text()
         english = self.english_text()
@@ -373,6 +380,8 @@ class ReleaseZipTest(unittest.TestCase):
                       "同じデータが2回追加されます", "約120文字",
                       "「ファイル名拡張子」", "［ファイルの場所を開く］", "「GlobalData - コピー.bak」",
                       "戻せるのは最後の1回の更新だけです",
+                      "FernholtUndo.exe をダブルクリックします。",
+                      "もう一度 FernholtUndo.exe を実行すると",
                       "certutil -hashfile FernholtUpdate.exe SHA256"):
             with self.subTest(words=words):
                 self.assertIn(words, readme)
@@ -380,6 +389,7 @@ class ReleaseZipTest(unittest.TestCase):
         english = self.english_text()
         for words in ("adds it twice", "120 Japanese", '"File name extensions"',
                       "GlobalData - Copy.bak", "Only the last run can be undone",
+                      "double-click FernholtUndo.exe", "again to redo",
                       "certutil -hashfile FernholtUpdate.exe SHA256"):
             with self.subTest(words=words):
                 self.assertIn(words, english)

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Runs FernholtUpdate.exe under Wine on the bundled sample installation and
 prints the save file's sections before and after, and every message box the
-updater showed. The bundled files are copied first and never changed.
+updater showed; with UNDO_EXE, then runs FernholtUndo.exe and shows the save
+it put back. The bundled files are copied first and never changed.
 
-  demo.py UPDATER_EXE DRIVER_EXE WORK_DIR
+  demo.py UPDATER_EXE DRIVER_EXE WORK_DIR [UNDO_EXE]
 """
 import os
 import shutil
@@ -31,8 +32,19 @@ def describe_save(title, path):
     print("  (%d bytes)" % len(data))
 
 
+def run_and_show(prefix, registry, exe, cwd):
+    """Runs exe once, answering its boxes; prints them and returns the Run."""
+    run = harness.Run(prefix.driver(registry, ["run", prefix.win(exe), "--cwd", prefix.win(cwd),
+                                               "--timeout-ms", 30000]))
+    for text, caption in run.messages:
+        print("Message box: [%s] %s" % (caption, text))
+    print("Exit code: %s" % run.exit_code)
+    return run
+
+
 def main():
     updater, driver, work = sys.argv[1], sys.argv[2], Path(sys.argv[3]).resolve()
+    undo = sys.argv[4] if len(sys.argv) > 4 else None
     os.environ["FERNHOLT_WINE_DRIVER"] = str(Path(driver).resolve())
     template = harness.make_template(work / "prefix-template")
     prefix_dir = work / "prefix"
@@ -53,19 +65,22 @@ def main():
             print("  " + line.decode("cp932", errors="backslashreplace"))
         describe_save("Before", save)
 
-        events = prefix.driver(
-            ["reg-set-sz", harness.hex_cp932(install_dir)],
-            ["run", prefix.win(demo / "Download" / "FernholtUpdate.exe"), "--cwd",
-             prefix.win(demo), "--timeout-ms", 30000])
-        run = harness.Run(events)
-        for text, caption in run.messages:
-            print("Message box: [%s] %s" % (caption, text))
-        print("Exit code: %s" % run.exit_code)
+        registry = ["reg-set-sz", harness.hex_cp932(install_dir)]
+        run = run_and_show(prefix, registry, demo / "Download" / "FernholtUpdate.exe", demo)
         describe_save("After", save)
-        backup = save.with_name(save.name + ".bak")
+        backup = save.with_name(harness.SAVE_BAK)
         if backup.exists():
             print("Previous save kept as %s (%d bytes)" % (backup.name, backup.stat().st_size))
-        return 0 if run.messages == [harness.COMPLETED] and run.exit_code == 0 else 1
+        ok = run.messages == [harness.COMPLETED] and run.exit_code == 0
+        if undo and ok:
+            shutil.copyfile(undo, demo / "Download" / "FernholtUndo.exe")
+            print("Undo: FernholtUndo.exe")
+            undone = run_and_show(prefix, registry, demo / "Download" / "FernholtUndo.exe", demo)
+            describe_save("After the undo", save)
+            describe_save("Backup after the undo", backup)
+            ok = undone.messages == [(harness.MESSAGES["kUndoneText"],
+                                      harness.MESSAGES["kCompletedCaption"])]
+        return 0 if ok else 1
     finally:
         prefix.stop()
 

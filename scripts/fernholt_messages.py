@@ -35,6 +35,15 @@ MESSAGES = {
                             "デスクトップなど別のフォルダーに移してから、もう一度実行してください。"),
     "kAddTxtEncodingText": ("Add.txtの文字コードに対応していません。Shift-JISかUTF-8で保存し直して"
                             "から、もう一度実行してください。セーブデータは変更されていません。"),
+    "kSaveMissingText": "セーブデータが見つかりません。FernholtUndo.exeで元に戻してから、"
+                        "もう一度実行してください。セーブデータは変更されていません。",
+    # FernholtUndo.exe's own.
+    "kNoBackupText": "元に戻せるセーブデータがありません。セーブデータは変更されていません。",
+    "kBackupMalformedText": "バックアップのセーブデータが壊れているため、元に戻せませんでした。"
+                            "セーブデータは変更されていません。",
+    "kUndoneText": "セーブデータを元に戻しました。もう一度実行すると、元に戻す前の状態に戻ります。",
+    "kUndoAlreadyRunningText": "FernholtUndo.exeはすでに実行中です。"
+                               "セーブデータは変更されていません。",
 }
 
 

@@ -1,12 +1,22 @@
 #!/usr/bin/env python3
-"""Draws the updater's icon (a teal disc with a white upward arrow) and writes
-res/FernholtUpdate.ico with 16, 32 and 48 pixel images in 32-bit colour."""
+"""Draws the programs' icons and writes them with 16, 32 and 48 pixel images in
+32-bit colour: res/FernholtUpdate.ico, a teal disc with a white upward arrow,
+and res/FernholtUndo.ico, an amber disc with a white arrow pointing back.
+
+    make_icon.py [update|undo] [OUT]"""
 import struct
 import sys
 from pathlib import Path
 
 
-def pixel(size, x, y):
+# Disc colour (B, G, R) and which way the arrow points.
+ICONS = {
+    "update": ("FernholtUpdate.ico", (0x8A, 0x7A, 0x10), "up"),
+    "undo": ("FernholtUndo.ico", (0x10, 0x80, 0xD0), "left"),
+}
+
+
+def pixel(size, x, y, colour, direction):
     """BGRA of one pixel, sampled 4x4 for smooth edges."""
     samples = 4
     covered_disc = covered_arrow = 0
@@ -16,6 +26,8 @@ def pixel(size, x, y):
             v = 1 - (y + (sy + 0.5) / samples) / size * 2   # -1..1, bottom to top
             if u * u + v * v <= 0.92 ** 2:
                 covered_disc += 1
+                if direction == "left":  # the upward arrow, turned a quarter left
+                    u, v = v, -u
                 head = v >= 0.0 and v <= 0.62 and abs(u) <= (0.62 - v) * 0.9
                 shaft = -0.6 <= v < 0.0 and abs(u) <= 0.18
                 if head or shaft:
@@ -23,13 +35,13 @@ def pixel(size, x, y):
     total = samples * samples
     alpha = round(255 * covered_disc / total)
     white = covered_arrow / max(covered_disc, 1)
-    teal = (0x8A, 0x7A, 0x10)  # B, G, R
-    b, g, r = (round(c + (255 - c) * white) for c in teal)
+    b, g, r = (round(c + (255 - c) * white) for c in colour)
     return bytes((b, g, r, alpha))
 
 
-def image(size):
-    rows = [b"".join(pixel(size, x, y) for x in range(size)) for y in range(size)]
+def image(size, colour, direction):
+    rows = [b"".join(pixel(size, x, y, colour, direction) for x in range(size))
+            for y in range(size)]
     xor = b"".join(reversed(rows))  # bottom-up
     mask_row = ((size + 31) // 32) * 4
     and_mask = bytes(mask_row * size)  # alpha decides; the mask stays clear
@@ -39,9 +51,12 @@ def image(size):
 
 
 def main():
-    out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "res" / "FernholtUpdate.ico"
+    which = sys.argv[1] if len(sys.argv) > 1 else "update"
+    name, colour, direction = ICONS[which]
+    out = (Path(sys.argv[2]) if len(sys.argv) > 2
+           else Path(__file__).resolve().parent.parent / "res" / name)
     sizes = (16, 32, 48)
-    images = [image(s) for s in sizes]
+    images = [image(s, colour, direction) for s in sizes]
     data = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for size, img in zip(sizes, images):

@@ -26,6 +26,14 @@ bool queryInstallDir(const char* subKey, const char* valueName, char* installDir
   return true;
 }
 
+bool findSavePath(std::string* savePath) {
+  char installDir[kPathBufferBytes];
+  if (!queryInstallDir("Software\\VORLANE\\Fernholt\\", "INSTALLDIR", installDir)) return false;
+  // Plain concatenation: the value is expected to end with a backslash.
+  *savePath = std::string(installDir) + "save\\GlobalData.sav";
+  return true;
+}
+
 namespace {
 
 // Whether the narrow path of the executable spells its real one. Where the

@@ -2,12 +2,18 @@
 #ifndef FERNHOLT_MAIN_INSTALL_DIR_H_
 #define FERNHOLT_MAIN_INSTALL_DIR_H_
 
+#include <string>
+
 constexpr int kPathBufferBytes = 260;
 
 // Reads the string value valueName of HKEY_CURRENT_USER\subKey into the
 // 260-byte buffer. False when the key or value is missing, the value does not
 // fit, or it fills the buffer without a terminating NUL.
 bool queryInstallDir(const char* subKey, const char* valueName, char* installDir);
+
+// The game's save file, found through the installation's registry entry as
+// both programs find it. False when the game is not installed.
+bool findSavePath(std::string* savePath);
 
 // Makes the folder of the running executable the current directory. False
 // when the executable's path cannot be read in full, holds characters the

@@ -19,5 +19,11 @@ extern const char kAddTxtUnreadableText[];
 extern const char kAlreadyRunningText[];
 extern const char kFolderUnusableText[];
 extern const char kAddTxtEncodingText[];
+extern const char kSaveMissingText[];
+// FernholtUndo.exe's own.
+extern const char kNoBackupText[];
+extern const char kBackupMalformedText[];
+extern const char kUndoneText[];
+extern const char kUndoAlreadyRunningText[];
 
 #endif  // FERNHOLT_MAIN_MESSAGES_H_

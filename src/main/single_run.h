@@ -7,5 +7,8 @@
 // Claims the run for this process, until it exits. False when another
 // updater of this user session holds it; this one must then change nothing.
 bool claimSingleRun();
+// The same for the program named (its file name, "FernholtUndo.exe"): each
+// program runs once at a time, apart from the other.
+bool claimSingleRunOf(const char* program);
 
 #endif  // FERNHOLT_MAIN_SINGLE_RUN_H_

@@ -6,9 +6,11 @@
 #include <stdexcept>
 
 #include "addlist/add_list.h"
+#include "savefile/disk.h"
 #include "savefile/save_lists.h"
 #include "savefile/save_lock.h"
 #include "savefile/save_store.h"
+#include "savefile/save_swap.h"
 
 void appendAddListToIdList() {
   // At most one allocation of the final size (none when the load left the
@@ -20,8 +22,6 @@ void appendAddListToIdList() {
   IdList.resize(loaded + AddList.size());
   std::copy(AddList.begin(), AddList.end(), IdList.begin() + static_cast<std::ptrdiff_t>(loaded));
 }
-
-namespace {
 
 UpdateOutcome outcomeOfStore(SaveStoreResult stored) {
   switch (stored) {
@@ -39,13 +39,16 @@ UpdateOutcome outcomeOfStore(SaveStoreResult stored) {
   return UpdateOutcome::kSaveNotStored;
 }
 
-}  // namespace
-
 UpdateOutcome updateSaveWithAddList(const std::string& savePath) {
   // The list's spare capacity is returned before the save is loaded, when
   // little else is held.
   AddList.shrink_to_fit();
   if (!lockSave(savePath)) return UpdateOutcome::kSaveNotStored;
+  const SaveStoreResult recovered = recoverSwapLeftover(savePath);
+  if (recovered != SaveStoreResult::kStored) {
+    unlockSave();
+    return outcomeOfStore(recovered);
+  }
   UpdateOutcome outcome = UpdateOutcome::kSaveNotStored;
   // The loaded ID list keeps room for the Add list, so that the append
   // below copies nothing and the peak memory is the final list, not two.
@@ -63,8 +66,15 @@ UpdateOutcome updateSaveWithAddList(const std::string& savePath) {
     case SaveLoadResult::kNotAFile:
       outcome = UpdateOutcome::kSaveNotStored;
       break;
-    case SaveLoadResult::kLoaded:
     case SaveLoadResult::kAbsent:
+      // A new save here would hold only the list, with the names and values
+      // the backup keeps left behind.
+      if (fileExists(saveBackupPath(savePath).c_str())) {
+        outcome = UpdateOutcome::kSaveMissing;
+        break;
+      }
+      [[fallthrough]];
+    case SaveLoadResult::kLoaded:
       if (AddList.empty()) {
         outcome = UpdateOutcome::kCompleted;  // nothing to add: no file changes
         break;

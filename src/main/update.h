@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "savefile/save_store.h"
+
 enum class UpdateOutcome {
   kCompleted,       // the save now holds the appended identifiers
   kSaveUnreadable,  // the save was not understood; it was left as it was
@@ -12,7 +14,11 @@ enum class UpdateOutcome {
   kSaveInUse,       // as kSaveNotStored: another program kept the save
   kSaveReadOnly,    // as kSaveNotStored: the save is marked read-only
   kDiskFull,        // as kSaveNotStored: no room for the new save
+  kSaveMissing,     // no save, but a backup: a botched undo, not a new game; nothing changed
 };
+
+// The outcome a store's result means for the player (the box it gets).
+UpdateOutcome outcomeOfStore(SaveStoreResult stored);
 
 // Appends AddList at the end of IdList, in list order, duplicates included.
 void appendAddListToIdList();
@@ -20,7 +26,8 @@ void appendAddListToIdList();
 // With AddList already read: locks the save, loads it, appends AddList and
 // stores it back crash-safely, then unlocks. A save that is not understood
 // is never written, and neither is any file when AddList is empty: the
-// backup of the last real update stays the player's undo.
+// backup of the last real update stays the player's undo. What a killed
+// undo left is put back first.
 UpdateOutcome updateSaveWithAddList(const std::string& savePath);
 
 #endif  // FERNHOLT_MAIN_UPDATE_H_

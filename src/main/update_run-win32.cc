@@ -9,6 +9,7 @@
 #include "main/install_dir.h"
 #include "main/message_box.h"
 #include "main/messages.h"
+#include "main/outcome_messages.h"
 #include "main/single_run.h"
 #include "main/update.h"
 
@@ -20,8 +21,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return 0;
   }
 
-  char installDir[kPathBufferBytes];
-  const bool installed = queryInstallDir("Software\\VORLANE\\Fernholt\\", "INSTALLDIR", installDir);
+  std::string savePath;
+  const bool installed = findSavePath(&savePath);
   // Entered whether or not the game is installed.
   const bool inProgramFolder = enterProgramFolder();
   if (!installed) {
@@ -37,26 +38,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // run waiting.
   if (!loadAddList()) return 0;
 
-  const std::string savePath = std::string(installDir) + "save\\GlobalData.sav";
-  switch (updateSaveWithAddList(savePath)) {
-    case UpdateOutcome::kCompleted:
-      showMessage(kCompletedText, kCompletedCaption);
-      break;
-    case UpdateOutcome::kSaveUnreadable:
-      showMessage(kSaveUnreadableText, kErrorCaption);
-      break;
-    case UpdateOutcome::kSaveNotStored:
-      showMessage(kSaveNotStoredText, kErrorCaption);
-      break;
-    case UpdateOutcome::kSaveInUse:
-      showMessage(kSaveInUseText, kErrorCaption);
-      break;
-    case UpdateOutcome::kSaveReadOnly:
-      showMessage(kSaveReadOnlyText, kErrorCaption);
-      break;
-    case UpdateOutcome::kDiskFull:
-      showMessage(kDiskFullText, kErrorCaption);
-      break;
-  }
+  const BoxMessage done = messageOfUpdate(updateSaveWithAddList(savePath));
+  showMessage(done.text, done.caption);
   return 0;
 }

@@ -212,3 +212,8 @@ void pauseMilliseconds(unsigned milliseconds) {
   while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
   }
 }
+
+bool fileExists(const char* path) {
+  struct stat info;
+  return ::lstat(path, &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}

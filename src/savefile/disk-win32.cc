@@ -265,3 +265,9 @@ bool removeFile(const char* path) {
 }
 
 void pauseMilliseconds(unsigned milliseconds) { Sleep(milliseconds); }
+
+bool fileExists(const char* path) {
+  if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return true;
+  // A file held without sharing may refuse even its attributes.
+  return !isNotFoundError(GetLastError());
+}

@@ -80,4 +80,8 @@ bool removeFile(const char* path);
 // Waits, doing nothing: the pause between the tries of a disk call.
 void pauseMilliseconds(unsigned milliseconds);
 
+// Whether anything (a file, a folder, a link) stands at path. A file another
+// program holds still counts.
+bool fileExists(const char* path);
+
 #endif  // FERNHOLT_SAVEFILE_DISK_H_

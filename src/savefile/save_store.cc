@@ -143,6 +143,26 @@ bool renameWithRetries(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+SaveStoreResult checkSaveTarget(const std::string& target, bool* present) {
+  ReplaceCheck check = ReplaceCheck::kNotAFile;
+  retryDiskCall([&] { return (check = checkReplaceable(target.c_str())) != ReplaceCheck::kInUse; });
+  *present = check == ReplaceCheck::kReplaceable;
+  switch (check) {
+    case ReplaceCheck::kAbsent:
+    case ReplaceCheck::kReplaceable:
+      return SaveStoreResult::kStored;
+    case ReplaceCheck::kReadOnly:
+      return SaveStoreResult::kReadOnly;
+    case ReplaceCheck::kInUse:
+      return resultOfFault(LastDiskFault, false);
+    case ReplaceCheck::kNotAFile:
+      break;
+  }
+  return SaveStoreResult::kFailed;
+}
+
+namespace {}  // namespace
+
 SaveStoreResult storeSave(const std::string& savePath) {
   const std::string target = replaceTargetOf(savePath);
   const std::string tempPath = saveTempPath(target);
@@ -153,20 +173,9 @@ SaveStoreResult storeSave(const std::string& savePath) {
   // relies on.
   removeLeftovers({&tempPath, &newBackupPath});
 
-  ReplaceCheck check = ReplaceCheck::kNotAFile;
-  retryDiskCall([&] { return (check = checkReplaceable(target.c_str())) != ReplaceCheck::kInUse; });
-  switch (check) {
-    case ReplaceCheck::kAbsent:
-    case ReplaceCheck::kReplaceable:
-      break;
-    case ReplaceCheck::kReadOnly:
-      return SaveStoreResult::kReadOnly;
-    case ReplaceCheck::kInUse:
-      return resultOfFault(LastDiskFault, false);
-    case ReplaceCheck::kNotAFile:
-      return SaveStoreResult::kFailed;
-  }
-  const bool replacing = check == ReplaceCheck::kReplaceable;
+  bool replacing = false;
+  const SaveStoreResult checked = checkSaveTarget(target, &replacing);
+  if (checked != SaveStoreResult::kStored) return checked;
 
   if (!writeSaveToDisk(tempPath)) {
     removeLeftovers({&tempPath});
@@ -195,4 +204,22 @@ SaveStoreResult storeSave(const std::string& savePath) {
     // clears it away.
   }
   return SaveStoreResult::kStored;
+}
+
+std::string saveSwapPath(const std::string& savePath) {
+  return savePathWithExtension(savePath, "und");
+}
+
+bool keepSaveAs(const std::string& target, const std::string& path) {
+  return makeNewBackup(target, path);
+}
+
+bool renameSaveFile(const std::string& from, const std::string& to) {
+  return renameWithRetries(from, to);
+}
+
+void removeSaveLeftover(const std::string& path) { removeLeftovers({&path}); }
+
+SaveStoreResult resultOfLastDiskFault(bool onTheSave) {
+  return resultOfFault(LastDiskFault, onTheSave);
 }

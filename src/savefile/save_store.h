@@ -55,4 +55,22 @@ enum class SaveStoreResult {
 // new one, and the previous backup or the old save as the backup.
 SaveStoreResult storeSave(const std::string& savePath);
 
+// Where the save waits while FernholtUndo.exe renames the backup over it
+// ("GlobalData.und" beside "GlobalData.sav"); see save_swap.h.
+std::string saveSwapPath(const std::string& savePath);
+
+// The store's own steps, for the swap of save_swap.h; each waits out brief
+// holds as storeSave does.
+// Whether the file at target may be replaced (or made): kStored, with
+// *present telling which, or the reason it may not.
+SaveStoreResult checkSaveTarget(const std::string& target, bool* present);
+// Gives the file at target the further name path: a link, or a flushed copy.
+bool keepSaveAs(const std::string& target, const std::string& path);
+bool renameSaveFile(const std::string& from, const std::string& to);
+// Removes path if it is there; LastDiskFault is kept.
+void removeSaveLeftover(const std::string& path);
+// What the last failed step means to the player; onTheSave as storeSave
+// weighs it.
+SaveStoreResult resultOfLastDiskFault(bool onTheSave);
+
 #endif  // FERNHOLT_SAVEFILE_SAVE_STORE_H_

@@ -26,6 +26,7 @@ runs, paths Wine's CreateProcess refuses, and a save the game holds open.
 
 Environment:
   FERNHOLT_UPDATE_EXE     the updater under test (required)
+  FERNHOLT_UNDO_EXE       FernholtUndo.exe (for test_undo only)
   FERNHOLT_WINE_DRIVER    wine_test_driver.exe (required)
   FERNHOLT_WINE_PROBE     wine_box_probe.exe (for test_driver only)
   FERNHOLT_UPDATE_UTF8_EXE  the updater with activeCodePage UTF-8 (test_code_pages)
@@ -457,10 +458,10 @@ class UpdaterTestCase(unittest.TestCase):
         commands = list(self.registry if registry is None else registry) + [command]
         return Run(self.prefix.driver(*commands, timeout=timeout_ms / 1000 + 60, locale=locale))
 
-    def run_many(self, count, timeout_ms=60000):
-        """Starts count updaters at once; returns one Run each."""
+    def run_many(self, count, timeout_ms=60000, exe=None):
+        """Starts count updaters (or copies of exe) at once; returns one Run each."""
         events = self.prefix.driver(*self.registry,
-                                    ["run-many", count, self.win(self.exe), "--timeout-ms",
+                                    ["run-many", count, self.win(exe or self.exe), "--timeout-ms",
                                      timeout_ms, "--cwd", self.win(self.case)],
                                     timeout=timeout_ms / 1000 + 60)
         return [Run(events, i) for i in range(count)]

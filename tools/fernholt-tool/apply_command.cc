@@ -11,10 +11,6 @@
 #include "savefile/save_lists.h"
 #include "savefile/save_store.h"
 
-namespace {
-
-// The causes the updater's boxes name, with the exit codes `apply --help`
-// lists.
 int reportNotStored(const std::string& savePath, UpdateOutcome outcome) {
   switch (outcome) {
     case UpdateOutcome::kSaveInUse:
@@ -37,8 +33,6 @@ int reportNotStored(const std::string& savePath, UpdateOutcome outcome) {
                                                 "written (is the folder missing or not "
                                                 "writable?)");
 }
-
-}  // namespace
 
 int runApply(const std::string& savePath, const std::string& addPath, bool create) {
   const bool saveExisted = checkReplaceable(savePath.c_str()) != ReplaceCheck::kAbsent;
@@ -78,6 +72,12 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
                                   ? std::string("cannot be read")
                                   : describeSaveFault(LastSaveFault);
     return reportFileProblem(savePath, fault + "; nothing was changed");
+  }
+  if (outcome == UpdateOutcome::kSaveMissing) {
+    return reportFileProblem(savePath, "not changed: no such file, but its backup " +
+                                           saveBackupPath(savePath) +
+                                           " is there (put it back first with "
+                                           "\"fernholt-tool undo\")");
   }
   if (outcome != UpdateOutcome::kCompleted) return reportNotStored(savePath, outcome);
 

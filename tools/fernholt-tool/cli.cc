@@ -162,6 +162,18 @@ const std::vector<Command> kCommands = {
      [](const ParsedArgs& a) {
        return runApply(valueOf(a, "--save"), valueOf(a, "--add"), hasFlag(a, "--create"));
      }},
+    {"undo",
+     "fernholt-tool undo --save SAVE",
+     "Does what FernholtUndo.exe does, on the save named: the backup the last update\n"
+     "kept becomes SAVE, and SAVE becomes the backup, so that running it again puts the\n"
+     "update back. A backup that is not a well-formed save is refused and nothing is\n"
+     "changed. With a backup and no SAVE, a copy of the backup becomes SAVE. Prints\n"
+     "what it did and the entry counts of both versions. Close the game first.\n",
+     {},
+     {"--save"},
+     {},
+     {"--save"},
+     [](const ParsedArgs& a) { return runUndo(valueOf(a, "--save")); }},
 };
 
 void printUsage(FILE* stream) {

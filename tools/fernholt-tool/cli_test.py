@@ -129,7 +129,8 @@ class UsageTest(ToolTest):
 
     def test_every_command_has_help(self):
         for command in (["scramble"], ["unscramble"], ["list"], ["save", "show"],
-                        ["save", "check"], ["save", "ids"], ["save", "diff"], ["apply"]):
+                        ["save", "check"], ["save", "ids"], ["save", "diff"], ["apply"],
+                        ["undo"]):
             with self.subTest(command=command):
                 code, out, err = self.tool(*command, "--help")
                 self.assertEqual((code, err), (0, ""))
@@ -137,7 +138,7 @@ class UsageTest(ToolTest):
                 self.assertEqual(self.tool("help", *command), (code, out, err))
         code, out, _ = self.tool("--help")
         self.assertEqual(code, 0)
-        self.assertEqual(out.count("  fernholt-tool "), 9, out)
+        self.assertEqual(out.count("  fernholt-tool "), 10, out)
 
     def test_version_is_the_project_version(self):
         header = (SOURCE_ROOT / "res" / "version.h").read_text()
@@ -592,6 +593,69 @@ class ApplyTest(ToolTest):
         self.assertFails(["apply", "--save", "GlobalData.sav", "--add", "Add.txt"], 1,
                          "fernholt-tool: Add.txt: no such file\n")
         self.assertEqual(self.read("GlobalData.sav"), self.OLD_SAVE)
+
+
+class UndoTest(ToolTest):
+    BEFORE = save_bytes(names=[b"Alder"], ids=[101], cds=[7])
+    AFTER = save_bytes(names=[b"Alder"], ids=[101, 501, 502], cds=[7])
+    SAVE, BACKUP = "GlobalData.sav", "GlobalData.bak"
+
+    def test_undo_swaps_and_a_second_undo_swaps_back(self):
+        self.write(self.SAVE, self.AFTER)
+        self.write(self.BACKUP, self.BEFORE)
+        for save, backup in ((self.BEFORE, self.AFTER), (self.AFTER, self.BEFORE)):
+            code, out, err = self.tool("undo", "--save", self.SAVE)
+            self.assertEqual((code, err), (0, ""))
+            self.assertEqual(self.read(self.SAVE), save)
+            self.assertEqual(self.read(self.BACKUP), backup)
+        self.assertEqual(out, (
+            "save: GlobalData.sav\n"
+            "backup: GlobalData.bak\n"
+            "swapped: the backup is the save now, and the save it replaced is the backup\n"
+            "save now (was the backup): HS 1, ID 3, CD 1 entries\n"
+            "backup now (was the save): HS 1, ID 1, CD 1 entries\n"
+            "run undo again to swap them back\n"))
+        self.assertEqual(sorted(p.name for p in self.dir.iterdir()), sorted([self.SAVE, self.BACKUP]))
+
+    def test_undo_with_a_backup_and_no_save_puts_a_copy_back(self):
+        self.write(self.BACKUP, self.BEFORE)
+        code, out, err = self.tool("undo", "--save", self.SAVE)
+        self.assertEqual((code, err), (0, ""))
+        self.assertIn("save now (a copy of the backup): HS 1, ID 1, CD 1 entries\n", out)
+        self.assertEqual(self.read(self.SAVE), self.BEFORE)
+        self.assertEqual(self.read(self.BACKUP), self.BEFORE)
+
+    def test_apply_refuses_a_missing_save_beside_its_backup(self):
+        self.write(self.BACKUP, self.BEFORE)
+        self.write("Add.txt", b"[Add]\r\n501\r\n")
+        self.assertFails(["apply", "--save", self.SAVE, "--add", "Add.txt", "--create"], 1,
+                         "fernholt-tool: GlobalData.sav: not changed: no such file, but its "
+                         "backup GlobalData.bak is there (put it back first with "
+                         "\"fernholt-tool undo\")\n")
+        self.assertEqual(sorted(p.name for p in self.dir.iterdir()), ["Add.txt", self.BACKUP])
+        self.assertEqual(self.read(self.BACKUP), self.BEFORE)
+
+    def test_undo_refusals_change_nothing(self):
+        cases = [
+            (None, "fernholt-tool: GlobalData.bak: no such file: there is nothing to put "
+                   "back; nothing was changed\n"),
+            (self.BEFORE[:-2], "fernholt-tool: GlobalData.bak: malformed save: CD section: "
+                               "entries cut short at offset 30: 1 entry needs 4 bytes, file "
+                               "has 2; nothing was changed\n"),
+            (b"", "fernholt-tool: GlobalData.bak: empty file; nothing was changed\n"),
+        ]
+        for backup, message in cases:
+            with self.subTest(backup=backup):
+                for p in self.dir.iterdir():
+                    p.unlink()
+                self.write(self.SAVE, self.AFTER)
+                if backup is not None:
+                    self.write(self.BACKUP, backup)
+                self.assertFails(["undo", "--save", self.SAVE], 1, message)
+                self.assertEqual(self.read(self.SAVE), self.AFTER)
+                if backup is not None:
+                    self.assertEqual(self.read(self.BACKUP), backup)
+                self.assertEqual(len(list(self.dir.iterdir())), 1 if backup is None else 2)
 
 
 def make_wine_prefix():

@@ -1,23 +1,28 @@
 // The tool's commands, each given its parsed arguments; each returns the
 // process exit code: 0 done, 1 bad data or a failed check, 2 bad usage;
-// apply adds 3 to 5 below.
+// apply and undo add 3 to 5 below.
 #ifndef FERNHOLT_TOOL_COMMANDS_H_
 #define FERNHOLT_TOOL_COMMANDS_H_
 
 #include <string>
 
 #include "addlist/add_list.h"
+#include "main/update.h"
 
 constexpr int kExitOk = 0;
 constexpr int kExitBadData = 1;
 constexpr int kExitUsage = 2;
-// apply: the save was left as it was, for a cause the player can mend.
+// apply, undo: the save was left as it was, for a cause the player can mend.
 constexpr int kExitSaveInUse = 3;
 constexpr int kExitSaveReadOnly = 4;
 constexpr int kExitDiskFull = 5;
 
 // Writes "fernholt-tool: FILE: PROBLEM" to standard error; returns kExitBadData.
 int reportFileProblem(const std::string& file, const std::string& problem);
+
+// The causes the updater's boxes name for a save left as it was, with the
+// exit codes `apply --help` lists; returns that code.
+int reportNotStored(const std::string& savePath, UpdateOutcome outcome);
 
 // target kScrambled: scramble; kPlain: unscramble. An empty out means
 // standard output. strict: a list that draws a warning is refused.
@@ -29,5 +34,6 @@ int runSaveCheck(const std::string& path);
 int runSaveIds(const std::string& path);
 int runSaveDiff(const std::string& before, const std::string& after);
 int runApply(const std::string& savePath, const std::string& addPath, bool create);
+int runUndo(const std::string& savePath);
 
 #endif  // FERNHOLT_TOOL_COMMANDS_H_

@@ -1,0 +1,15 @@
+// The box each outcome of an update gets: one table for both programs, so
+// that FernholtUndo.exe names a cause exactly as the updater does.
+#ifndef FERNHOLT_MAIN_OUTCOME_MESSAGES_H_
+#define FERNHOLT_MAIN_OUTCOME_MESSAGES_H_
+
+#include "main/update.h"
+
+struct BoxMessage {
+  const char* text;
+  const char* caption;
+};
+
+BoxMessage messageOfUpdate(UpdateOutcome outcome);
+
+#endif  // FERNHOLT_MAIN_OUTCOME_MESSAGES_H_

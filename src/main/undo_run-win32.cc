@@ -1,0 +1,48 @@
+// FernholtUndo.exe's entry point: finds the save as the updater does, puts
+// the backup back in its place (or the save back, run again) and says so in
+// one box. Every path returns 0.
+#include <windows.h>
+
+#include <string>
+
+#include "main/dll_search.h"
+#include "main/install_dir.h"
+#include "main/message_box.h"
+#include "main/messages.h"
+#include "main/outcome_messages.h"
+#include "main/single_run.h"
+#include "main/undo.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  restrictDllSearchToSystemFolder();
+  // Two runs at once would swap twice, putting back what the player undid.
+  if (!claimSingleRunOf("FernholtUndo.exe")) {
+    showMessage(kUndoAlreadyRunningText, kErrorCaption);
+    return 0;
+  }
+  // The program folder plays no part: it reads nothing beside itself.
+  std::string savePath;
+  if (!findSavePath(&savePath)) {
+    showMessage(kNotInstalledText, kErrorCaption);
+    return 0;
+  }
+  UpdateOutcome why = UpdateOutcome::kSaveNotStored;
+  switch (undoLastUpdate(savePath, &why)) {
+    case UndoOutcome::kSwapped:
+    case UndoOutcome::kRestored:
+      showMessage(kUndoneText, kCompletedCaption);
+      break;
+    case UndoOutcome::kNoBackup:
+      showMessage(kNoBackupText, kErrorCaption);
+      break;
+    case UndoOutcome::kBackupMalformed:
+      showMessage(kBackupMalformedText, kErrorCaption);
+      break;
+    case UndoOutcome::kNotChanged: {
+      const BoxMessage failed = messageOfUpdate(why);
+      showMessage(failed.text, failed.caption);
+      break;
+    }
+  }
+  return 0;
+}

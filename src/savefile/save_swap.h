@@ -1,0 +1,46 @@
+// Putting the backup back as the save, and the save in its place as the
+// backup, in steps that a kill may cut at any moment: both versions are on
+// the disk throughout, each under the save's, the backup's or the swap's name.
+#ifndef FERNHOLT_SAVEFILE_SAVE_SWAP_H_
+#define FERNHOLT_SAVEFILE_SAVE_SWAP_H_
+
+#include <string>
+
+#include "savefile/save_store.h"
+
+// Call with the save lock held, before the save or its backup is read. A
+// version left under the swap name (saveSwapPath) by a killed swap is
+// renamed back to the backup name when no backup stands. With a backup
+// there the swap had not yet moved the backup, so the leftover is a second
+// copy of the save (or a part of one) and is removed. Anything but kStored
+// means a leftover is there still: the run must then change nothing, or a
+// later recovery could take the wrong side.
+SaveStoreResult recoverSwapLeftover(const std::string& savePath);
+
+// With the lock held and the backup read and found sound: the backup
+// becomes the save and the old save the backup. Where there is no save, a
+// flushed copy of the backup becomes the save and the backup stays
+// (*restored is then true). Anything but kStored means nothing was changed.
+// Once the backup has replaced the save the swap is done; should the old
+// save not reach the backup name then, it stays under the swap name for the
+// next recovery. The new save keeps the old one's attributes, and a
+// symbolic link at savePath stays, as storeSave does.
+SaveStoreResult swapSaveWithBackup(const std::string& savePath, bool* restored);
+
+// The steps above, for tests that cut the swap short.
+enum class SwapStep {
+  kKeepSave,      // the save is linked or copied to the swap name
+  kBackupToSave,  // the backup is renamed over the save
+  kKeptToBackup,  // the swap name is renamed to the backup name
+  kCopyBackup,    // restoring: the backup is copied to the swap name
+  kCopiedToSave,  // restoring: the swap name is renamed to the save name
+};
+enum class StepFate {
+  kRun,   // the step runs
+  kFail,  // the step fails, and the swap cleans up as after any failure
+  kKill,  // the swap stops before the step and leaves the files as they are
+};
+// Asked before each step when set; nullptr (the default) runs every step.
+extern StepFate (*SwapStepFate)(SwapStep step);
+
+#endif  // FERNHOLT_SAVEFILE_SAVE_SWAP_H_

@@ -1,0 +1,220 @@
+#include "savefile/save_swap.h"
+
+#include <gtest/gtest.h>
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "savefile/save_store.h"
+#include "testing/save_bytes.h"
+#include "testing/save_folder_test.h"
+
+namespace {
+
+const Bytes kNewer =
+    joined({sectionBytes("HS", 1, nameFields({"new"})),
+            sectionBytes("ID", 2, wordEntries({1, 501})), sectionBytes("CD", 0, {})});
+const Bytes kOlder = joined({sectionBytes("HS", 1, nameFields({"old"})),
+                             sectionBytes("ID", 1, wordEntries({1})), sectionBytes("CD", 0, {})});
+
+// Every step runs, except the one named, which meets the fate given.
+SwapStep FatedStep = SwapStep::kKeepSave;
+StepFate Fate = StepFate::kRun;
+StepFate fateForTest(SwapStep step) { return step == FatedStep ? Fate : StepFate::kRun; }
+
+class SaveSwapTest : public SaveFolderTest {
+ protected:
+  void TearDown() override {
+    SwapStepFate = nullptr;
+    SaveFolderTest::TearDown();
+  }
+  void fate(SwapStep step, StepFate fate) {
+    FatedStep = step;
+    Fate = fate;
+    SwapStepFate = fateForTest;
+  }
+  SaveStoreResult swap() { return swapSaveWithBackup(save_, &restored_); }
+  // The contents under each of the three names, "-" for none.
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const std::string& path : {save_, backup_, swap_}) {
+      const Bytes bytes = readFileBytes(path);
+      found.push_back(!pathExists(path) ? "-"
+                      : bytes == kNewer ? "newer"
+                      : bytes == kOlder ? "older"
+                                        : "other");
+    }
+    return found;
+  }
+
+  bool restored_ = false;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(SaveSwapTest, SwapNameIsNoLongerThanTheSave) {
+  EXPECT_EQ(saveSwapPath("C:\\Games\\Fernholt\\save\\GlobalData.sav").size(),
+            std::string("C:\\Games\\Fernholt\\save\\GlobalData.sav").size());
+  const std::string others[] = {save_, backup_, saveTempPath(save_), saveNewBackupPath(save_)};
+  for (const std::string& other : others) EXPECT_NE(swap_, other);
+}
+
+TEST_F(SaveSwapTest, SwapTradesTheNamesAndASecondSwapTradesThemBack) {
+  ASSERT_TRUE(writeFileBytes(save_, kNewer));
+  ASSERT_TRUE(writeFileBytes(backup_, kOlder));
+  ASSERT_EQ(swap(), SaveStoreResult::kStored);
+  EXPECT_EQ(names(), (Names{"older", "newer", "-"}));
+  ASSERT_EQ(swap(), SaveStoreResult::kStored);
+  EXPECT_EQ(names(), (Names{"newer", "older", "-"}));
+}
+
+// A kill before each step, then the recovery a next run makes first: at no
+// moment is a version missing, and afterwards the save and the backup hold
+// one each with nothing else left.
+TEST_F(SaveSwapTest, KillBeforeAnyStepLosesNeitherVersion) {
+  const struct {
+    SwapStep step;
+    Names afterKill;
+    Names afterRecovery;
+  } cases[] = {
+      {SwapStep::kKeepSave, {"newer", "older", "-"}, {"newer", "older", "-"}},
+      {SwapStep::kBackupToSave, {"newer", "older", "newer"}, {"newer", "older", "-"}},
+      {SwapStep::kKeptToBackup, {"older", "-", "newer"}, {"older", "newer", "-"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.step));
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(writeFileBytes(save_, kNewer));
+    ASSERT_TRUE(writeFileBytes(backup_, kOlder));
+    fate(c.step, StepFate::kKill);
+    swap();
+    EXPECT_EQ(names(), c.afterKill);
+    SwapStepFate = nullptr;
+    ASSERT_EQ(recoverSwapLeftover(save_), SaveStoreResult::kStored);
+    EXPECT_EQ(names(), c.afterRecovery);
+    // The next swap starts from a clean pair.
+    ASSERT_EQ(swap(), SaveStoreResult::kStored);
+    EXPECT_EQ(names(), (Names{c.afterRecovery[1], c.afterRecovery[0], "-"}));
+  }
+}
+
+TEST_F(SaveSwapTest, CopyCutShortUnderTheSwapNameIsRemovedNotTakenForTheBackup) {
+  ASSERT_TRUE(writeFileBytes(save_, kNewer));
+  ASSERT_TRUE(writeFileBytes(backup_, kOlder));
+  ASSERT_TRUE(writeFileBytes(swap_, Bytes(kNewer.begin(), kNewer.begin() + 9)));
+  ASSERT_EQ(recoverSwapLeftover(save_), SaveStoreResult::kStored);
+  EXPECT_EQ(names(), (Names{"newer", "older", "-"}));
+}
+
+TEST_F(SaveSwapTest, FailedStepBeforeTheRenameChangesNothing) {
+  for (SwapStep step : {SwapStep::kKeepSave, SwapStep::kBackupToSave}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(writeFileBytes(save_, kNewer));
+    ASSERT_TRUE(writeFileBytes(backup_, kOlder));
+    fate(step, StepFate::kFail);
+    EXPECT_NE(swap(), SaveStoreResult::kStored);
+    EXPECT_EQ(names(), (Names{"newer", "older", "-"}));
+  }
+}
+
+TEST_F(SaveSwapTest, FailureAfterTheRenameLeavesTheOldSaveForTheRecovery) {
+  ASSERT_TRUE(writeFileBytes(save_, kNewer));
+  ASSERT_TRUE(writeFileBytes(backup_, kOlder));
+  fate(SwapStep::kKeptToBackup, StepFate::kFail);
+  EXPECT_EQ(swap(), SaveStoreResult::kStored);
+  EXPECT_EQ(names(), (Names{"older", "-", "newer"}));
+  ASSERT_EQ(recoverSwapLeftover(save_), SaveStoreResult::kStored);
+  EXPECT_EQ(names(), (Names{"older", "newer", "-"}));
+}
+
+TEST_F(SaveSwapTest, RealFailureOfTheFirstStepChangesNothing) {
+  ASSERT_TRUE(writeFileBytes(save_, kNewer));
+  ASSERT_TRUE(writeFileBytes(backup_, kOlder));
+  // A folder with something in it stands at the swap name: no file can be
+  // made there, and the recovery cannot clear it either.
+  ASSERT_TRUE(makeFolder(swap_));
+  ASSERT_TRUE(writeFileBytes(swap_ + "/x", {}));
+  EXPECT_NE(swap(), SaveStoreResult::kStored);
+  EXPECT_NE(recoverSwapLeftover(save_), SaveStoreResult::kStored);
+  EXPECT_EQ(readFileBytes(save_), kNewer);
+  EXPECT_EQ(readFileBytes(backup_), kOlder);
+}
+
+#if !defined(_WIN32)  // symbolic links need privileges on Windows
+TEST_F(SaveSwapTest, SaveThatIsASymbolicLinkStaysOneAndItsFileIsSwapped) {
+  const std::string real = folder_ + "/real.sav";
+  ASSERT_TRUE(writeFileBytes(real, kNewer));
+  ASSERT_EQ(::symlink("real.sav", save_.c_str()), 0);
+  ASSERT_TRUE(writeFileBytes(backup_, kOlder));
+  ASSERT_EQ(swap(), SaveStoreResult::kStored);
+  struct stat info {};
+  ASSERT_EQ(::lstat(save_.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(readFileBytes(real), kOlder);
+  EXPECT_EQ(readFileBytes(backup_), kNewer);
+  EXPECT_FALSE(pathExists(swap_));
+}
+#endif
+
+TEST_F(SaveSwapTest, RestoreCopiesTheBackupAndKeepsIt) {
+  ASSERT_TRUE(writeFileBytes(backup_, kOlder));
+  ASSERT_EQ(swap(), SaveStoreResult::kStored);
+  EXPECT_TRUE(restored_);
+  EXPECT_EQ(names(), (Names{"older", "older", "-"}));
+  const FileIdentity saved = fileIdentity(save_);
+  ASSERT_NE(saved.index, 0u);
+  EXPECT_FALSE(saved == fileIdentity(backup_)) << "the save is a link to its backup";
+}
+
+TEST_F(SaveSwapTest, RestoreCutShortOrFailedLeavesTheBackupAndNoSave) {
+  for (SwapStep step : {SwapStep::kCopyBackup, SwapStep::kCopiedToSave}) {
+    for (StepFate how : {StepFate::kKill, StepFate::kFail}) {
+      SCOPED_TRACE(static_cast<int>(step) * 10 + static_cast<int>(how));
+      TearDown();
+      SetUp();
+      ASSERT_TRUE(writeFileBytes(backup_, kOlder));
+      fate(step, how);
+      EXPECT_NE(swap(), SaveStoreResult::kStored);
+      SwapStepFate = nullptr;
+      ASSERT_EQ(recoverSwapLeftover(save_), SaveStoreResult::kStored);
+      EXPECT_EQ(names(), (Names{"-", "older", "-"}));
+    }
+  }
+}
+
+TEST_F(SaveSwapTest, RecoveryTakesALeftoverForTheBackupOnlyWhenNoBackupStands) {
+  const struct {
+    const char* label;
+    Names before;  // save, backup, swap
+    Names after;
+  } cases[] = {
+      {"nothing left", {"newer", "older", "-"}, {"newer", "older", "-"}},
+      {"swap cut after the rename", {"older", "-", "newer"}, {"older", "newer", "-"}},
+      {"a second copy of the save", {"newer", "older", "newer"}, {"newer", "older", "-"}},
+      {"restore cut short", {"-", "older", "older"}, {"-", "older", "-"}},
+      {"only the leftover", {"-", "-", "newer"}, {"-", "newer", "-"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TearDown();
+    SetUp();
+    const std::string paths[] = {save_, backup_, swap_};
+    for (int i = 0; i < 3; ++i) {
+      if (c.before[i] != "-") {
+        ASSERT_TRUE(writeFileBytes(paths[i], c.before[i] == "newer" ? kNewer : kOlder));
+      }
+    }
+    EXPECT_EQ(recoverSwapLeftover(save_), SaveStoreResult::kStored);
+    EXPECT_EQ(names(), c.after);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// A fixture for tests of the files beside a save: a fresh temporary folder,
+// the names of the save, its backup and its swap name in it, and empty lists.
+#ifndef FERNHOLT_TESTING_SAVE_FOLDER_TEST_H_
+#define FERNHOLT_TESTING_SAVE_FOLDER_TEST_H_
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "savefile/save_lists.h"
+#include "savefile/save_store.h"
+#include "testing/test_files.h"
+
+class SaveFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = makeTempFolder();
+    ASSERT_FALSE(folder_.empty());
+    save_ = folder_ + "/GlobalData.sav";
+    backup_ = saveBackupPath(save_);
+    swap_ = saveSwapPath(save_);
+    clearSaveLists();
+  }
+  void TearDown() override { removeTree(folder_); }
+
+  std::string folder_, save_, backup_, swap_;
+};
+
+#endif  // FERNHOLT_TESTING_SAVE_FOLDER_TEST_H_

@@ -1,0 +1,218 @@
+"""FernholtUndo.exe: the backup and the save trade places in one double-click,
+a second run trades them back, and a kill at any moment loses neither."""
+import collections
+import os
+import sys
+import time
+import unittest
+
+from harness import (COMPLETED, MESSAGES, NOT_INSTALLED, SAVE_IN_USE, SAVE_READ_ONLY,
+                     UpdaterTestCase, add_txt, save_bytes, setUpModule, tearDownModule)
+
+UNDONE = (MESSAGES["kUndoneText"], MESSAGES["kCompletedCaption"])
+NO_BACKUP = (MESSAGES["kNoBackupText"], MESSAGES["kErrorCaption"])
+BACKUP_MALFORMED = (MESSAGES["kBackupMalformedText"], MESSAGES["kErrorCaption"])
+SAVE_MISSING = (MESSAGES["kSaveMissingText"], MESSAGES["kErrorCaption"])
+UNDO_RUNNING = (MESSAGES["kUndoAlreadyRunningText"], MESSAGES["kErrorCaption"])
+HIDDEN = 0x2  # FILE_ATTRIBUTE_HIDDEN
+
+OLDER = save_bytes([b"Alder", b"Brin"], [101, 102], [7], trailing=b"\x01")
+NEWER = save_bytes([b"Alder", b"Brin"], [101, 102, 501, 502], [7], trailing=b"\x01")
+
+# Kills that watch for the swap name, spread over a whole run on a log scale
+# from just after it appears; and kills at fixed times after the start.
+FILE_KILLS = 24
+TIMED_KILLS = 8
+FIRST_DELAY_US = 20
+
+
+class UndoTestCase(UpdaterTestCase):
+    def setUp(self):
+        super().setUp()
+        self.undo_exe = self.place_exe(self.app, "FernholtUndo.exe",
+                                       source=os.environ["FERNHOLT_UNDO_EXE"])
+        self.folder = self.save_path.parent
+        self.backup = self.folder / "GlobalData.bak"
+        self.swap = self.folder / "GlobalData.und"
+
+    def run_undo(self, **kwargs):
+        return self.run_updater(exe=self.undo_exe, **kwargs)
+
+    def folder_bytes(self):
+        return {p.name: p.read_bytes() for p in self.folder.iterdir()}
+
+    def assertPair(self, save, backup):
+        """The save and the backup hold these, and nothing else is left."""
+        self.assertEqual(self.folder_bytes(), {"GlobalData.sav": save, "GlobalData.bak": backup})
+
+
+class UndoRunTest(UndoTestCase):
+    def test_update_then_undo_then_undo_again(self):
+        self.write_save(OLDER)
+        self.write_add(add_txt([501, 502]))
+        self.assertShowedOnly(self.run_updater(), COMPLETED)
+        self.assertPair(NEWER, OLDER)
+        self.assertShowedOnly(self.run_undo(), UNDONE)
+        self.assertPair(OLDER, NEWER)
+        self.assertShowedOnly(self.run_undo(), UNDONE)
+        self.assertPair(NEWER, OLDER)
+
+    def test_backup_and_no_save(self):
+        # What a botched manual undo leaves: the updater must not take it for
+        # a new game, and the undo puts the backup back and keeps it.
+        self.backup.write_bytes(OLDER)
+        self.write_add(add_txt([501]))
+        self.assertShowedOnly(self.run_updater(), SAVE_MISSING)
+        self.assertEqual(self.folder_bytes(), {"GlobalData.bak": OLDER})
+        self.assertShowedOnly(self.run_undo(), UNDONE)
+        self.assertPair(OLDER, OLDER)
+
+    def test_refusals_change_no_file(self):
+        both = {"GlobalData.sav": NEWER, "GlobalData.bak": OLDER}
+        cases = [  # label, files, registry (None: installed), save read-only, message
+            ("no backup", {"GlobalData.sav": NEWER}, None, False, NO_BACKUP),
+            ("malformed backup", {"GlobalData.sav": NEWER, "GlobalData.bak": OLDER[:-3]}, None,
+             False, BACKUP_MALFORMED),
+            ("empty backup", {"GlobalData.sav": NEWER, "GlobalData.bak": b""}, None, False,
+             BACKUP_MALFORMED),
+            ("not installed", both, [["reg-clear"]], False, NOT_INSTALLED),
+            # Root may write a mode 444 file; the undo must refuse all the same.
+            ("read-only save", both, None, True, SAVE_READ_ONLY),
+        ]
+        for label, files, registry, read_only, message in cases:
+            with self.subTest(label):
+                for p in self.folder.iterdir():
+                    p.unlink()
+                for name, data in files.items():
+                    (self.folder / name).write_bytes(data)
+                if read_only:
+                    os.chmod(self.save_path, 0o444)
+                self.assertShowedOnly(self.run_undo(registry=registry), message)
+                self.assertEqual(self.folder_bytes(), files)
+
+    def test_save_held_by_the_game_is_refused_in_time(self):
+        self.write_save(NEWER)
+        self.backup.write_bytes(OLDER)
+        with self.holding(self.save_path, "none"):
+            started = time.monotonic()
+            run = self.run_undo()
+            elapsed = time.monotonic() - started
+        self.assertShowedOnly(run, SAVE_IN_USE)
+        self.assertLess(elapsed, 5.0)
+        self.assertPair(NEWER, OLDER)
+
+    def test_brief_holds_are_waited_out(self):
+        # The game letting go of the save half a second late, and a scanner
+        # that opens each new file (the save's second name) for 300 ms
+        # without delete sharing: the renames wait, the undo completes. The
+        # scanner polls and may miss the moment, so runs are repeated until
+        # one had the file held.
+        self.write_save(NEWER)
+        self.backup.write_bytes(OLDER)
+        run = self.run_undo(registry=self.registry + [
+            ["hold-for", self.win(self.save_path), "none", 500]])
+        self.assertShowedOnly(run, UNDONE)
+        self.assertPair(OLDER, NEWER)
+        scanned = False
+        for attempt in range(6):
+            run = self.run_undo(registry=self.registry + [
+                ["scan", self.win(self.folder), 300]])
+            self.assertShowedOnly(run, UNDONE)
+            self.assertPair(*((NEWER, OLDER) if attempt % 2 == 0 else (OLDER, NEWER)))
+            scanned = any(e["event"] == "scanned" and e["name"] == "GlobalData.und"
+                          for e in run.events)
+            if scanned:
+                print("\nthe scanner caught the swap name on run %d" % (attempt + 1),
+                      file=sys.stderr)
+                break
+        self.assertTrue(scanned, "the scanner never caught the swap name")
+
+    def test_undos_started_together_swap_once_each(self):
+        # A double double-click must not swap twice behind the player's back
+        # unseen: each start either swaps and says so, or says another runs.
+        self.write_save(NEWER)
+        self.backup.write_bytes(OLDER)
+        runs = self.run_many(8, exe=self.undo_exe)
+        for run in runs:
+            self.assertIn(run.messages, ([UNDONE], [UNDO_RUNNING]), run)
+            self.assertShowedOnly(run, run.messages[0])
+        swaps = sum(run.messages == [UNDONE] for run in runs)
+        self.assertLess(swaps, 8, "no start found another running")
+        self.assertPair(*((OLDER, NEWER) if swaps % 2 else (NEWER, OLDER)))
+
+    def test_hidden_save_stays_hidden(self):
+        self.write_save(NEWER)
+        self.backup.write_bytes(OLDER)
+        (event,) = self.prefix.driver(["attributes", self.win(self.save_path), HIDDEN])
+        if not event["value"] & HIDDEN:
+            self.skipTest("this file system keeps no DOS attributes under Wine")
+        self.assertShowedOnly(self.run_undo(), UNDONE)
+        self.assertPair(OLDER, NEWER)
+        (event,) = self.prefix.driver(["attributes", self.win(self.save_path)])
+        self.assertTrue(event["value"] & HIDDEN, "the save came back visible")
+
+
+class KilledWhileSwappingTest(UndoTestCase):
+    VERSIONS = {OLDER: "older", NEWER: "newer"}
+
+    def kill_once(self, options):
+        """One undo of NEWER with OLDER as its backup, killed; returns where
+        the kill landed as the folder shows it."""
+        for p in self.folder.iterdir():
+            p.unlink()
+        self.write_save(NEWER)
+        self.backup.write_bytes(OLDER)
+        run = self.run_undo(options=options, timeout_ms=60000)
+        files = self.folder_bytes()
+        self.assertLessEqual(set(files), {"GlobalData.sav", "GlobalData.bak", "GlobalData.und"},
+                             options)
+        self.assertIn(files.get("GlobalData.sav"), self.VERSIONS,
+                      "killed with %s: the save is not a complete save" % options)
+        self.assertEqual(set(self.VERSIONS) - set(files.values()), set(),
+                         "killed with %s: a version is gone: %s" % (options, files.keys()))
+        if not run.killed:
+            self.assertShowedOnly(run, UNDONE)
+        swapped = files["GlobalData.sav"] == OLDER
+        return ("swapped" if swapped else "not yet") + (", leftover" if self.swap.exists() else "")
+
+    def test_every_kill_keeps_both_versions_and_the_next_run_tidies_up(self):
+        # The first run starts Wine's desktop process; the second gives the
+        # time scale.
+        for _ in range(2):
+            self.write_save(NEWER)
+            self.backup.write_bytes(OLDER)
+            started = time.monotonic()
+            self.assertShowedOnly(self.run_undo(), UNDONE)
+            whole_run_us = (time.monotonic() - started) * 1e6
+        landed = collections.Counter()
+        kills = [["--kill-when-exists", self.win(self.swap), "--kill-delay-us",
+                  int(FIRST_DELAY_US * (whole_run_us / FIRST_DELAY_US) ** (i / (FILE_KILLS - 1)))
+                  if i else 0] for i in range(FILE_KILLS)]
+        kills += [["--kill-after-ms", max(1, int(whole_run_us / 1000 * i / TIMED_KILLS))]
+                  for i in range(1, TIMED_KILLS + 1)]
+        for i, options in enumerate(kills):
+            where = self.kill_once(options)
+            landed[where] += 1
+            save = self.save_path.read_bytes()
+            # The next run of either program first puts a leftover back as
+            # the backup; every third uses the updater.
+            if i % 3 == 2:
+                self.write_add(add_txt([9]))
+                self.assertShowedOnly(self.run_updater(), COMPLETED)
+                added = save_bytes([b"Alder", b"Brin"],
+                                   ([101, 102] if save == OLDER else [101, 102, 501, 502]) + [9],
+                                   [7], trailing=b"\x01")
+                self.assertPair(added, save)
+            else:
+                self.assertShowedOnly(self.run_undo(), UNDONE)
+                self.assertPair(NEWER if save == OLDER else OLDER, save)
+        print("\nkills over a %.0f ms undo: %s" % (whole_run_us / 1000, dict(landed)),
+              file=sys.stderr)
+        self.assertGreater(landed["swapped"] + landed["swapped, leftover"], 0, landed)
+        self.assertGreater(sum(n for w, n in landed.items() if w.startswith("not yet")), 0, landed)
+        # And some inside it, with a version under the swap name.
+        self.assertGreater(sum(n for w, n in landed.items() if w.endswith("leftover")), 0, landed)
+
+
+if __name__ == "__main__":
+    unittest.main()
