@@ -30,12 +30,12 @@ void readAddText(benchmark::State& state, bool scrambled, Caches caches) {
   // One read first, untimed, so that AddList has its room: each round then
   // clears it and reads again, keeping that room, as a long-lived reader would.
   AddList.clear();
-  bool opened = loadAddListFile(path.c_str()) == AddListLoad::kLoaded;
+  bool opened = loadAddListFile(path.c_str()) == AddListLoadResult::kLoaded;
   runRounds(
       state, caches,
       [&] {
         AddList.clear();
-        opened = loadAddListFile(path.c_str()) == AddListLoad::kLoaded && opened;
+        opened = loadAddListFile(path.c_str()) == AddListLoadResult::kLoaded && opened;
         benchmark::DoNotOptimize(AddList.data());
       },
       [&] {

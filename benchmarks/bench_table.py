@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Turns one run's measurements into the benchmark table.
 
-    bench_table.py --bench BENCH.json [--memory MEMORY.json] [--wine WINE.json]
-                   [--scaling-tsv OUT.tsv] [--smoke]
+    bench_table.py --bench BENCH.json [--memory MEMORY.json] [--apply APPLY.json]
+                   [--wine WINE.json] [--scaling-tsv OUT.tsv] [--smoke]
 
 BENCH.json is Google Benchmark's JSON output (medians of the repetitions are
-used where there are any); MEMORY.json and WINE.json are written by
-run_benchmarks.sh. Prints one table: case, our figure, the limit's figure,
+used where there are any); MEMORY.json, APPLY.json and WINE.json are written
+by run_benchmarks.sh. Prints one table: case, our figure, the limit's figure,
 their ratio, the target and whether it is met. With --smoke no target is
 judged. --scaling-tsv writes time per identifier by size, for the plot.
 """
@@ -157,6 +157,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--bench", required=True)
     p.add_argument("--memory")
+    p.add_argument("--apply")
     p.add_argument("--wine")
     p.add_argument("--scaling-tsv")
     p.add_argument("--smoke", action="store_true")
@@ -210,6 +211,15 @@ def main():
             t.add(case + label, "%.1f MB" % (rss / 1e6), "%.1f MB budget" % (budget / 1e6),
                   "%.2fx" % (rss / budget), "<= 1.00x" if judged else "-",
                   rss <= budget if judged else None)
+
+    if a.apply:
+        with open(a.apply) as f:
+            m = json.load(f)
+        ours = statistics.median(m["apply_ns"])
+        limit = statistics.median(m["dd_ns"])
+        t.add("fernholt-tool apply, %s ids + %s lines (limit: dd conv=fsync of the new save)"
+              % (fmt_count(m["ids"]), fmt_count(m["added"])), fmt_time(ours), fmt_time(limit),
+              "%.2fx" % (ours / limit), "<= 1.50x", ours / limit <= 1.5)
 
     if a.wine:
         with open(a.wine) as f:

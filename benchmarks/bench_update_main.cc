@@ -11,12 +11,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s SAVE ADDTXT\n", argv[0]);
     return 2;
   }
-  if (loadAddListFile(argv[2]) != AddListLoad::kLoaded) {
+  if (loadAddListFile(argv[2]) != AddListLoadResult::kLoaded) {
     std::fprintf(stderr, "cannot open %s\n", argv[2]);
     return 1;
   }
-  const UpdateOutcome outcome = updateSaveWithAddList(argv[1]);
-  if (outcome != UpdateOutcome::kCompleted) {
+  const UpdateResult outcome = updateSaveWithAddList(argv[1], nullptr);
+  if (outcome != UpdateResult::kCompleted) {
     std::fprintf(stderr, "update not completed\n");
     return 1;
   }

@@ -11,12 +11,13 @@
 # Native cases: preset "bench" (Release, no sanitizers), Google Benchmark,
 # eleven repetitions in random order, medians. Peak memory: /usr/bin/time -v
 # around "fernholt-tool apply" on a save of 10^7 identifiers and an Add.txt
-# of 10^6 lines. Wine: preset "windows"; FernholtUpdate.exe and a bare
+# of 10^6 lines; its wall time on the same inputs, seven rounds, against dd
+# writing the new save's bytes once with conv=fsync. Wine: preset "windows"; FernholtUpdate.exe and a bare
 # message-box program run in turn under one warm wineserver, each box
 # answered by benchmarks/bench_box_timer-win32.cc.
 #
 # Everything a run writes goes to build/bench/results/: bench.json,
-# memory.json, wine.json, table.txt, scaling.tsv and, where gnuplot is
+# memory.json, apply.json, wine.json, table.txt, scaling.tsv and, where gnuplot is
 # installed, time-per-identifier.png (benchmarks/plot_scaling.sh).
 set -euo pipefail
 
@@ -86,7 +87,37 @@ cat >"$out/memory.json" <<EOF
 {"ids": $ids, "added": $added, "save_bytes": $(stat -c %s "$work/pristine.sav"),
  "apply_rss_kib": [$(join "${apply_runs[@]}")], "core_rss_kib": [$(join "${core_runs[@]}")]}
 EOF
-rm -f "$work"/*.sav "$work"/*.bak
+
+say "whole apply against one write of its save"
+# fernholt-tool apply on the same inputs, against the least any store of the
+# new save costs: its bytes written once to a new file and flushed (dd
+# conv=fsync). Each round starts from the pristine save, synced, so that no
+# earlier write is flushed within a timed one; the two alternate, so that a
+# slow spell of the machine falls on both.
+now_ns() { date +%s%N; }
+apply_rounds=7
+[ "$smoke" = 1 ] && apply_rounds=1
+apply_ns=()
+dd_ns=()
+for _ in $(seq "$apply_rounds"); do
+  cp "$work/pristine.sav" "$work/GlobalData.sav"
+  rm -f "$work/GlobalData.bak" "$work/limit.out"
+  sync
+  start=$(now_ns)
+  "$tool" apply --save "$work/GlobalData.sav" --add "$work/Add.txt" >/dev/null
+  apply_ns+=($(( $(now_ns) - start )))
+  sync
+  start=$(now_ns)
+  dd if="$work/GlobalData.sav" of="$work/limit.out" bs=1M conv=fsync status=none
+  dd_ns+=($(( $(now_ns) - start )))
+done
+[ "$(stat -c %s "$work/limit.out")" = "$expected" ] ||
+  { echo "dd did not write the new save's bytes" >&2; exit 1; }
+cat >"$out/apply.json" <<EOF
+{"ids": $ids, "added": $added, "new_save_bytes": $expected,
+ "apply_ns": [$(join "${apply_ns[@]}")], "dd_ns": [$(join "${dd_ns[@]}")]}
+EOF
+rm -f "$work"/*.sav "$work"/*.bak "$work/limit.out"
 
 wine_args=()
 if command -v wine >/dev/null && command -v i686-w64-mingw32-g++ >/dev/null; then
@@ -161,7 +192,8 @@ else
 fi
 
 say "table"
-table_args=(--bench "$out/bench.json" --memory "$out/memory.json" "${wine_args[@]}"
+table_args=(--bench "$out/bench.json" --memory "$out/memory.json" --apply "$out/apply.json"
+            "${wine_args[@]}"
             --scaling-tsv "$out/scaling.tsv")
 [ "$smoke" = 1 ] && table_args+=(--smoke)
 python3 "$repo/benchmarks/bench_table.py" "${table_args[@]}" | tee "$out/table.txt"

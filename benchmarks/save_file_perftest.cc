@@ -28,21 +28,21 @@ std::vector<char> fileBytes(const std::string& path) {
   return bytes;
 }
 
-bool listsHoldBenchSave(size_t ids) {
-  return LastSaveFault.kind == SaveFaultKind::kNone && HsList.size() == kBenchHsNames &&
+bool listsHoldBenchSave(size_t ids, const SaveFault& fault) {
+  return fault.kind == SaveFaultKind::kNone && HsList.size() == kBenchHsNames &&
          CdList.size() == kBenchCdValues &&
          std::equal(IdList.begin(), IdList.end(), benchSaveIds(ids).begin(),
                     benchSaveIds(ids).end());
 }
 
-void loadWithReaders(const std::string& path) {
+SaveFault loadWithReaders(const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "rb");
-  resetSaveFault();
   SaveReader reader{file};
   readHsSection(&reader);
   readIdSection(&reader);
   readCdSection(&reader);
   std::fclose(file);
+  return reader.fault;
 }
 
 void loadSaveSections(benchmark::State& state, Caches caches) {
@@ -50,11 +50,11 @@ void loadSaveSections(benchmark::State& state, Caches caches) {
   const std::string& path = benchSavePath(ids);
   // One load first, untimed: the lists' memory is then in place, as the
   // limit's buffer is, and another case's leftovers do not count here.
-  loadWithReaders(path);
+  SaveFault fault = loadWithReaders(path);
   runRounds(
       state, caches,
       [&] {
-        loadWithReaders(path);
+        fault = loadWithReaders(path);
         benchmark::DoNotOptimize(IdList.data());
       },
       [&] {
@@ -62,7 +62,8 @@ void loadSaveSections(benchmark::State& state, Caches caches) {
         flushFromCpuCaches(IdList.data(), IdList.capacity() * sizeof(IdList[0]));
         flushFromCpuCaches(CdList.data(), CdList.capacity() * sizeof(CdList[0]));
       });
-  if (!listsHoldBenchSave(ids)) state.SkipWithError("the readers did not reproduce the save");
+  if (!listsHoldBenchSave(ids, fault))
+    state.SkipWithError("the readers did not reproduce the save");
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   AddList.clear();
   FILE* file = openMemoryForReading(data, size);
-  const bool read = readAddListStream(file) == AddListLoad::kLoaded;
+  const bool read = readAddListStream(file) == AddListLoadResult::kLoaded;
   std::fclose(file);
   require(read == expectRead, "UTF-16 told differently from the reference");
   require(AddList.size() + 1 <= pieces.size() || AddList.empty(),

@@ -19,19 +19,18 @@
 namespace {
 
 struct ReadResult {
-  SaveReadOutcome outcome = SaveReadOutcome::kMalformed;
+  SaveReadResult outcome = SaveReadResult::kMalformed;
   SaveLists lists;
   SaveFault fault;
 };
 
 ReadResult readFrom(FILE* stream) {
   ReadResult result;
-  result.outcome = readSaveFile(stream);
+  result.outcome = readSaveFile(stream, 0, &result.fault);
   result.lists.hs = HsList;
   result.lists.id.assign(IdList.begin(), IdList.end());
   result.lists.cd.assign(CdList.begin(), CdList.end());
   result.lists.trailing = TrailingBytes;
-  result.fault = LastSaveFault;
   std::fclose(stream);
   return result;
 }
@@ -78,9 +77,9 @@ void checkMemoryBound(const ReadResult& read, size_t size) {
   }
 }
 
-SaveReadOutcome expectedOutcome(const ExpectedSave& expected) {
-  if (expected.empty) return SaveReadOutcome::kEmpty;
-  return expected.wellFormed ? SaveReadOutcome::kWellFormed : SaveReadOutcome::kMalformed;
+SaveReadResult expectedOutcome(const ExpectedSave& expected) {
+  if (expected.empty) return SaveReadResult::kEmpty;
+  return expected.wellFormed ? SaveReadResult::kWellFormed : SaveReadResult::kMalformed;
 }
 
 bool hsFieldsNormalised(const uint8_t* data, size_t hsCount) {
@@ -108,9 +107,9 @@ void checkRewrite(const uint8_t* data, size_t size, const ReadResult& first) {
 
   const ReadResult again =
       readFrom(openMemoryForReading(reinterpret_cast<const uint8_t*>(written), writtenSize));
-  require(again.outcome == SaveReadOutcome::kWellFormed, "a rewritten save is not well-formed");
+  require(again.outcome == SaveReadResult::kWellFormed, "a rewritten save is not well-formed");
   require(sameLists(again.lists, first.lists), "a rewritten save reads back different lists");
-  if (first.outcome == SaveReadOutcome::kWellFormed &&
+  if (first.outcome == SaveReadResult::kWellFormed &&
       hsFieldsNormalised(data, first.lists.hs.size())) {
     require(writtenSize == size && std::memcmp(written, data, size) == 0,
             "rewriting a normalised save changed its bytes");
@@ -127,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(plain.outcome == expectedOutcome(expected), "seekable read: wrong outcome");
   checkLists(plain, expected, "seekable read: wrong lists");
   checkMemoryBound(plain, size);
-  if (plain.outcome == SaveReadOutcome::kMalformed) {
+  if (plain.outcome == SaveReadResult::kMalformed) {
     require(sameFault(plain.fault, expected.fault), "seekable read: wrong fault");
   } else {
     require(plain.fault.kind == SaveFaultKind::kNone, "accepted read with a fault");
@@ -142,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(unsized.outcome == expectedOutcome(expected), "unseekable read: wrong outcome");
   checkLists(unsized, expected, "unseekable read: wrong lists");
   checkMemoryBound(unsized, size);
-  if (unsized.outcome == SaveReadOutcome::kMalformed) {
+  if (unsized.outcome == SaveReadResult::kMalformed) {
     require(sameFault(unsized.fault, expected.fault), "unseekable read: wrong fault");
   }
 
@@ -154,14 +153,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     failing.size = size;
     failing.failAt = offsetFromBytes(data, size);
     const ReadResult broken = readFrom(openByteSource(&failing, true));
-    require(broken.outcome == SaveReadOutcome::kMalformed, "failing read was accepted");
+    require(broken.outcome == SaveReadResult::kMalformed, "failing read was accepted");
     checkMemoryBound(broken, size);
     const SaveFaultKind kind =
         failing.failAt < expected.faultSeenAt ? SaveFaultKind::kReadError : expected.fault.kind;
     require(broken.fault.kind == kind, "failing read: wrong fault kind");
   }
 
-  if (plain.outcome != SaveReadOutcome::kMalformed) {
+  if (plain.outcome != SaveReadResult::kMalformed) {
     // The failing read left its own lists; put back those of the plain read,
     // as a real load would leave them for the writer.
     HsList = plain.lists.hs;

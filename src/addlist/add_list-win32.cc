@@ -12,19 +12,19 @@ bool loadAddList() {
   // A folder that does not fit is not read at all: a cut path could name
   // some other folder's Add.txt.
   const bool haveFolder = length > 0 && length < MAX_PATH;
-  const AddListLoad loaded = haveFolder
-                                 ? loadAddListFile((std::string(folder) + "\\Add.txt").c_str())
-                                 : AddListLoad::kNotOpened;
+  const AddListLoadResult loaded =
+      haveFolder ? loadAddListFile((std::string(folder) + "\\Add.txt").c_str())
+                 : AddListLoadResult::kNotOpened;
   switch (loaded) {
-    case AddListLoad::kLoaded:
+    case AddListLoadResult::kLoaded:
       return true;
-    case AddListLoad::kUtf16:
+    case AddListLoadResult::kUtf16:
       showMessage(kAddTxtEncodingText, kErrorCaption);
       return false;
-    case AddListLoad::kReadError:
+    case AddListLoadResult::kReadError:
       showMessage(kAddTxtUnreadableText, kErrorCaption);
       return false;
-    case AddListLoad::kNotOpened:
+    case AddListLoadResult::kNotOpened:
       break;
   }
   showMessage(kAddTxtMissingText, kErrorCaption);

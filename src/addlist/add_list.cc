@@ -94,11 +94,13 @@ namespace {
 
 // readAddListStream's reading, from a stream past its byte order mark; the
 // stream tells of a read error.
-void readListPieces(AddTextStream& stream) {
+void readListPieces(AddTextStream& stream, AddListHeader* header) {
   char line[kAddLineBufferBytes + kAddPieceSlackBytes] = {};  // slack read, never garbage
   // The first line only decides the mode; it is never unscrambled or converted.
   if (!readAddLine(&stream, line, AddLineMode::kPlain)) return;
   const AddLineMode mode = addModeOfFirstLine(line);
+  header->hasFirstLine = true;
+  header->mode = mode;
   static_assert(kAddPieceSlackBytes >= kDecimalReadAheadBytes &&
                     kAddPieceSlackBytes >= kUnscrambleSlackBytes &&
                     kAddRawWindowBytes >= kShortLineBytes + kDecimalReadAheadBytes,
@@ -136,21 +138,23 @@ void readListPieces(AddTextStream& stream) {
 
 }  // namespace
 
-AddListLoad readAddListStream(FILE* file) {
+AddListLoadResult readAddListStream(FILE* file, AddListHeader* header) {
   const size_t before = AddList.size();
   AddTextStream stream;
   openAddTextStream(&stream, file);
-  if (startAddListStream(&stream) == AddListStart::kUtf16) return AddListLoad::kUtf16;
-  readListPieces(stream);
-  if (!stream.readError) return AddListLoad::kLoaded;
+  if (startAddListStream(&stream) == AddListStart::kUtf16) return AddListLoadResult::kUtf16;
+  AddListHeader found;
+  readListPieces(stream, &found);
+  if (header) *header = found;
+  if (!stream.readError) return AddListLoadResult::kLoaded;
   AddList.resize(before);
-  return AddListLoad::kReadError;
+  return AddListLoadResult::kReadError;
 }
 
-AddListLoad loadAddListFile(const char* path) {
+AddListLoadResult loadAddListFile(const char* path) {
   FILE* file = std::fopen(path, "rb");
-  if (!file) return AddListLoad::kNotOpened;
-  const AddListLoad loaded = readAddListStream(file);
+  if (!file) return AddListLoadResult::kNotOpened;
+  const AddListLoadResult loaded = readAddListStream(file);
   std::fclose(file);
   return loaded;
 }

@@ -42,7 +42,14 @@ constexpr size_t kUtf8MarkBytes = 3;
 // exactly as it would be without this call.
 AddListStart startAddListStream(AddTextStream* stream);
 
-enum class AddListLoad {
+// What a reading found of a list's first line, which names the mode and
+// nothing else.
+struct AddListHeader {
+  bool hasFirstLine = false;                   // false for a list that ends (or meets 0x1A) at once
+  AddLineMode mode = AddLineMode::kScrambled;  // as an empty first line names
+};
+
+enum class AddListLoadResult {
   kLoaded,
   kNotOpened,  // missing, or cannot be opened
   kUtf16,      // not read: AddList is as it was
@@ -53,10 +60,12 @@ enum class AddListLoad {
 // mode and is never converted. kLoaded, or kUtf16 with nothing read, or
 // kReadError when a read error ended it early: a list that cannot be read to
 // its end then adds nothing, since a part of it would pass for the whole.
-AddListLoad readAddListStream(FILE* file);
+// header, unless null, receives what the first line named, so that a caller
+// that shows it need not read the list again.
+AddListLoadResult readAddListStream(FILE* file, AddListHeader* header = nullptr);
 
 // Opens path (binary, shared), reads it into AddList and closes it.
-AddListLoad loadAddListFile(const char* path);
+AddListLoadResult loadAddListFile(const char* path);
 
 // Finds Add.txt in the current directory and reads it; tells the user and
 // returns false when it is missing, UTF-16 text or cannot be read.

@@ -37,9 +37,9 @@ TEST(AddList, PlainListTakesOneValuePerLine) {
   ASSERT_FALSE(folder.empty());
   ASSERT_TRUE(writeFileBytes(folder + "/Add.txt", bytesOf("[Add]\r\n100\r\n-3\r\n  42abc")));
   AddList.clear();
-  EXPECT_EQ(loadAddListFile((folder + "/Add.txt").c_str()), AddListLoad::kLoaded);
+  EXPECT_EQ(loadAddListFile((folder + "/Add.txt").c_str()), AddListLoadResult::kLoaded);
   EXPECT_EQ(AddList, (Values{100, -3, 42}));
-  EXPECT_EQ(loadAddListFile((folder + "/missing.txt").c_str()), AddListLoad::kNotOpened);
+  EXPECT_EQ(loadAddListFile((folder + "/missing.txt").c_str()), AddListLoadResult::kNotOpened);
   removeTree(folder);
 }
 
@@ -51,12 +51,12 @@ std::string utf16(const std::string& ascii, bool bigEndian) {
 }
 
 TEST(AddList, ByteOrderMarksOfWindowsEditors) {
-  constexpr AddListLoad kRead = AddListLoad::kLoaded;
-  constexpr AddListLoad kUtf16 = AddListLoad::kUtf16;
+  constexpr AddListLoadResult kRead = AddListLoadResult::kLoaded;
+  constexpr AddListLoadResult kUtf16 = AddListLoadResult::kUtf16;
   const struct {
     const char* label;
     std::string text;
-    AddListLoad read;
+    AddListLoadResult read;
     Values values;
   } cases[] = {
       {"plain with a UTF-8 mark", "\xEF\xBB\xBF[Add]\r\n501\r\n502\r\n", kRead, {501, 502}},
@@ -101,7 +101,7 @@ TEST(AddList, ByteOrderMarksOfWindowsEditors) {
   ASSERT_FALSE(folder.empty());
   ASSERT_TRUE(writeFileBytes(folder + "/Add.txt", bytesOf(utf16("[Add]\r\n501\r\n", false))));
   AddList = {1};
-  EXPECT_EQ(loadAddListFile((folder + "/Add.txt").c_str()), AddListLoad::kUtf16);
+  EXPECT_EQ(loadAddListFile((folder + "/Add.txt").c_str()), AddListLoadResult::kUtf16);
   EXPECT_EQ(AddList, Values{1});
   removeTree(folder);
 }
@@ -210,13 +210,14 @@ TEST(AddList, ListThatBreaksOffAddsNothing) {
     FILE* stream = fopencookie(&source, "rb", {readThenBreak, nullptr, nullptr, nullptr});
     ASSERT_NE(stream, nullptr);
     AddList = {7};
-    EXPECT_EQ(readAddListStream(stream), AddListLoad::kReadError);
+    EXPECT_EQ(readAddListStream(stream), AddListLoadResult::kReadError);
     std::fclose(stream);
     EXPECT_EQ(AddList, Values{7});
   }
   // The same list read to its end adds every value.
   AddList.clear();
-  EXPECT_EQ(readAddListStream(streamWithBytes(bytesOf(longList)).get()), AddListLoad::kLoaded);
+  EXPECT_EQ(readAddListStream(streamWithBytes(bytesOf(longList)).get()),
+            AddListLoadResult::kLoaded);
   EXPECT_EQ(AddList.size(), (longList.size() - 6) / 6);
 }
 #endif  // __GLIBC__

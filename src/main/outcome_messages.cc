@@ -2,21 +2,21 @@
 
 #include "main/messages.h"
 
-BoxMessage messageOfUpdate(UpdateOutcome outcome) {
+BoxMessage messageOfUpdate(UpdateResult outcome) {
   switch (outcome) {
-    case UpdateOutcome::kCompleted:
+    case UpdateResult::kCompleted:
       return {kCompletedText, kCompletedCaption};
-    case UpdateOutcome::kSaveUnreadable:
+    case UpdateResult::kSaveUnreadable:
       return {kSaveUnreadableText, kErrorCaption};
-    case UpdateOutcome::kSaveNotStored:
+    case UpdateResult::kSaveNotStored:
       break;
-    case UpdateOutcome::kSaveInUse:
+    case UpdateResult::kSaveInUse:
       return {kSaveInUseText, kErrorCaption};
-    case UpdateOutcome::kSaveReadOnly:
+    case UpdateResult::kSaveReadOnly:
       return {kSaveReadOnlyText, kErrorCaption};
-    case UpdateOutcome::kDiskFull:
+    case UpdateResult::kDiskFull:
       return {kDiskFullText, kErrorCaption};
-    case UpdateOutcome::kSaveMissing:
+    case UpdateResult::kSaveMissing:
       return {kSaveMissingText, kErrorCaption};
   }
   return {kSaveNotStoredText, kErrorCaption};

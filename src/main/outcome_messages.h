@@ -10,6 +10,6 @@ struct BoxMessage {
   const char* caption;
 };
 
-BoxMessage messageOfUpdate(UpdateOutcome outcome);
+BoxMessage messageOfUpdate(UpdateResult outcome);
 
 #endif  // FERNHOLT_MAIN_OUTCOME_MESSAGES_H_

@@ -12,7 +12,8 @@ namespace {
 
 bool isEmptyFile(const std::string& path) {
   OpenForReadResult opened = OpenForReadResult::kFailed;
-  FILE* stream = openForReading(path.c_str(), &opened);
+  DiskFault fault = DiskFault::kNone;  // opened says all that matters here
+  FILE* stream = openForReading(path.c_str(), &opened, &fault);
   if (!stream) return false;
   const bool empty = std::fgetc(stream) == EOF;
   std::fclose(stream);
@@ -20,46 +21,47 @@ bool isEmptyFile(const std::string& path) {
 }
 
 // With the lock held and any leftover put back.
-UndoOutcome undoLocked(const std::string& savePath, UpdateOutcome* why) {
+UndoResult undoLocked(const std::string& savePath, UpdateResult* why, SaveFault* fault) {
   const std::string backupPath = saveBackupPath(savePath);
-  switch (loadSave(backupPath)) {
+  switch (loadSave(backupPath, 0, fault)) {
     case SaveLoadResult::kAbsent:
     case SaveLoadResult::kNotAFile:  // a folder of that name holds no save
-      return UndoOutcome::kNoBackup;
+      return UndoResult::kNoBackup;
     case SaveLoadResult::kMalformed:
-      return UndoOutcome::kBackupMalformed;
+      return UndoResult::kBackupMalformed;
     case SaveLoadResult::kUnreadable:
-      *why = UpdateOutcome::kSaveUnreadable;
-      return UndoOutcome::kNotChanged;
+      *why = UpdateResult::kSaveUnreadable;
+      return UndoResult::kNotChanged;
     case SaveLoadResult::kInUse:
-      *why = UpdateOutcome::kSaveInUse;
-      return UndoOutcome::kNotChanged;
+      *why = UpdateResult::kSaveInUse;
+      return UndoResult::kNotChanged;
     case SaveLoadResult::kLoaded:
       break;
   }
   // The reader takes an empty file for a new game, but as a backup it would
   // put back a save with nothing in it: a copy cut short, not a save.
   if (HsList.empty() && IdList.empty() && CdList.empty() && isEmptyFile(backupPath)) {
-    return UndoOutcome::kBackupMalformed;
+    return UndoResult::kBackupMalformed;
   }
   bool restored = false;
   const SaveStoreResult swapped = swapSaveWithBackup(savePath, &restored);
   if (swapped == SaveStoreResult::kStored) {
-    return restored ? UndoOutcome::kRestored : UndoOutcome::kSwapped;
+    return restored ? UndoResult::kRestored : UndoResult::kSwapped;
   }
   *why = outcomeOfStore(swapped);
-  return UndoOutcome::kNotChanged;
+  return UndoResult::kNotChanged;
 }
 
 }  // namespace
 
-UndoOutcome undoLastUpdate(const std::string& savePath, UpdateOutcome* why) {
-  *why = UpdateOutcome::kSaveNotStored;
-  if (!lockSave(savePath)) return UndoOutcome::kNotChanged;
-  UndoOutcome outcome = UndoOutcome::kNotChanged;
+UndoResult undoLastUpdate(const std::string& savePath, UpdateResult* why, SaveFault* fault) {
+  if (fault) *fault = SaveFault();
+  *why = UpdateResult::kSaveNotStored;
+  if (!lockSave(savePath)) return UndoResult::kNotChanged;
+  UndoResult outcome = UndoResult::kNotChanged;
   const SaveStoreResult recovered = recoverSwapLeftover(savePath);
   if (recovered == SaveStoreResult::kStored) {
-    outcome = undoLocked(savePath, why);
+    outcome = undoLocked(savePath, why, fault);
   } else {
     *why = outcomeOfStore(recovered);
   }

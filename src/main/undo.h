@@ -7,7 +7,7 @@
 
 #include "main/update.h"
 
-enum class UndoOutcome {
+enum class UndoResult {
   kSwapped,          // the backup is the save now, and the old save the backup
   kRestored,         // there was no save: the backup is the save, and stays the backup
   kNoBackup,         // there is nothing to put back; nothing was changed
@@ -19,7 +19,9 @@ enum class UndoOutcome {
 // the save reader (its lists stay loaded) and, when it is a well-formed
 // save, swaps it with the save; then unlocks. For kNotChanged, *why is the
 // updater's outcome for the same cause: kSaveUnreadable, kSaveNotStored,
-// kSaveInUse, kSaveReadOnly or kDiskFull.
-UndoOutcome undoLastUpdate(const std::string& savePath, UpdateOutcome* why);
+// kSaveInUse, kSaveReadOnly or kDiskFull. fault, unless null, receives
+// where a kBackupMalformed backup went wrong (kNone for an empty file, and
+// for any other result).
+UndoResult undoLastUpdate(const std::string& savePath, UpdateResult* why, SaveFault* fault);
 
 #endif  // FERNHOLT_MAIN_UNDO_H_

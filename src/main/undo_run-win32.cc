@@ -26,19 +26,19 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     showMessage(kNotInstalledText, kErrorCaption);
     return 0;
   }
-  UpdateOutcome why = UpdateOutcome::kSaveNotStored;
-  switch (undoLastUpdate(savePath, &why)) {
-    case UndoOutcome::kSwapped:
-    case UndoOutcome::kRestored:
+  UpdateResult why = UpdateResult::kSaveNotStored;
+  switch (undoLastUpdate(savePath, &why, nullptr)) {
+    case UndoResult::kSwapped:
+    case UndoResult::kRestored:
       showMessage(kUndoneText, kCompletedCaption);
       break;
-    case UndoOutcome::kNoBackup:
+    case UndoResult::kNoBackup:
       showMessage(kNoBackupText, kErrorCaption);
       break;
-    case UndoOutcome::kBackupMalformed:
+    case UndoResult::kBackupMalformed:
       showMessage(kBackupMalformedText, kErrorCaption);
       break;
-    case UndoOutcome::kNotChanged: {
+    case UndoResult::kNotChanged: {
       const BoxMessage failed = messageOfUpdate(why);
       showMessage(failed.text, failed.caption);
       break;

@@ -23,69 +23,68 @@ void appendAddListToIdList() {
   std::copy(AddList.begin(), AddList.end(), IdList.begin() + static_cast<std::ptrdiff_t>(loaded));
 }
 
-UpdateOutcome outcomeOfStore(SaveStoreResult stored) {
+UpdateResult outcomeOfStore(SaveStoreResult stored) {
   switch (stored) {
     case SaveStoreResult::kStored:
-      return UpdateOutcome::kCompleted;
+      return UpdateResult::kCompleted;
     case SaveStoreResult::kInUse:
-      return UpdateOutcome::kSaveInUse;
+      return UpdateResult::kSaveInUse;
     case SaveStoreResult::kReadOnly:
-      return UpdateOutcome::kSaveReadOnly;
+      return UpdateResult::kSaveReadOnly;
     case SaveStoreResult::kDiskFull:
-      return UpdateOutcome::kDiskFull;
+      return UpdateResult::kDiskFull;
     case SaveStoreResult::kFailed:
       break;
   }
-  return UpdateOutcome::kSaveNotStored;
+  return UpdateResult::kSaveNotStored;
 }
 
-UpdateOutcome updateSaveWithAddList(const std::string& savePath) {
+UpdateResult updateSaveWithAddList(const std::string& savePath, SaveFault* fault) {
+  if (fault) *fault = SaveFault();
   // The list's spare capacity is returned before the save is loaded, when
   // little else is held.
   AddList.shrink_to_fit();
-  if (!lockSave(savePath)) return UpdateOutcome::kSaveNotStored;
+  if (!lockSave(savePath)) return UpdateResult::kSaveNotStored;
   const SaveStoreResult recovered = recoverSwapLeftover(savePath);
   if (recovered != SaveStoreResult::kStored) {
     unlockSave();
     return outcomeOfStore(recovered);
   }
-  UpdateOutcome outcome = UpdateOutcome::kSaveNotStored;
+  UpdateResult outcome = UpdateResult::kSaveNotStored;
   // The loaded ID list keeps room for the Add list, so that the append
   // below copies nothing and the peak memory is the final list, not two.
-  IdListHeadroom = AddList.size();
-  const SaveLoadResult loaded = loadSave(savePath);
-  IdListHeadroom = 0;
+  const SaveLoadResult loaded = loadSave(savePath, AddList.size(), fault);
   switch (loaded) {
     case SaveLoadResult::kMalformed:
     case SaveLoadResult::kUnreadable:
-      outcome = UpdateOutcome::kSaveUnreadable;
+      outcome = UpdateResult::kSaveUnreadable;
       break;
     case SaveLoadResult::kInUse:
-      outcome = UpdateOutcome::kSaveInUse;
+      outcome = UpdateResult::kSaveInUse;
       break;
     case SaveLoadResult::kNotAFile:
-      outcome = UpdateOutcome::kSaveNotStored;
+      outcome = UpdateResult::kSaveNotStored;
       break;
     case SaveLoadResult::kAbsent:
       // A new save here would hold only the list, with the names and values
       // the backup keeps left behind.
       if (fileExists(saveBackupPath(savePath).c_str())) {
-        outcome = UpdateOutcome::kSaveMissing;
+        outcome = UpdateResult::kSaveMissing;
         break;
       }
       [[fallthrough]];
     case SaveLoadResult::kLoaded:
       if (AddList.empty()) {
-        outcome = UpdateOutcome::kCompleted;  // nothing to add: no file changes
+        outcome = UpdateResult::kCompleted;  // nothing to add: no file changes
         break;
       }
       try {
         appendAddListToIdList();
         outcome = outcomeOfStore(storeSave(savePath));
       } catch (const std::bad_alloc&) {
-        outcome = UpdateOutcome::kSaveNotStored;  // nothing was written
+        outcome = UpdateResult::kSaveNotStored;  // nothing was written
       } catch (const std::length_error&) {
-        outcome = UpdateOutcome::kSaveNotStored;
+        outcome = UpdateResult::kSaveNotStored;
       }
       break;
   }

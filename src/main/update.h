@@ -7,7 +7,7 @@
 
 #include "savefile/save_store.h"
 
-enum class UpdateOutcome {
+enum class UpdateResult {
   kCompleted,       // the save now holds the appended identifiers
   kSaveUnreadable,  // the save was not understood; it was left as it was
   kSaveNotStored,   // the new save could not be put in place; the old one stands
@@ -18,7 +18,7 @@ enum class UpdateOutcome {
 };
 
 // The outcome a store's result means for the player (the box it gets).
-UpdateOutcome outcomeOfStore(SaveStoreResult stored);
+UpdateResult outcomeOfStore(SaveStoreResult stored);
 
 // Appends AddList at the end of IdList, in list order, duplicates included.
 void appendAddListToIdList();
@@ -27,7 +27,9 @@ void appendAddListToIdList();
 // stores it back crash-safely, then unlocks. A save that is not understood
 // is never written, and neither is any file when AddList is empty: the
 // backup of the last real update stays the player's undo. What a killed
-// undo left is put back first.
-UpdateOutcome updateSaveWithAddList(const std::string& savePath);
+// undo left is put back first. fault, unless null, receives where a
+// kSaveUnreadable save went wrong (kNone when that is not known, and for
+// any other result).
+UpdateResult updateSaveWithAddList(const std::string& savePath, SaveFault* fault);
 
 #endif  // FERNHOLT_MAIN_UPDATE_H_

@@ -38,7 +38,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // run waiting.
   if (!loadAddList()) return 0;
 
-  const BoxMessage done = messageOfUpdate(updateSaveWithAddList(savePath));
+  const BoxMessage done = messageOfUpdate(updateSaveWithAddList(savePath, nullptr));
   showMessage(done.text, done.caption);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "addlist/add_list.h"
 #include "savefile/save_lists.h"
 #include "savefile/save_store.h"
+#include "testing/disk_countdown.h"
 #include "testing/save_bytes.h"
 
 namespace {
@@ -44,13 +45,13 @@ Bytes saveWithIds(uint32_t count, const Bytes& entries) {
 TEST_F(UpdateTest, AppendsTheAddListAndLeavesTheOtherSectionsByteIdentical) {
   const Bytes before = saveWithIds(10, kIdEntries);
   ASSERT_TRUE(writeFileBytes(savePath_, before));
-  ASSERT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kCompleted);
+  ASSERT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kCompleted);
   const Bytes once = saveWithIds(12, joined({kIdEntries, wordEntries({501, 502})}));
   EXPECT_EQ(readFileBytes(savePath_), once);
   EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), before);
 
   // A second run appends again: the updater does not look for duplicates.
-  ASSERT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kCompleted);
+  ASSERT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kCompleted);
   EXPECT_EQ(readFileBytes(savePath_),
             saveWithIds(14, joined({kIdEntries, wordEntries({501, 502, 501, 502})})));
   EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), once);
@@ -60,7 +61,7 @@ TEST_F(UpdateTest, AppendsTheAddListAndLeavesTheOtherSectionsByteIdentical) {
 TEST_F(UpdateTest, ListThatGivesNothingChangesNoFile) {
   const Bytes before = saveWithIds(10, kIdEntries);
   ASSERT_TRUE(writeFileBytes(savePath_, before));
-  ASSERT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kCompleted);
+  ASSERT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kCompleted);
   const Bytes once = readFileBytes(savePath_);
   const FileIdentity saved = fileIdentity(savePath_);
   ASSERT_NE(saved.index, 0u);
@@ -68,7 +69,7 @@ TEST_F(UpdateTest, ListThatGivesNothingChangesNoFile) {
   // The backup of the real run above is the undo point that must stay.
   AddList.clear();
   clearSaveLists();
-  EXPECT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kCompleted);
+  EXPECT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kCompleted);
   EXPECT_EQ(readFileBytes(savePath_), once);
   EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), before);
   EXPECT_TRUE(fileIdentity(savePath_) == saved) << "the save was rewritten";
@@ -76,12 +77,12 @@ TEST_F(UpdateTest, ListThatGivesNothingChangesNoFile) {
   // Nor is a save made where there was none.
   removeTree(folder_);
   ASSERT_TRUE(makeFolder(folder_));
-  EXPECT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kCompleted);
+  EXPECT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kCompleted);
   EXPECT_FALSE(pathExists(savePath_));
 }
 
 TEST_F(UpdateTest, MissingSaveIsMadeFromTheAddListAlone) {
-  ASSERT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kCompleted);
+  ASSERT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kCompleted);
   EXPECT_EQ(readFileBytes(savePath_),
             joined({sectionBytes("HS", 0, {}), sectionBytes("ID", 2, wordEntries({501, 502})),
                     sectionBytes("CD", 0, {})}));
@@ -90,7 +91,7 @@ TEST_F(UpdateTest, MissingSaveIsMadeFromTheAddListAlone) {
 TEST_F(UpdateTest, SaveThatIsNotUnderstoodIsNeverWritten) {
   const Bytes malformed = saveWithIds(11, kIdEntries);  // one entry short
   ASSERT_TRUE(writeFileBytes(savePath_, malformed));
-  EXPECT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kSaveUnreadable);
+  EXPECT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kSaveUnreadable);
   EXPECT_EQ(readFileBytes(savePath_), malformed);
   EXPECT_FALSE(pathExists(saveBackupPath(savePath_)));
   EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
@@ -98,15 +99,50 @@ TEST_F(UpdateTest, SaveThatIsNotUnderstoodIsNeverWritten) {
 
 TEST_F(UpdateTest, SaveThatCannotBeReplacedIsReportedNotStored) {
   ASSERT_TRUE(makeFolder(savePath_));
-  EXPECT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kSaveNotStored);
+  EXPECT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kSaveNotStored);
 
   removeTree(savePath_);
   const Bytes before = saveWithIds(10, kIdEntries);
   ASSERT_TRUE(writeFileBytes(savePath_, before));
   ASSERT_TRUE(makeReadOnly(savePath_));
-  EXPECT_EQ(updateSaveWithAddList(savePath_), UpdateOutcome::kSaveReadOnly);
+  EXPECT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kSaveReadOnly);
   EXPECT_EQ(readFileBytes(savePath_), before);
   EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
+}
+
+TEST_F(UpdateTest, AnyOneFailedDiskCallLeavesTheSaveOrStoresItWhole) {
+  const Bytes before = saveWithIds(10, kIdEntries);
+  const Bytes after = saveWithIds(12, joined({kIdEntries, wordEntries({501, 502})}));
+  const Bytes previousBackup = bytesOf("the backup of the run before");
+  auto arrange = [&] {
+    ASSERT_TRUE(writeFileBytes(savePath_, before));
+    ASSERT_TRUE(writeFileBytes(saveBackupPath(savePath_), previousBackup));
+  };
+  arrange();
+  const int unhindered =
+      countCalls([&] { updateSaveWithAddList(savePath_, nullptr); }, false).calls;
+  int n = 1;
+  for (; n <= 100; ++n) {
+    arrange();
+    DiskCountdown countdown;
+    countdown.failAt = n;
+    UpdateResult result;
+    {
+      ScopedDiskCountdown scoped(&countdown);
+      result = updateSaveWithAddList(savePath_, nullptr);
+    }
+    SCOPED_TRACE(traceOf(countdown));
+    if (countdown.calls < n) break;
+    // The save's reading is the first call: a save that cannot be read is
+    // never written.
+    const bool stored = storeGoesOnPast(countdown.failed);
+    EXPECT_EQ(result == UpdateResult::kCompleted, stored);
+    EXPECT_EQ(readFileBytes(savePath_), stored ? after : before);
+    EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), stored ? before : previousBackup);
+    EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
+    EXPECT_FALSE(pathExists(saveNewBackupPath(savePath_)));
+  }
+  EXPECT_EQ(n, unhindered + 1);
 }
 
 }  // namespace

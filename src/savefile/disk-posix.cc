@@ -35,8 +35,8 @@ DiskFault faultOfErrno(int error) {
 }
 
 // Records why the call just made failed; returns false.
-bool failed() {
-  LastDiskFault = faultOfErrno(errno);
+bool failed(DiskFault* fault) {
+  *fault = faultOfErrno(errno);
   return false;
 }
 
@@ -71,74 +71,84 @@ bool writeAll(int fd, const char* bytes, size_t length) {
 
 }  // namespace
 
-FILE* openForReading(const char* path, OpenForReadResult* result) {
+FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fault) {
+  if (diskCallFails("openForReading", fault)) {
+    *result = openResultOfFault(*fault);
+    return nullptr;
+  }
   struct stat info;
   if (::stat(path, &info) != 0) {
-    failed();
+    failed(fault);
     *result = errno == ENOENT || errno == ENOTDIR ? OpenForReadResult::kNotFound
                                                   : OpenForReadResult::kFailed;
     return nullptr;
   }
   if (!S_ISREG(info.st_mode)) {
-    LastDiskFault = DiskFault::kFailed;
+    *fault = DiskFault::kFailed;
     *result = OpenForReadResult::kNotAFile;
     return nullptr;
   }
   FILE* stream = std::fopen(path, "rb");
-  if (!stream) failed();
+  if (!stream) failed(fault);
   *result = stream ? OpenForReadResult::kOpened : OpenForReadResult::kFailed;
   return stream;
 }
 
-ReplaceCheck checkReplaceable(const char* path) {
+ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault) {
+  if (diskCallFails("checkReplaceable", fault)) return replaceCheckOfFault(*fault);
   struct stat info;
   // Through a symbolic link: its target is what is replaced.
   if (::stat(path, &info) != 0) {
-    failed();
-    return errno == ENOENT ? ReplaceCheck::kAbsent : ReplaceCheck::kNotAFile;
+    failed(fault);
+    return errno == ENOENT ? ReplaceCheckResult::kAbsent : ReplaceCheckResult::kNotAFile;
   }
-  if (!S_ISREG(info.st_mode)) return ReplaceCheck::kNotAFile;
+  if (!S_ISREG(info.st_mode)) return ReplaceCheckResult::kNotAFile;
   // No write bit for anyone: the player marked it read-only. Root could write
   // it anyway, so the bits are read rather than access() asked.
   if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    LastDiskFault = DiskFault::kReadOnly;
-    return ReplaceCheck::kReadOnly;
+    *fault = DiskFault::kReadOnly;
+    return ReplaceCheckResult::kReadOnly;
   }
-  return ReplaceCheck::kReplaceable;
+  return ReplaceCheckResult::kReplaceable;
 }
 
-FILE* createForWriting(const char* path) {
+FILE* createForWriting(const char* path, DiskFault* fault) {
+  if (diskCallFails("createForWriting", fault)) return nullptr;
   // A stale file left by a killed run is replaced, even if it is read-only.
   ::unlink(path);
   const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    failed();
+    failed(fault);
     return nullptr;
   }
   FILE* stream = ::fdopen(fd, "wb");
   if (!stream) {
-    failed();
+    failed(fault);
     ::close(fd);
   }
   errno = 0;  // a write error is read from errno when the stream is closed
   return stream;
 }
 
-bool flushToDiskAndClose(FILE* stream) {
+bool flushToDiskAndClose(FILE* stream, DiskFault* fault) {
+  if (diskCallFails("flushToDiskAndClose", fault)) {
+    std::fclose(stream);  // closed either way, as the contract says
+    return false;
+  }
   bool ok = std::fflush(stream) == 0 && !std::ferror(stream);
-  if (!ok) failed();
-  if (ok && ::fsync(::fileno(stream)) != 0) ok = failed();
-  if (std::fclose(stream) != 0 && ok) ok = failed();
+  if (!ok) failed(fault);
+  if (ok && ::fsync(::fileno(stream)) != 0) ok = failed(fault);
+  if (std::fclose(stream) != 0 && ok) ok = failed(fault);
   return ok;
 }
 
 // Copies from to to and syncs it. True only when to holds every byte.
-static bool copyAndSync(const char* from, const char* to) {
+static bool copyAndSync(const char* from, const char* to, DiskFault* fault) {
   const int in = ::open(from, O_RDONLY | O_CLOEXEC);
-  if (in < 0) return failed();
+  if (in < 0) return failed(fault);
   const int out = ::open(to, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out < 0) {
-    failed();
+    failed(fault);
     ::close(in);
     return false;
   }
@@ -148,43 +158,44 @@ static bool copyAndSync(const char* from, const char* to) {
     const ssize_t got = ::read(in, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
-      ok = got == 0 || failed();
+      ok = got == 0 || failed(fault);
       break;
     }
     if (!writeAll(out, buffer.data(), static_cast<size_t>(got))) {
-      ok = failed();
+      ok = failed(fault);
       break;
     }
   }
-  if (ok && ::fsync(out) != 0) ok = failed();
-  if (::close(out) != 0 && ok) ok = failed();
+  if (ok && ::fsync(out) != 0) ok = failed(fault);
+  if (::close(out) != 0 && ok) ok = failed(fault);
   ::close(in);
   return ok;
 }
 
-bool copyFileFlushed(const char* from, const char* to) {
-  if (copyAndSync(from, to)) return true;
-  const DiskFault fault = LastDiskFault;
+bool copyFileFlushed(const char* from, const char* to, DiskFault* fault) {
+  if (diskCallFails("copyFileFlushed", fault)) return false;
+  if (copyAndSync(from, to, fault)) return true;
   ::unlink(to);
-  LastDiskFault = fault;
   return false;
 }
 
-bool linkFile(const char* existing, const char* newName) {
+bool linkFile(const char* existing, const char* newName, DiskFault* fault) {
+  if (diskCallFails("linkFile", fault)) return false;
   // AT_SYMLINK_FOLLOW: a link to the file a symbolic link names, not to the
   // symbolic link itself.
   if (::linkat(AT_FDCWD, existing, AT_FDCWD, newName, AT_SYMLINK_FOLLOW) == 0) return true;
   const int error = errno;
   const bool noLinks = error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP ||
                        error == EOPNOTSUPP;
-  LastDiskFault = noLinks ? DiskFault::kNoLinks : faultOfErrno(error);
+  *fault = noLinks ? DiskFault::kNoLinks : faultOfErrno(error);
   return false;
 }
 
-bool copyFileAttributes(const char* from, const char* to) {
+bool copyFileAttributes(const char* from, const char* to, DiskFault* fault) {
+  if (diskCallFails("copyFileAttributes", fault)) return false;
   struct stat info;
-  if (::stat(from, &info) != 0) return failed();
-  return ::chmod(to, info.st_mode & 07777) == 0 || failed();
+  if (::stat(from, &info) != 0) return failed(fault);
+  return ::chmod(to, info.st_mode & 07777) == 0 || failed(fault);
 }
 
 std::string replaceTargetOf(const std::string& path) {
@@ -196,15 +207,19 @@ std::string replaceTargetOf(const std::string& path) {
   return target;
 }
 
-bool renameReplacing(const char* from, const char* to) {
-  if (::rename(from, to) != 0) return failed();
+bool renameReplacing(const char* from, const char* to, DiskFault* fault) {
+  if (diskCallFails("renameReplacing", fault)) return false;
+  if (::rename(from, to) != 0) return failed(fault);
   syncFolderOf(to);  // the rename has happened; a failed sync cannot undo it
   return true;
 }
 
 void removeFileQuietly(const char* path) { ::unlink(path); }
 
-bool removeFile(const char* path) { return ::unlink(path) == 0 || errno == ENOENT || failed(); }
+bool removeFile(const char* path, DiskFault* fault) {
+  if (diskCallFails("removeFile", fault)) return false;
+  return ::unlink(path) == 0 || errno == ENOENT || failed(fault);
+}
 
 void pauseMilliseconds(unsigned milliseconds) {
   timespec pause = {static_cast<time_t>(milliseconds / 1000),

@@ -43,8 +43,8 @@ DiskFault faultOfError(DWORD error) {
 }
 
 // Records why the platform call just made failed; returns false.
-bool failed() {
-  LastDiskFault = faultOfError(GetLastError());
+bool failed(DiskFault* fault) {
+  *fault = faultOfError(GetLastError());
   return false;
 }
 
@@ -56,26 +56,26 @@ DiskFault faultOfErrno(int error) {
 }
 
 // Wraps a handle in a stdio stream that owns it.
-FILE* streamOverHandle(HANDLE handle, int flags, const char* mode) {
+FILE* streamOverHandle(HANDLE handle, int flags, const char* mode, DiskFault* fault) {
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
   if (fd < 0) {
     CloseHandle(handle);
-    LastDiskFault = DiskFault::kFailed;
+    *fault = DiskFault::kFailed;
     return nullptr;
   }
   FILE* stream = _fdopen(fd, mode);
   if (!stream) {
     _close(fd);
-    LastDiskFault = DiskFault::kFailed;
+    *fault = DiskFault::kFailed;
   }
   return stream;
 }
 
-bool flushFile(const char* path) {
+bool flushFile(const char* path, DiskFault* fault) {
   const HANDLE file =
       CreateFileA(path, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return failed();
-  const bool flushed = FlushFileBuffers(file) || failed();
+  if (file == INVALID_HANDLE_VALUE) return failed(fault);
+  const bool flushed = FlushFileBuffers(file) || failed(fault);
   CloseHandle(file);
   return flushed;
 }
@@ -98,11 +98,15 @@ DiskFault faultOfFailedStream(HANDLE handle) {
 
 }  // namespace
 
-FILE* openForReading(const char* path, OpenForReadResult* result) {
+FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fault) {
+  if (diskCallFails("openForReading", fault)) {
+    *result = openResultOfFault(*fault);
+    return nullptr;
+  }
   const DWORD attributes = GetFileAttributesA(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
-    LastDiskFault = faultOfError(error);
+    *fault = faultOfError(error);
     // A file held without sharing still has attributes; only a missing one
     // (or a missing folder) lands here as not found.
     *result = isNotFoundError(error)  ? OpenForReadResult::kNotFound
@@ -111,7 +115,7 @@ FILE* openForReading(const char* path, OpenForReadResult* result) {
     return nullptr;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-    LastDiskFault = DiskFault::kFailed;
+    *fault = DiskFault::kFailed;
     *result = OpenForReadResult::kNotAFile;
     return nullptr;
   }
@@ -119,31 +123,32 @@ FILE* openForReading(const char* path, OpenForReadResult* result) {
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    LastDiskFault = faultOfError(error);
+    *fault = faultOfError(error);
     *result = isNotFoundError(error)  ? OpenForReadResult::kNotFound
               : isSharingError(error) ? OpenForReadResult::kInUse
                                       : OpenForReadResult::kFailed;
     return nullptr;
   }
-  FILE* stream = streamOverHandle(handle, _O_RDONLY | _O_BINARY, "rb");
+  FILE* stream = streamOverHandle(handle, _O_RDONLY | _O_BINARY, "rb", fault);
   *result = stream ? OpenForReadResult::kOpened : OpenForReadResult::kFailed;
   return stream;
 }
 
-ReplaceCheck checkReplaceable(const char* path) {
+ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault) {
+  if (diskCallFails("checkReplaceable", fault)) return replaceCheckOfFault(*fault);
   const DWORD attributes = GetFileAttributesA(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
-    LastDiskFault = faultOfError(error);
-    if (isNotFoundError(error)) return ReplaceCheck::kAbsent;
-    return isSharingError(error) ? ReplaceCheck::kInUse : ReplaceCheck::kNotAFile;
+    *fault = faultOfError(error);
+    if (isNotFoundError(error)) return ReplaceCheckResult::kAbsent;
+    return isSharingError(error) ? ReplaceCheckResult::kInUse : ReplaceCheckResult::kNotAFile;
   }
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ReplaceCheck::kNotAFile;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ReplaceCheckResult::kNotAFile;
   // Windows refuses to rename over a read-only file, but Wine run by root
   // does not: ask the attribute so that both refuse.
   if (attributes & FILE_ATTRIBUTE_READONLY) {
-    LastDiskFault = DiskFault::kReadOnly;
-    return ReplaceCheck::kReadOnly;
+    *fault = DiskFault::kReadOnly;
+    return ReplaceCheckResult::kReadOnly;
   }
   // The rename needs write and delete access; a process that holds the file
   // without sharing them (the game, still running) makes it fail.
@@ -151,43 +156,49 @@ ReplaceCheck checkReplaceable(const char* path) {
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    LastDiskFault = faultOfError(error);
+    *fault = faultOfError(error);
     // Access denied is either a hold (a file being deleted) or a permission;
     // the caller retries both and then tells them apart by what it saw.
-    return isSharingError(error) || error == ERROR_ACCESS_DENIED ? ReplaceCheck::kInUse
-                                                                 : ReplaceCheck::kReadOnly;
+    return isSharingError(error) || error == ERROR_ACCESS_DENIED ? ReplaceCheckResult::kInUse
+                                                                 : ReplaceCheckResult::kReadOnly;
   }
   CloseHandle(probe);
-  return ReplaceCheck::kReplaceable;
+  return ReplaceCheckResult::kReplaceable;
 }
 
-FILE* createForWriting(const char* path) {
+FILE* createForWriting(const char* path, DiskFault* fault) {
+  if (diskCallFails("createForWriting", fault)) return nullptr;
   // A stale file left by a killed run is reused, even if marked read-only
   // or hidden (CREATE_ALWAYS refuses a hidden file otherwise).
   SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
   const HANDLE handle =
       CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    failed();
+    failed(fault);
     return nullptr;
   }
   errno = 0;  // a write error is read from errno when the stream is closed
-  return streamOverHandle(handle, _O_WRONLY | _O_BINARY, "wb");
+  return streamOverHandle(handle, _O_WRONLY | _O_BINARY, "wb", fault);
 }
 
-bool flushToDiskAndClose(FILE* stream) {
+bool flushToDiskAndClose(FILE* stream, DiskFault* fault) {
+  if (diskCallFails("flushToDiskAndClose", fault)) {
+    fclose(stream);  // closed either way, as the contract says
+    return false;
+  }
   const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
   bool ok = fflush(stream) == 0 && !ferror(stream);
-  if (!ok) LastDiskFault = faultOfFailedStream(handle);
-  if (ok && (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle))) ok = failed();
+  if (!ok) *fault = faultOfFailedStream(handle);
+  if (ok && (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle))) ok = failed(fault);
   if (fclose(stream) != 0 && ok) {
-    LastDiskFault = faultOfErrno(errno);
+    *fault = faultOfErrno(errno);
     ok = false;
   }
   return ok;
 }
 
-bool copyFileFlushed(const char* from, const char* to) {
+bool copyFileFlushed(const char* from, const char* to, DiskFault* fault) {
+  if (diskCallFails("copyFileFlushed", fault)) return false;
   SetFileAttributesA(to, FILE_ATTRIBUTE_NORMAL);
   // CopyFileA writes through the cache; the flush makes the copy whole on
   // the disk before anything is renamed over it.
@@ -196,17 +207,16 @@ bool copyFileFlushed(const char* from, const char* to) {
     // Wine's CopyFileA leaves what it managed to copy on a full disk.
     SetFileAttributesA(to, FILE_ATTRIBUTE_NORMAL);
     DeleteFileA(to);
-    LastDiskFault = faultOfError(error);
+    *fault = faultOfError(error);
     return false;
   }
-  if (flushFile(to)) return true;
-  const DiskFault fault = LastDiskFault;
+  if (flushFile(to, fault)) return true;
   DeleteFileA(to);
-  LastDiskFault = fault;
   return false;
 }
 
-bool linkFile(const char* existing, const char* newName) {
+bool linkFile(const char* existing, const char* newName, DiskFault* fault) {
+  if (diskCallFails("linkFile", fault)) return false;
   if (CreateHardLinkA(newName, existing, nullptr)) return true;
   const DWORD error = GetLastError();
   // FAT32, exFAT and many network shares have no links; a file at its link
@@ -214,15 +224,16 @@ bool linkFile(const char* existing, const char* newName) {
   const bool noLinks = error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
                        error == ERROR_NOT_SAME_DEVICE || error == ERROR_TOO_MANY_LINKS ||
                        error == ERROR_INVALID_PARAMETER;
-  LastDiskFault = noLinks ? DiskFault::kNoLinks : faultOfError(error);
+  *fault = noLinks ? DiskFault::kNoLinks : faultOfError(error);
   return false;
 }
 
-bool copyFileAttributes(const char* from, const char* to) {
+bool copyFileAttributes(const char* from, const char* to, DiskFault* fault) {
+  if (diskCallFails("copyFileAttributes", fault)) return false;
   const DWORD attributes = GetFileAttributesA(from);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return failed();
+  if (attributes == INVALID_FILE_ATTRIBUTES) return failed(fault);
   const DWORD kept = attributes & kKeptAttributes;
-  return SetFileAttributesA(to, kept ? kept : FILE_ATTRIBUTE_NORMAL) || failed();
+  return SetFileAttributesA(to, kept ? kept : FILE_ATTRIBUTE_NORMAL) || failed(fault);
 }
 
 std::string replaceTargetOf(const std::string& path) {
@@ -247,13 +258,16 @@ std::string replaceTargetOf(const std::string& path) {
   return final;
 }
 
-bool renameReplacing(const char* from, const char* to) {
-  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 || failed();
+bool renameReplacing(const char* from, const char* to, DiskFault* fault) {
+  if (diskCallFails("renameReplacing", fault)) return false;
+  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ||
+         failed(fault);
 }
 
 void removeFileQuietly(const char* path) { DeleteFileA(path); }
 
-bool removeFile(const char* path) {
+bool removeFile(const char* path, DiskFault* fault) {
+  if (diskCallFails("removeFile", fault)) return false;
   if (DeleteFileA(path)) return true;
   if (isNotFoundError(GetLastError())) return true;
   // A leftover someone marked read-only is still ours to remove.
@@ -261,7 +275,7 @@ bool removeFile(const char* path) {
       DeleteFileA(path)) {
     return true;
   }
-  return failed();
+  return failed(fault);
 }
 
 void pauseMilliseconds(unsigned milliseconds) { Sleep(milliseconds); }

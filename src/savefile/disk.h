@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <string>
 
-// Why the last disk call below failed, in the terms the store acts on. Every
-// call that fails sets it; a call that succeeds may leave it as it was.
+// Why a disk call below failed, in the terms the store acts on. Each call
+// that can fail takes a DiskFault* last and sets it when it fails; a call
+// that succeeds may leave it as it was.
 enum class DiskFault {
   kNone,
   kBusy,      // a sharing or lock violation: another program holds the file
@@ -18,7 +19,6 @@ enum class DiskFault {
   kNoLinks,  // this file system cannot hard-link the file
   kFailed,   // any other reason
 };
-extern DiskFault LastDiskFault;
 
 enum class OpenForReadResult {
   kOpened,
@@ -29,9 +29,9 @@ enum class OpenForReadResult {
 };
 
 // Opens a file for binary reading without denying others any access.
-FILE* openForReading(const char* path, OpenForReadResult* result);
+FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fault);
 
-enum class ReplaceCheck {
+enum class ReplaceCheckResult {
   kAbsent,  // nothing at the path yet: a new file may be made
   kReplaceable,
   kReadOnly,
@@ -40,27 +40,28 @@ enum class ReplaceCheck {
 };
 
 // Whether the file at path could be replaced by a rename now.
-ReplaceCheck checkReplaceable(const char* path);
+// The fault is set for kInUse, and may be for the others.
+ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault);
 
 // Creates or truncates path for binary writing, denying others access; a
 // stale file of that name is reused.
-FILE* createForWriting(const char* path);
+FILE* createForWriting(const char* path, DiskFault* fault);
 
 // Flushes the stream's buffers and the file's data to the disk, then closes
 // it. True only when every step succeeded; the stream is closed either way.
-bool flushToDiskAndClose(FILE* stream);
+bool flushToDiskAndClose(FILE* stream, DiskFault* fault);
 
 // Copies from to a new file to and flushes it to the disk. True only when to
 // holds every byte; a copy cut short is removed.
-bool copyFileFlushed(const char* from, const char* to);
+bool copyFileFlushed(const char* from, const char* to, DiskFault* fault);
 
 // Gives the file at existing the further name newName, which must not exist
 // (CreateHardLinkA, link()). kNoLinks when the file system has no links.
-bool linkFile(const char* existing, const char* newName);
+bool linkFile(const char* existing, const char* newName, DiskFault* fault);
 
 // Gives to the attributes of from that the player set or the system keeps:
 // hidden, system and archive on Windows, the permission bits elsewhere.
-bool copyFileAttributes(const char* from, const char* to);
+bool copyFileAttributes(const char* from, const char* to, DiskFault* fault);
 
 // The path a rename must land on to replace the file at path: the path
 // itself, or for a symbolic link the file it points to, so that the link
@@ -69,13 +70,13 @@ std::string replaceTargetOf(const std::string& path);
 
 // Renames from to to in one step, replacing to, and writes the change through
 // to the disk.
-bool renameReplacing(const char* from, const char* to);
+bool renameReplacing(const char* from, const char* to, DiskFault* fault);
 
 // Deletes path if it exists; errors are ignored.
 void removeFileQuietly(const char* path);
 
 // Deletes path; true when it is gone, also when it was never there.
-bool removeFile(const char* path);
+bool removeFile(const char* path, DiskFault* fault);
 
 // Waits, doing nothing: the pause between the tries of a disk call.
 void pauseMilliseconds(unsigned milliseconds);
@@ -83,5 +84,21 @@ void pauseMilliseconds(unsigned milliseconds);
 // Whether anything (a file, a folder, a link) stands at path. A file another
 // program holds still counts.
 bool fileExists(const char* path);
+
+// A test's way in, which production never sets: each call above that takes a
+// DiskFault first asks the hook, with its own name, and when the hook returns
+// true the call fails at once with the fault the hook set, doing nothing on
+// the disk. A hook that fails the Nth call walks a store through a failure at
+// every step of it.
+using DiskFailureHook = bool (*)(const char* call, DiskFault* fault);
+extern DiskFailureHook DiskCallFailure;
+
+// Whether the hook fails this call; the platform sides ask it first.
+bool diskCallFails(const char* call, DiskFault* fault);
+
+// What openForReading and checkReplaceable report for a call failed so: what
+// the platforms report for that fault.
+OpenForReadResult openResultOfFault(DiskFault fault);
+ReplaceCheckResult replaceCheckOfFault(DiskFault fault);
 
 #endif  // FERNHOLT_SAVEFILE_DISK_H_

@@ -1,7 +1,5 @@
 #include "savefile/disk_retry.h"
 
-DiskFault LastDiskFault = DiskFault::kNone;
-
 void (*DiskRetryPause)(unsigned milliseconds) = pauseMilliseconds;
 
 unsigned diskRetryPauseMs(int retry) { return kDiskRetryStepMs * static_cast<unsigned>(retry); }

@@ -21,14 +21,16 @@ bool isPassingDiskFault(DiskFault fault);
 // How the pauses are taken: pauseMilliseconds, unless a test counts them.
 extern void (*DiskRetryPause)(unsigned milliseconds);
 
-// Calls attempt until it returns true, or it fails with a fault that is not
-// passing (LastDiskFault), or the retries are spent. Returns the last result.
+// Calls attempt(fault) until it returns true, or it fails with a fault that
+// is not passing, or the retries are spent. Returns the last result; fault
+// then holds why the last try failed (kNone before each try, so that a
+// fault left by an earlier call is never taken for this one's).
 template <typename Attempt>
-bool retryDiskCall(Attempt attempt) {
+bool retryDiskCall(DiskFault* fault, Attempt attempt) {
   for (int retry = 1;; ++retry) {
-    LastDiskFault = DiskFault::kNone;
-    if (attempt()) return true;
-    if (retry > kDiskRetries || !isPassingDiskFault(LastDiskFault)) return false;
+    *fault = DiskFault::kNone;
+    if (attempt(fault)) return true;
+    if (retry > kDiskRetries || !isPassingDiskFault(*fault)) return false;
     DiskRetryPause(diskRetryPauseMs(retry));
   }
 }

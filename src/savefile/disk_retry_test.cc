@@ -23,9 +23,9 @@ struct FlakyCall {
   int failures;
   DiskFault fault;
   int calls = 0;
-  bool operator()() {
+  bool operator()(DiskFault* failedWith) {
     if (++calls > failures) return true;
-    LastDiskFault = fault;
+    *failedWith = fault;
     return false;
   }
 };
@@ -53,7 +53,8 @@ TEST_F(DiskRetryTest, PassingFaultsAreRetriedOnTheWholeSchedule) {
     SCOPED_TRACE(c.label);
     Pauses.clear();
     FlakyCall call{c.failures, c.fault};
-    EXPECT_EQ(retryDiskCall([&] { return call(); }), c.succeeds);
+    DiskFault fault = DiskFault::kNone;
+    EXPECT_EQ(retryDiskCall(&fault, [&](DiskFault* tried) { return call(tried); }), c.succeeds);
     EXPECT_EQ(call.calls, c.calls);
     ASSERT_EQ(Pauses.size(), static_cast<size_t>(c.calls - 1));
     for (size_t i = 0; i < Pauses.size(); ++i) EXPECT_EQ(Pauses[i], 25u * (i + 1));
@@ -62,7 +63,8 @@ TEST_F(DiskRetryTest, PassingFaultsAreRetriedOnTheWholeSchedule) {
 
 TEST_F(DiskRetryTest, TheWholeScheduleIsAboutOneAndAHalfSeconds) {
   FlakyCall call{1000, DiskFault::kBusy};
-  retryDiskCall([&] { return call(); });
+  DiskFault fault = DiskFault::kNone;
+  retryDiskCall(&fault, [&](DiskFault* tried) { return call(tried); });
   unsigned total = 0;
   for (unsigned pause : Pauses) total += pause;
   // Long enough for a hold of a second to end, short enough that a hold
@@ -71,9 +73,9 @@ TEST_F(DiskRetryTest, TheWholeScheduleIsAboutOneAndAHalfSeconds) {
 }
 
 TEST_F(DiskRetryTest, AFaultLeftByAnEarlierCallIsNotTakenForThisOne) {
-  LastDiskFault = DiskFault::kBusy;
+  DiskFault fault = DiskFault::kBusy;
   int calls = 0;
-  EXPECT_FALSE(retryDiskCall([&] {
+  EXPECT_FALSE(retryDiskCall(&fault, [&](DiskFault*) {
     ++calls;
     return false;  // fails without saying why
   }));

@@ -1,24 +1,30 @@
 #include "savefile/save_file.h"
 
-#include "savefile/save_lists.h"
+namespace {
 
-SaveReadOutcome readSaveFile(FILE* stream) {
-  clearSaveLists();
-  resetSaveFault();
-  SaveReader reader;
-  reader.stream = stream;
-  readHsSection(&reader);
-  readIdSection(&reader);
-  readCdSection(&reader);
-  if (LastSaveFault.kind == SaveFaultKind::kNone) readTrailingBytes(&reader);
-  const SaveFault& fault = LastSaveFault;
-  if (fault.kind == SaveFaultKind::kNone) return SaveReadOutcome::kWellFormed;
+SaveReadResult readSections(SaveReader* reader) {
+  readHsSection(reader);
+  readIdSection(reader);
+  readCdSection(reader);
+  if (reader->fault.kind == SaveFaultKind::kNone) readTrailingBytes(reader);
+  const SaveFault& fault = reader->fault;
+  if (fault.kind == SaveFaultKind::kNone) return SaveReadResult::kWellFormed;
   if (fault.kind == SaveFaultKind::kTagCutShort && fault.offset == 0 && fault.available == 0) {
     clearSaveLists();
-    resetSaveFault();
-    return SaveReadOutcome::kEmpty;
+    reader->fault = SaveFault();
+    return SaveReadResult::kEmpty;
   }
-  return SaveReadOutcome::kMalformed;
+  return SaveReadResult::kMalformed;
+}
+
+}  // namespace
+
+SaveReadResult readSaveFile(FILE* stream, size_t idHeadroom, SaveFault* fault) {
+  clearSaveLists();
+  SaveReader reader(stream, idHeadroom);
+  const SaveReadResult result = readSections(&reader);
+  if (fault) *fault = reader.fault;
+  return result;
 }
 
 bool writeSaveFile(FILE* stream) {

@@ -21,7 +21,7 @@ TEST(SaveFileSections, CdSectionOverOneMebibyteThatEndsTheFileIsWhole) {
   ASSERT_EQ(file.size(), savedFileSize());
 
   clearSaveLists();
-  ASSERT_EQ(readSaveBytes(file), SaveReadOutcome::kWellFormed);
+  ASSERT_EQ(readSaveBytes(file), SaveReadResult::kWellFormed);
   EXPECT_EQ(HsList, std::vector<std::string>{"ab"});
   EXPECT_EQ(IdList, WordList<int32_t>{5});
   EXPECT_EQ(CdList, written);

@@ -29,7 +29,7 @@ TEST(SaveFile, WritesIdListAloneAsExactly26Bytes) {
 
   IdList = {99};
   HsList = {"stale"};
-  ASSERT_EQ(readSaveBytes(expected), SaveReadOutcome::kWellFormed);
+  ASSERT_EQ(readSaveBytes(expected), SaveReadResult::kWellFormed);
   EXPECT_TRUE(HsList.empty());
   EXPECT_EQ(IdList, (WordList<int32_t>{5, 300}));
   EXPECT_TRUE(CdList.empty());
@@ -39,7 +39,7 @@ TEST(SaveFile, WritesIdListAloneAsExactly26Bytes) {
 TEST(SaveFile, FullSaveWithTrailingBytesRoundTripsByteIdentical) {
   const Bytes trailing = {'H', 'S', 0, 0xFF, 0x1A};
   const Bytes file = joined({threeSectionSave(), trailing});
-  ASSERT_EQ(readSaveBytes(file), SaveReadOutcome::kWellFormed);
+  ASSERT_EQ(readSaveBytes(file), SaveReadResult::kWellFormed);
   EXPECT_EQ(HsList, std::vector<std::string>{"ab"});
   EXPECT_EQ(IdList, (WordList<int32_t>{5, 300}));
   EXPECT_EQ(CdList, WordList<uint32_t>{7});
@@ -52,21 +52,24 @@ TEST(SaveFile, ZeroByteFileIsThreeEmptyLists) {
   IdList = {1};
   CdList = {2};
   TrailingBytes = {3};
-  EXPECT_EQ(readSaveBytes({}), SaveReadOutcome::kEmpty);
+  SaveFault fault;
+  fault.kind = SaveFaultKind::kReadError;
+  EXPECT_EQ(readSaveBytes({}, &fault), SaveReadResult::kEmpty);
   EXPECT_TRUE(HsList.empty() && IdList.empty() && CdList.empty() && TrailingBytes.empty());
-  EXPECT_EQ(LastSaveFault.kind, SaveFaultKind::kNone);
+  EXPECT_EQ(fault.kind, SaveFaultKind::kNone);
 }
 
 TEST(SaveFile, WrongFirstTagShiftsTheIdReaderToBytesTwoAndThree) {
   const Bytes file = joined({bytesOf("XX"), sectionBytes("ID", 2, wordEntries({5, 300})),
                              sectionBytes("CD", 1, wordEntries({7}))});
-  EXPECT_EQ(readSaveBytes(file), SaveReadOutcome::kMalformed);
+  SaveFault fault;
+  EXPECT_EQ(readSaveBytes(file, &fault), SaveReadResult::kMalformed);
   EXPECT_TRUE(HsList.empty());
   EXPECT_EQ(IdList, (WordList<int32_t>{5, 300}));
   EXPECT_EQ(CdList, WordList<uint32_t>{7});
-  EXPECT_EQ(LastSaveFault.kind, SaveFaultKind::kTagMismatch);
-  EXPECT_STREQ(LastSaveFault.section, "HS");
-  EXPECT_EQ(LastSaveFault.offset, 0u);
+  EXPECT_EQ(fault.kind, SaveFaultKind::kTagMismatch);
+  EXPECT_STREQ(fault.section, "HS");
+  EXPECT_EQ(fault.offset, 0u);
 }
 
 struct MalformedCase {
@@ -115,17 +118,19 @@ std::vector<MalformedCase> malformedCases() {
   };
 }
 
-void expectFirstFaultNamed(SaveReadOutcome outcome, const MalformedCase& c) {
-  EXPECT_EQ(outcome, SaveReadOutcome::kMalformed);
-  EXPECT_EQ(LastSaveFault.kind, c.kind);
-  EXPECT_STREQ(LastSaveFault.section, c.section);
-  EXPECT_EQ(LastSaveFault.offset, c.offset);
+void expectFirstFaultNamed(SaveReadResult outcome, const SaveFault& fault, const MalformedCase& c) {
+  EXPECT_EQ(outcome, SaveReadResult::kMalformed);
+  EXPECT_EQ(fault.kind, c.kind);
+  EXPECT_STREQ(fault.section, c.section);
+  EXPECT_EQ(fault.offset, c.offset);
 }
 
 TEST(SaveFile, MalformedFilesNameTheirFirstFault) {
   for (const MalformedCase& c : malformedCases()) {
     SCOPED_TRACE(c.label);
-    expectFirstFaultNamed(readSaveBytes(c.file), c);
+    SaveFault fault;
+    const SaveReadResult read = readSaveBytes(c.file, &fault);
+    expectFirstFaultNamed(read, fault, c);
   }
 }
 
@@ -152,12 +157,12 @@ FilePtr unseekableStream(UnseekableSource* source) {
   return FilePtr(fopencookie(source, "r", {readFromSource, nullptr, nullptr, nullptr}));
 }
 
-SaveReadOutcome readUnseekable(const Bytes& bytes) {
+SaveReadResult readUnseekable(const Bytes& bytes, SaveFault* fault = nullptr) {
   UnseekableSource source{bytes};
   FilePtr stream = unseekableStream(&source);
   uint64_t left = 0;
   EXPECT_FALSE(streamBytesLeft(stream.get(), &left)) << "the stream must not be seekable";
-  return readSaveFile(stream.get());
+  return readSaveFile(stream.get(), 0, fault);
 }
 
 TEST(SaveFile, UnseekableStreamReadsLikeAFile) {
@@ -174,18 +179,20 @@ TEST(SaveFile, UnseekableStreamReadsLikeAFile) {
   const Bytes file = writtenSaveBytes();
 
   clearSaveLists();
-  ASSERT_EQ(readUnseekable(file), SaveReadOutcome::kWellFormed);
+  ASSERT_EQ(readUnseekable(file), SaveReadResult::kWellFormed);
   EXPECT_EQ(HsList, (std::vector<std::string>{"ab", "abcdefgh"}));
   EXPECT_EQ(IdList, ids);
   EXPECT_EQ(CdList, (WordList<uint32_t>{1, 2}));
   EXPECT_EQ(TrailingBytes, trailing);
-  EXPECT_EQ(readUnseekable({}), SaveReadOutcome::kEmpty);
+  EXPECT_EQ(readUnseekable({}), SaveReadResult::kEmpty);
 }
 
 TEST(SaveFile, UnseekableStreamFindsTheSameFaultsAtTheSameOffsets) {
   for (const MalformedCase& c : malformedCases()) {
     SCOPED_TRACE(c.label);
-    expectFirstFaultNamed(readUnseekable(c.file), c);
+    SaveFault fault;
+    const SaveReadResult read = readUnseekable(c.file, &fault);
+    expectFirstFaultNamed(read, fault, c);
   }
 }
 

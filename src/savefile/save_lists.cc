@@ -12,8 +12,6 @@ std::vector<std::string> HsList;
 WordList<int32_t> IdList;
 WordList<uint32_t> CdList;
 std::vector<uint8_t> TrailingBytes;
-size_t IdListHeadroom = 0;
-SaveFault LastSaveFault;
 
 namespace {
 
@@ -42,11 +40,11 @@ bool isShortRead(SaveFaultKind kind) {
 
 // Keeps the first fault only; a short read on a stream in error is a read
 // error.
-void recordFault(FILE* stream, SaveFaultKind kind, const char* section, uint64_t offset,
+void recordFault(SaveReader* reader, SaveFaultKind kind, const char* section, uint64_t offset,
                  uint64_t needed, uint64_t available = 0, const uint8_t* foundTag = nullptr) {
-  if (LastSaveFault.kind != SaveFaultKind::kNone) return;
+  if (reader->fault.kind != SaveFaultKind::kNone) return;
   SaveFault fault;
-  fault.kind = isShortRead(kind) && std::ferror(stream) ? SaveFaultKind::kReadError : kind;
+  fault.kind = isShortRead(kind) && std::ferror(reader->stream) ? SaveFaultKind::kReadError : kind;
   fault.section = section;
   fault.offset = offset;
   fault.needed = needed;
@@ -55,7 +53,7 @@ void recordFault(FILE* stream, SaveFaultKind kind, const char* section, uint64_t
     fault.foundTag[0] = foundTag[0];
     fault.foundTag[1] = foundTag[1];
   }
-  LastSaveFault = fault;
+  reader->fault = fault;
 }
 
 // Reads the tag and count of a section. Returns false, with the fault
@@ -66,17 +64,17 @@ bool readSectionHeader(SaveReader* reader, const uint8_t tag[2], const char* sec
   uint8_t found[2] = {0, 0};
   const size_t tagBytes = readBytes(reader, found, 2);
   if (tagBytes < 2) {
-    recordFault(reader->stream, SaveFaultKind::kTagCutShort, section, start, 2, tagBytes);
+    recordFault(reader, SaveFaultKind::kTagCutShort, section, start, 2, tagBytes);
     return false;
   }
   if (found[0] != tag[0] || found[1] != tag[1]) {
-    recordFault(reader->stream, SaveFaultKind::kTagMismatch, section, start, 2, 2, found);
+    recordFault(reader, SaveFaultKind::kTagMismatch, section, start, 2, 2, found);
     return false;
   }
   uint8_t raw[4] = {0, 0, 0, 0};
   const size_t countBytes = readBytes(reader, raw, 4);
   if (countBytes < 4) {
-    recordFault(reader->stream, SaveFaultKind::kCountCutShort, section, start + 2, 4, countBytes);
+    recordFault(reader, SaveFaultKind::kCountCutShort, section, start + 2, 4, countBytes);
     return false;
   }
   *count =
@@ -104,13 +102,13 @@ void readEntries(SaveReader* reader, const char* section, uint64_t count, List* 
   const bool small = needed <= kUnsizedChunkBytes;
   const bool sized = !small && streamBytesLeft(stream, &left);
   if (sized && needed > left) {
-    recordFault(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, left);
+    recordFault(reader, SaveFaultKind::kEntriesCutShort, section, start, needed, left);
     return;
   }
   // Only after the size check: a count the file cannot hold is a section cut
   // short on every build, not one too large for a 32-bit process.
   if (!fitsInMemory(needed)) {
-    recordFault(stream, SaveFaultKind::kTooLarge, section, start, needed);
+    recordFault(reader, SaveFaultKind::kTooLarge, section, start, needed);
     return;
   }
   const size_t elements = static_cast<size_t>(count);
@@ -135,7 +133,7 @@ void readEntries(SaveReader* reader, const char* section, uint64_t count, List* 
   }
   if (got < needed) {
     list->clear();
-    recordFault(stream, SaveFaultKind::kEntriesCutShort, section, start, needed, got);
+    recordFault(reader, SaveFaultKind::kEntriesCutShort, section, start, needed, got);
   }
 }
 
@@ -172,8 +170,6 @@ void writeWordSection(FILE* stream, const uint8_t tag[2], const WordList<Word>& 
 
 }  // namespace
 
-void resetSaveFault() { LastSaveFault = SaveFault(); }
-
 void readHsSection(SaveReader* reader) {
   HsList.clear();
   uint32_t count = 0;
@@ -192,7 +188,7 @@ void readHsSection(SaveReader* reader) {
 }
 
 void readIdSection(SaveReader* reader) {
-  readWordSection(reader, kIdTag, "ID", &IdList, IdListHeadroom);
+  readWordSection(reader, kIdTag, "ID", &IdList, reader->idHeadroom);
 }
 
 void readCdSection(SaveReader* reader) { readWordSection(reader, kCdTag, "CD", &CdList, 0); }
@@ -205,7 +201,7 @@ void readTrailingBytes(SaveReader* reader) {
     // On a 32-bit build the cast below would silently drop all above 4 GiB,
     // and a rewrite would then cut the file short.
     if (!fitsInMemory(left)) {
-      recordFault(stream, SaveFaultKind::kTooLarge, "", reader->offset, left);
+      recordFault(reader, SaveFaultKind::kTooLarge, "", reader->offset, left);
       return;
     }
     TrailingBytes.resize(static_cast<size_t>(left));
@@ -220,7 +216,7 @@ void readTrailingBytes(SaveReader* reader) {
       if (got < kUnsizedChunkBytes) break;
     }
   }
-  if (std::ferror(stream)) recordFault(stream, SaveFaultKind::kReadError, "", reader->offset, 0);
+  if (std::ferror(stream)) recordFault(reader, SaveFaultKind::kReadError, "", reader->offset, 0);
 }
 
 void writeHsSection(FILE* stream) {

@@ -23,13 +23,10 @@
 extern std::vector<std::string> HsList;
 extern WordList<int32_t> IdList;
 extern WordList<uint32_t> CdList;
-// Whatever follows the CD section; kept so that a rewrite loses nothing.
+// Whatever follows the CD section, as it was read: the file's fourth part,
+// held beside the three lists and written back after them unchanged, so that
+// a rewrite loses nothing. Not a parameter or result of any call.
 extern std::vector<uint8_t> TrailingBytes;
-
-// Room the ID reader reserves in IdList beyond the section's count, for
-// identifiers to be appended after the load: the append then allocates
-// nothing, and a long list is never held twice. 0 unless set.
-extern size_t IdListHeadroom;
 
 constexpr size_t kHsFieldSize = 8;
 constexpr size_t kSectionHeaderSize = 6;
@@ -54,17 +51,22 @@ struct SaveFault {
   uint8_t foundTag[2] = {0, 0};  // for kTagMismatch
 };
 
-// The first fault met since the last resetSaveFault(). Readers leave it here
-// and keep their own simple interface.
-extern SaveFault LastSaveFault;
-void resetSaveFault();
-
-// One pass of the readers over a stream: a fault's offset is `offset`, the
-// bytes they have taken since the pass began, counted here because not every
-// stream can tell its position.
+// One pass of the readers over a stream, owned by the caller: what it asks
+// of them and what they found.
 struct SaveReader {
+  explicit SaveReader(FILE* readFrom, size_t headroom = 0)
+      : stream(readFrom), idHeadroom(headroom) {}
+
   FILE* stream = nullptr;
+  // Room the ID reader reserves in IdList beyond the section's count, for
+  // identifiers to be appended after the load: the append then allocates
+  // nothing, and a long list is never held twice.
+  size_t idHeadroom = 0;
+  // The bytes taken since the pass began, which a fault's offset is: counted
+  // here because not every stream can tell its position.
   uint64_t offset = 0;
+  // The first fault the pass met; later ones are not recorded.
+  SaveFault fault;
 };
 
 // Each reader empties its list and reads one section. On a tag mismatch the

@@ -39,10 +39,9 @@ TEST(HsSection, WritesEachNameAsOneZeroFilledEightByteField) {
 TEST(HsSection, ReadsNameUpToItsNulAndWritesTheRestAsZeros) {
   FilePtr stream = streamWithBytes(sectionBytes("HS", 1, {0x61, 0x62, 0, 0x7A, 0x7A, 0, 0, 0}));
   SaveReader reader{stream.get()};
-  resetSaveFault();
   readHsSection(&reader);
   ASSERT_EQ(HsList, std::vector<std::string>{"ab"});
-  EXPECT_EQ(LastSaveFault.kind, SaveFaultKind::kNone);
+  EXPECT_EQ(reader.fault.kind, SaveFaultKind::kNone);
   EXPECT_EQ(sectionWrittenBy(writeHsSection), sectionBytes("HS", 1, nameFields({"ab"})));
 }
 
@@ -73,12 +72,11 @@ TEST(WordSections, KeepOrderAndEveryBitOfSignedAndUnsignedWords) {
   CdList.clear();
   FilePtr stream = streamWithBytes(joined({id, cd}));
   SaveReader reader{stream.get()};
-  resetSaveFault();
   readIdSection(&reader);
   readCdSection(&reader);
   EXPECT_EQ(IdList, idWritten);
   EXPECT_EQ(CdList, cdWritten);
-  EXPECT_EQ(LastSaveFault.kind, SaveFaultKind::kNone);
+  EXPECT_EQ(reader.fault.kind, SaveFaultKind::kNone);
 }
 
 TEST(SectionReaders, WrongTagConsumesTwoBytesLeavesListEmptyAndNextReaderGoesOn) {
@@ -86,23 +84,22 @@ TEST(SectionReaders, WrongTagConsumesTwoBytesLeavesListEmptyAndNextReaderGoesOn)
   FilePtr stream = streamWithBytes(
       joined({bytesOf("XY"), sectionBytes("ID", 1, wordEntries({7})), bytesOf("Z")}));
   SaveReader reader{stream.get()};
-  resetSaveFault();
   readHsSection(&reader);
   EXPECT_TRUE(HsList.empty());
   EXPECT_EQ(std::ftell(stream.get()), 2);
   readIdSection(&reader);
   EXPECT_EQ(IdList, WordList<int32_t>{7});
 
-  EXPECT_EQ(LastSaveFault.kind, SaveFaultKind::kTagMismatch);
-  EXPECT_STREQ(LastSaveFault.section, "HS");
-  EXPECT_EQ(LastSaveFault.offset, 0u);
-  EXPECT_EQ(LastSaveFault.foundTag[0], 'X');
-  EXPECT_EQ(LastSaveFault.foundTag[1], 'Y');
+  EXPECT_EQ(reader.fault.kind, SaveFaultKind::kTagMismatch);
+  EXPECT_STREQ(reader.fault.section, "HS");
+  EXPECT_EQ(reader.fault.offset, 0u);
+  EXPECT_EQ(reader.fault.foundTag[0], 'X');
+  EXPECT_EQ(reader.fault.foundTag[1], 'Y');
 
   // A later fault does not replace the first one.
   readCdSection(&reader);
-  EXPECT_EQ(LastSaveFault.kind, SaveFaultKind::kTagMismatch);
-  EXPECT_STREQ(LastSaveFault.section, "HS");
+  EXPECT_EQ(reader.fault.kind, SaveFaultKind::kTagMismatch);
+  EXPECT_STREQ(reader.fault.section, "HS");
 }
 
 TEST(SectionReaders, HugeCountIsRefusedBeforeAnythingIsAllocated) {
@@ -110,13 +107,12 @@ TEST(SectionReaders, HugeCountIsRefusedBeforeAnythingIsAllocated) {
   // would run out of memory long before the short read is seen.
   FilePtr stream = streamWithBytes(sectionBytes("HS", 0xFFFFFFFF, nameFields({"a", "b"})));
   SaveReader reader{stream.get()};
-  resetSaveFault();
   readHsSection(&reader);
   EXPECT_TRUE(HsList.empty());
-  EXPECT_EQ(LastSaveFault.kind, SaveFaultKind::kEntriesCutShort);
-  EXPECT_EQ(LastSaveFault.offset, kSectionHeaderSize);
-  EXPECT_EQ(LastSaveFault.needed, uint64_t{0xFFFFFFFF} * kHsFieldSize);
-  EXPECT_EQ(LastSaveFault.available, 16u);
+  EXPECT_EQ(reader.fault.kind, SaveFaultKind::kEntriesCutShort);
+  EXPECT_EQ(reader.fault.offset, kSectionHeaderSize);
+  EXPECT_EQ(reader.fault.needed, uint64_t{0xFFFFFFFF} * kHsFieldSize);
+  EXPECT_EQ(reader.fault.available, 16u);
 }
 
 TEST(SectionReaders, CountPastTheDataIsACutShortSectionEitherSideOfOneMebibyte) {
@@ -132,13 +128,12 @@ TEST(SectionReaders, CountPastTheDataIsACutShortSectionEitherSideOfOneMebibyte) 
     IdList.shrink_to_fit();
     FilePtr stream = streamWithBytes(sectionBytes("ID", c.count, wordEntries({1, 2, 3})));
     SaveReader reader{stream.get()};
-    resetSaveFault();
     readIdSection(&reader);
     EXPECT_TRUE(IdList.empty());
-    EXPECT_EQ(LastSaveFault.kind, SaveFaultKind::kEntriesCutShort);
-    EXPECT_EQ(LastSaveFault.offset, kSectionHeaderSize);
-    EXPECT_EQ(LastSaveFault.needed, uint64_t{c.count} * 4);
-    EXPECT_EQ(LastSaveFault.available, 12u);
+    EXPECT_EQ(reader.fault.kind, SaveFaultKind::kEntriesCutShort);
+    EXPECT_EQ(reader.fault.offset, kSectionHeaderSize);
+    EXPECT_EQ(reader.fault.needed, uint64_t{c.count} * 4);
+    EXPECT_EQ(reader.fault.available, 12u);
     if (!c.mayAllocate) {
       EXPECT_EQ(IdList.capacity(), 0u);
     }

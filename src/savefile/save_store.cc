@@ -41,13 +41,16 @@ std::string saveNewBackupPath(const std::string& savePath) {
   return savePathWithExtension(savePath, "nbk");
 }
 
-SaveLoadResult loadSave(const std::string& savePath) {
-  clearSaveLists();
-  resetSaveFault();
+namespace {
+
+SaveLoadResult loadSaveInto(const std::string& savePath, size_t idHeadroom, SaveFault* fault) {
   OpenForReadResult opened = OpenForReadResult::kFailed;
   FILE* stream = nullptr;
   // The game may let go of the save a moment after the run starts.
-  retryDiskCall([&] { return (stream = openForReading(savePath.c_str(), &opened)) != nullptr; });
+  DiskFault diskFault = DiskFault::kNone;
+  retryDiskCall(&diskFault, [&](DiskFault* tried) {
+    return (stream = openForReading(savePath.c_str(), &opened, tried)) != nullptr;
+  });
   if (!stream) {
     switch (opened) {
       case OpenForReadResult::kNotFound:
@@ -60,9 +63,9 @@ SaveLoadResult loadSave(const std::string& savePath) {
         return SaveLoadResult::kUnreadable;
     }
   }
-  SaveReadOutcome outcome = SaveReadOutcome::kMalformed;
+  SaveReadResult read = SaveReadResult::kMalformed;
   try {
-    outcome = readSaveFile(stream);
+    read = readSaveFile(stream, idHeadroom, fault);
   } catch (const std::bad_alloc&) {
     // A save larger than this process can hold is one we cannot rewrite.
     std::fclose(stream);
@@ -74,11 +77,21 @@ SaveLoadResult loadSave(const std::string& savePath) {
     return SaveLoadResult::kUnreadable;
   }
   std::fclose(stream);
-  if (outcome == SaveReadOutcome::kMalformed) {
-    return LastSaveFault.kind == SaveFaultKind::kReadError ? SaveLoadResult::kUnreadable
-                                                           : SaveLoadResult::kMalformed;
+  if (read == SaveReadResult::kMalformed) {
+    return fault->kind == SaveFaultKind::kReadError ? SaveLoadResult::kUnreadable
+                                                    : SaveLoadResult::kMalformed;
   }
   return SaveLoadResult::kLoaded;
+}
+
+}  // namespace
+
+SaveLoadResult loadSave(const std::string& savePath, size_t idHeadroom, SaveFault* fault) {
+  clearSaveLists();
+  SaveFault found;
+  const SaveLoadResult result = loadSaveInto(savePath, idHeadroom, &found);
+  if (fault) *fault = found;
+  return result;
 }
 
 namespace {
@@ -101,18 +114,22 @@ SaveStoreResult resultOfFault(DiskFault fault, bool onTheSave) {
   }
 }
 
-// Removes what a failed run made, keeping the fault that failed it.
+// Removes what a failed run made. Their own faults are not the run's: the
+// caller reports the one that failed it.
 void removeLeftovers(std::initializer_list<const std::string*> paths) {
-  const DiskFault fault = LastDiskFault;
-  for (const std::string* path : paths) retryDiskCall([&] { return removeFile(path->c_str()); });
-  LastDiskFault = fault;
+  DiskFault ignored = DiskFault::kNone;
+  for (const std::string* path : paths) {
+    retryDiskCall(&ignored, [&](DiskFault* tried) { return removeFile(path->c_str(), tried); });
+  }
 }
 
 // Writes the lists to path and flushes them to the disk.
-bool writeSaveToDisk(const std::string& path) {
+bool writeSaveToDisk(const std::string& path, DiskFault* fault) {
   std::vector<char> streamBuffer(kSaveWriteBufferBytes);  // outlives the stream
   FILE* stream = nullptr;
-  if (!retryDiskCall([&] { return (stream = createForWriting(path.c_str())) != nullptr; })) {
+  if (!retryDiskCall(fault, [&](DiskFault* tried) {
+        return (stream = createForWriting(path.c_str(), tried)) != nullptr;
+      })) {
     return false;
   }
   std::setvbuf(stream, streamBuffer.data(), _IOFBF, streamBuffer.size());
@@ -124,44 +141,52 @@ bool writeSaveToDisk(const std::string& path) {
   } catch (const std::length_error&) {
     written = false;
   }
-  const bool flushed = flushToDiskAndClose(stream);
-  if (!written && flushed) LastDiskFault = DiskFault::kFailed;
+  const bool flushed = flushToDiskAndClose(stream, fault);
+  if (!written && flushed) *fault = DiskFault::kFailed;
   return written && flushed;
 }
 
 // Gives the old save the name of the next backup: a link where the file
 // system has them, so that a full disk cannot stop it, else a copy.
-bool makeNewBackup(const std::string& target, const std::string& newBackupPath) {
-  if (retryDiskCall([&] { return linkFile(target.c_str(), newBackupPath.c_str()); })) return true;
-  if (LastDiskFault != DiskFault::kNoLinks) return false;
-  return retryDiskCall([&] { return copyFileFlushed(target.c_str(), newBackupPath.c_str()); });
+bool makeNewBackup(const std::string& target, const std::string& newBackupPath, DiskFault* fault) {
+  if (retryDiskCall(fault, [&](DiskFault* tried) {
+        return linkFile(target.c_str(), newBackupPath.c_str(), tried);
+      })) {
+    return true;
+  }
+  if (*fault != DiskFault::kNoLinks) return false;
+  return retryDiskCall(fault, [&](DiskFault* tried) {
+    return copyFileFlushed(target.c_str(), newBackupPath.c_str(), tried);
+  });
 }
 
-bool renameWithRetries(const std::string& from, const std::string& to) {
-  return retryDiskCall([&] { return renameReplacing(from.c_str(), to.c_str()); });
+bool renameWithRetries(const std::string& from, const std::string& to, DiskFault* fault) {
+  return retryDiskCall(
+      fault, [&](DiskFault* tried) { return renameReplacing(from.c_str(), to.c_str(), tried); });
 }
 
 }  // namespace
 
 SaveStoreResult checkSaveTarget(const std::string& target, bool* present) {
-  ReplaceCheck check = ReplaceCheck::kNotAFile;
-  retryDiskCall([&] { return (check = checkReplaceable(target.c_str())) != ReplaceCheck::kInUse; });
-  *present = check == ReplaceCheck::kReplaceable;
+  DiskFault fault = DiskFault::kNone;
+  ReplaceCheckResult check = ReplaceCheckResult::kNotAFile;
+  retryDiskCall(&fault, [&](DiskFault* tried) {
+    return (check = checkReplaceable(target.c_str(), tried)) != ReplaceCheckResult::kInUse;
+  });
+  *present = check == ReplaceCheckResult::kReplaceable;
   switch (check) {
-    case ReplaceCheck::kAbsent:
-    case ReplaceCheck::kReplaceable:
+    case ReplaceCheckResult::kAbsent:
+    case ReplaceCheckResult::kReplaceable:
       return SaveStoreResult::kStored;
-    case ReplaceCheck::kReadOnly:
+    case ReplaceCheckResult::kReadOnly:
       return SaveStoreResult::kReadOnly;
-    case ReplaceCheck::kInUse:
-      return resultOfFault(LastDiskFault, false);
-    case ReplaceCheck::kNotAFile:
+    case ReplaceCheckResult::kInUse:
+      return resultOfFault(fault, false);
+    case ReplaceCheckResult::kNotAFile:
       break;
   }
   return SaveStoreResult::kFailed;
 }
-
-namespace {}  // namespace
 
 SaveStoreResult storeSave(const std::string& savePath) {
   const std::string target = replaceTargetOf(savePath);
@@ -177,28 +202,32 @@ SaveStoreResult storeSave(const std::string& savePath) {
   const SaveStoreResult checked = checkSaveTarget(target, &replacing);
   if (checked != SaveStoreResult::kStored) return checked;
 
-  if (!writeSaveToDisk(tempPath)) {
+  DiskFault fault = DiskFault::kNone;
+  if (!writeSaveToDisk(tempPath, &fault)) {
     removeLeftovers({&tempPath});
-    return resultOfFault(LastDiskFault, false);
+    return resultOfFault(fault, false);
   }
   // A hidden save stays hidden. A failure here costs the player nothing that
   // failing the whole run would spare them, so the run goes on.
-  if (replacing) copyFileAttributes(target.c_str(), tempPath.c_str());
+  DiskFault attributesFault = DiskFault::kNone;
+  if (replacing) copyFileAttributes(target.c_str(), tempPath.c_str(), &attributesFault);
 
-  if (replacing && !makeNewBackup(target, newBackupPath)) {
+  if (replacing && !makeNewBackup(target, newBackupPath, &fault)) {
     removeLeftovers({&tempPath, &newBackupPath});
-    return resultOfFault(LastDiskFault, false);
+    return resultOfFault(fault, false);
   }
-  if (!renameWithRetries(tempPath, target)) {
+  if (!renameWithRetries(tempPath, target, &fault)) {
     removeLeftovers({&tempPath, &newBackupPath});
-    return resultOfFault(LastDiskFault, true);
+    return resultOfFault(fault, true);
   }
   // Only now, with the new save in place, is the previous backup let go: a
   // run that failed before this point left it as it was.
-  if (replacing && !renameWithRetries(newBackupPath, backupPath)) {
-    const DiskFault fault = LastDiskFault;
+  if (replacing && !renameWithRetries(newBackupPath, backupPath, &fault)) {
     // The old save goes back, so that the run changed nothing, as it says.
-    if (renameWithRetries(newBackupPath, target)) return resultOfFault(fault, true);
+    DiskFault rollBackFault = DiskFault::kNone;
+    if (renameWithRetries(newBackupPath, target, &rollBackFault)) {
+      return resultOfFault(fault, true);
+    }
     // Neither rename would go: the new save stands, so the run did store
     // it; the old one stays under the next backup's name until the next run
     // clears it away.
@@ -210,16 +239,18 @@ std::string saveSwapPath(const std::string& savePath) {
   return savePathWithExtension(savePath, "und");
 }
 
-bool keepSaveAs(const std::string& target, const std::string& path) {
-  return makeNewBackup(target, path);
+bool keepSaveAs(const std::string& target, const std::string& path, DiskFault* fault) {
+  return makeNewBackup(target, path, fault);
 }
 
-bool renameSaveFile(const std::string& from, const std::string& to) {
-  return renameWithRetries(from, to);
+bool renameSaveFile(const std::string& from, const std::string& to, DiskFault* fault) {
+  return renameWithRetries(from, to, fault);
 }
 
-void removeSaveLeftover(const std::string& path) { removeLeftovers({&path}); }
+bool removeSaveLeftover(const std::string& path, DiskFault* fault) {
+  return retryDiskCall(fault, [&](DiskFault* tried) { return removeFile(path.c_str(), tried); });
+}
 
-SaveStoreResult resultOfLastDiskFault(bool onTheSave) {
-  return resultOfFault(LastDiskFault, onTheSave);
+SaveStoreResult resultOfDiskFault(DiskFault fault, bool onTheSave) {
+  return resultOfFault(fault, onTheSave);
 }

@@ -1,21 +1,81 @@
 // Loading a save file from its path, and storing it back so that a reader
 // (or a crash) only ever sees the old file or the new one, never a part.
+//
+// Calling sequence (updateSaveWithAddList in src/main/update.cc is the one
+// caller that does it all):
+//
+//   1. lockSave(savePath)            save_lock.h; false: no lock could be
+//                                    made. Nothing was read or written;
+//                                    do not go on.
+//   1a. recoverSwapLeftover(savePath)
+//                                    save_swap.h: what a killed undo left
+//                                    (GlobalData.und) is put back. Anything
+//                                    but kStored: a leftover stands, and
+//                                    the run must change nothing.
+//   2. loadSave(savePath, headroom, &fault)
+//                                    clears the four lists and fills them.
+//                                    kLoaded / kAbsent: go on (kAbsent with
+//                                    empty lists: a new save will be made,
+//                                    unless a backup stands, which the
+//                                    update refuses as a missing save).
+//                                    Anything else: the lists hold at most
+//                                    what was read before the fault and must
+//                                    not be stored, or the save would be
+//                                    lost; fault says where a kMalformed or
+//                                    kUnreadable file went wrong. Nothing on
+//                                    disk was touched.
+//   3. append to IdList              in memory only. A list that adds
+//                                    nothing skips step 4, so that no file
+//                                    changes and the backup stays the
+//                                    player's undo of the last real update.
+//   4. storeSave(savePath)           kStored: the new save is in place and
+//                                    the old one is the backup (where there
+//                                    was no save, any backup is left alone).
+//                                    One kStored leaves a file behind: when
+//                                    the backup's rename and then the
+//                                    roll-back both fail, the new save
+//                                    stands and the old one stays as
+//                                    GlobalData.nbk, the backup unchanged.
+//                                    Any other result: the save and the
+//                                    backup are as they were, and this run's
+//                                    GlobalData.tmp and GlobalData.nbk are
+//                                    removed (should the disk refuse that
+//                                    too, the next store removes them).
+//   5. unlockSave()                  always, on every path after a true
+//                                    lockSave, before any message is shown.
+//
+// A kill at any step leaves the old save or the new one, each whole; a
+// GlobalData.tmp or GlobalData.nbk it leaves is removed by the next store.
+// The undo (src/main/undo.cc) runs 1, 1a, loadSave of the backup, then
+// swapSaveWithBackup (save_swap.h) in place of 3 and 4, and 5.
+// Nothing here keeps state between calls: the lists are the data, the
+// headroom goes in and the fault comes out through the arguments.
 #ifndef FERNHOLT_SAVEFILE_SAVE_STORE_H_
 #define FERNHOLT_SAVEFILE_SAVE_STORE_H_
 
 #include <cstddef>
 #include <string>
 
+#include "savefile/disk.h"
+#include "savefile/save_lists.h"
+
 enum class SaveLoadResult {
   kLoaded,      // a well-formed or empty file is in the lists
   kAbsent,      // no file yet: the lists are empty and a new file may be made
-  kMalformed,   // not a save this program understands (see LastSaveFault)
+  kMalformed,   // not a save this program understands (see the fault)
   kUnreadable,  // it exists but could not be opened or read
   kInUse,       // another process holds it and it cannot be replaced now
   kNotAFile,    // a directory or other non-file stands at the path
 };
 
-SaveLoadResult loadSave(const std::string& savePath);
+// Empties the lists and reads the save at savePath into them, with room for
+// idHeadroom identifiers to be appended to IdList without a new allocation.
+// Brief holds are retried (disk_retry.h). fault, unless null, receives the
+// first fault of a kMalformed or kUnreadable file (kNone when the file could
+// not be opened or held in memory, and for any other result). Unless the
+// result is kLoaded or kAbsent, the lists hold at most the sections read
+// before the fault, which must never be stored.
+SaveLoadResult loadSave(const std::string& savePath, size_t idHeadroom, SaveFault* fault);
 
 // The files beside the save, named so that none needs a longer path than
 // the save itself: a save that fits MAX_PATH is never refused for its
@@ -64,13 +124,14 @@ std::string saveSwapPath(const std::string& savePath);
 // Whether the file at target may be replaced (or made): kStored, with
 // *present telling which, or the reason it may not.
 SaveStoreResult checkSaveTarget(const std::string& target, bool* present);
+// Each of the next three sets *fault when it fails.
 // Gives the file at target the further name path: a link, or a flushed copy.
-bool keepSaveAs(const std::string& target, const std::string& path);
-bool renameSaveFile(const std::string& from, const std::string& to);
-// Removes path if it is there; LastDiskFault is kept.
-void removeSaveLeftover(const std::string& path);
-// What the last failed step means to the player; onTheSave as storeSave
+bool keepSaveAs(const std::string& target, const std::string& path, DiskFault* fault);
+bool renameSaveFile(const std::string& from, const std::string& to, DiskFault* fault);
+// Removes path; true when it is gone, also when it was never there.
+bool removeSaveLeftover(const std::string& path, DiskFault* fault);
+// What a failed step's fault means to the player; onTheSave as storeSave
 // weighs it.
-SaveStoreResult resultOfLastDiskFault(bool onTheSave);
+SaveStoreResult resultOfDiskFault(DiskFault fault, bool onTheSave);
 
 #endif  // FERNHOLT_SAVEFILE_SAVE_STORE_H_

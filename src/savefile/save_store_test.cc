@@ -251,7 +251,7 @@ TEST_F(SaveStoreTest, LoadTellsWhatStandsAtThePath) {
     c.arrange(savePath_);
     HsList = {"stale"};
     IdList = {42};
-    EXPECT_EQ(loadSave(savePath_), c.result);
+    EXPECT_EQ(loadSave(savePath_, 0, nullptr), c.result);
     if (c.holdsOldSave) {
       EXPECT_EQ(HsList, std::vector<std::string>{"old"});
       EXPECT_EQ(IdList, WordList<int32_t>{1});

@@ -13,7 +13,7 @@ namespace {
 struct Step {
   SwapStep name;
   bool onTheSave;  // whether a refusal means the save is held (storeSave's weighing)
-  std::function<bool()> run;
+  std::function<bool(DiskFault*)> run;  // sets the fault when it fails
 };
 
 // Runs the steps in order up to the first that fails, then removes what
@@ -23,10 +23,12 @@ SaveStoreResult runSteps(const std::string& cleanUp, std::initializer_list<Step>
   for (const Step& step : steps) {
     const StepFate fate = SwapStepFate ? SwapStepFate(step.name) : StepFate::kRun;
     if (fate == StepFate::kKill) return SaveStoreResult::kFailed;
-    if (fate == StepFate::kFail || !step.run()) {
-      if (fate == StepFate::kFail) LastDiskFault = DiskFault::kFailed;
-      const SaveStoreResult result = resultOfLastDiskFault(step.onTheSave);
-      if (!cleanUp.empty()) removeSaveLeftover(cleanUp);
+    DiskFault fault = DiskFault::kNone;
+    if (fate == StepFate::kFail || !step.run(&fault)) {
+      if (fate == StepFate::kFail) fault = DiskFault::kFailed;
+      const SaveStoreResult result = resultOfDiskFault(fault, step.onTheSave);
+      DiskFault ignored = DiskFault::kNone;  // the step's fault is the one told
+      if (!cleanUp.empty()) removeSaveLeftover(cleanUp, &ignored);
       return result == SaveStoreResult::kStored ? SaveStoreResult::kFailed : result;
     }
   }
@@ -34,9 +36,14 @@ SaveStoreResult runSteps(const std::string& cleanUp, std::initializer_list<Step>
 }
 
 // A copy of from as to, flushed, with from's attributes.
-bool copyWithAttributes(const std::string& from, const std::string& to) {
-  if (!retryDiskCall([&] { return copyFileFlushed(from.c_str(), to.c_str()); })) return false;
-  copyFileAttributes(from.c_str(), to.c_str());
+bool copyWithAttributes(const std::string& from, const std::string& to, DiskFault* fault) {
+  if (!retryDiskCall(fault, [&](DiskFault* tried) {
+        return copyFileFlushed(from.c_str(), to.c_str(), tried);
+      })) {
+    return false;
+  }
+  DiskFault ignored = DiskFault::kNone;  // as storeSave, the run goes on past it
+  copyFileAttributes(from.c_str(), to.c_str(), &ignored);
   return true;
 }
 
@@ -46,13 +53,14 @@ SaveStoreResult recoverSwapLeftover(const std::string& savePath) {
   const std::string swapPath = saveSwapPath(savePath);
   if (!fileExists(swapPath.c_str())) return SaveStoreResult::kStored;
   const std::string backupPath = saveBackupPath(savePath);
+  DiskFault fault = DiskFault::kNone;
   if (fileExists(backupPath.c_str())) {
-    removeSaveLeftover(swapPath);
+    removeSaveLeftover(swapPath, &fault);
   } else {
-    renameSaveFile(swapPath, backupPath);
+    renameSaveFile(swapPath, backupPath, &fault);
   }
   if (!fileExists(swapPath.c_str())) return SaveStoreResult::kStored;
-  const SaveStoreResult result = resultOfLastDiskFault(false);
+  const SaveStoreResult result = resultOfDiskFault(fault, false);
   return result == SaveStoreResult::kStored ? SaveStoreResult::kFailed : result;
 }
 
@@ -70,8 +78,10 @@ SaveStoreResult swapSaveWithBackup(const std::string& savePath, bool* restored) 
     // the next update's backup would be a link to the very file it replaces.
     return runSteps(
         swapPath,
-        {{SwapStep::kCopyBackup, false, [&] { return copyWithAttributes(backupPath, swapPath); }},
-         {SwapStep::kCopiedToSave, true, [&] { return renameSaveFile(swapPath, target); }}});
+        {{SwapStep::kCopyBackup, false,
+          [&](DiskFault* fault) { return copyWithAttributes(backupPath, swapPath, fault); }},
+         {SwapStep::kCopiedToSave, true,
+          [&](DiskFault* fault) { return renameSaveFile(swapPath, target, fault); }}});
   }
 
   // 1. The save gets a second name. Until 2 the first two names still hold
@@ -79,20 +89,23 @@ SaveStoreResult swapSaveWithBackup(const std::string& savePath, bool* restored) 
   // 2. The backup becomes the save, in one step. From here the old save
   // lives only under the swap name, which a recovery takes as the backup.
   const SaveStoreResult moved = runSteps(
-      swapPath,
-      {{SwapStep::kKeepSave, false,
-        [&] {
-          if (!keepSaveAs(target, swapPath)) return false;
-          copyFileAttributes(target.c_str(), swapPath.c_str());  // what a link would share
-          return true;
-        }},
-       {SwapStep::kBackupToSave, true, [&] { return renameSaveFile(backupPath, target); }}});
+      swapPath, {{SwapStep::kKeepSave, false,
+                  [&](DiskFault* fault) {
+                    if (!keepSaveAs(target, swapPath, fault)) return false;
+                    DiskFault ignored = DiskFault::kNone;
+                    copyFileAttributes(target.c_str(), swapPath.c_str(),
+                                       &ignored);  // what a link would share
+                    return true;
+                  }},
+                 {SwapStep::kBackupToSave, true,
+                  [&](DiskFault* fault) { return renameSaveFile(backupPath, target, fault); }}});
   if (moved != SaveStoreResult::kStored) return moved;
   // A hidden save stays hidden, whatever the backup was.
-  copyFileAttributes(swapPath.c_str(), target.c_str());
+  DiskFault ignored = DiskFault::kNone;
+  copyFileAttributes(swapPath.c_str(), target.c_str(), &ignored);
   // 3. The old save takes the backup's name. Failing here leaves it for the
   // next run's recovery: the swap itself is done.
-  runSteps(
-      "", {{SwapStep::kKeptToBackup, false, [&] { return renameSaveFile(swapPath, backupPath); }}});
+  runSteps("", {{SwapStep::kKeptToBackup, false,
+                 [&](DiskFault* fault) { return renameSaveFile(swapPath, backupPath, fault); }}});
   return SaveStoreResult::kStored;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "savefile/save_store.h"
+#include "testing/disk_countdown.h"
 #include "testing/save_bytes.h"
 #include "testing/save_folder_test.h"
 
@@ -133,6 +134,52 @@ TEST_F(SaveSwapTest, FailureAfterTheRenameLeavesTheOldSaveForTheRecovery) {
   EXPECT_EQ(names(), (Names{"older", "-", "newer"}));
   ASSERT_EQ(recoverSwapLeftover(save_), SaveStoreResult::kStored);
   EXPECT_EQ(names(), (Names{"older", "newer", "-"}));
+}
+
+// Each disk call of the swap failed in turn, with the backup linked and
+// with it copied.
+TEST_F(SaveSwapTest, AnyOneFailedDiskCallChangesNothingOrLeavesTheOldSaveForTheRecovery) {
+  for (const bool noLinks : {false, true}) {
+    SCOPED_TRACE(noLinks ? "kept by copy" : "kept by link");
+    auto arrange = [&] {
+      ASSERT_TRUE(writeFileBytes(save_, kNewer));
+      ASSERT_TRUE(writeFileBytes(backup_, kOlder));
+    };
+    arrange();
+    const int unhindered = countCalls([&] { swap(); }, noLinks).calls;
+    int n = 1;
+    for (; n <= 100; ++n) {
+      TearDown();
+      SetUp();
+      arrange();
+      DiskCountdown countdown;
+      countdown.failAt = n;
+      countdown.noLinks = noLinks;
+      SaveStoreResult result;
+      {
+        ScopedDiskCountdown scoped(&countdown);
+        result = swap();
+      }
+      SCOPED_TRACE(traceOf(countdown));
+      if (countdown.calls < n) break;
+      if (countdown.failed == "copyFileAttributes") {
+        // An attribute lost is gone past, as the store does.
+        EXPECT_EQ(result, SaveStoreResult::kStored);
+        EXPECT_EQ(names(), (Names{"older", "newer", "-"}));
+      } else if (n == unhindered) {
+        // The last call moves the old save to the backup's name: the swap is
+        // done without it, and the next run's recovery finishes it.
+        EXPECT_EQ(result, SaveStoreResult::kStored);
+        EXPECT_EQ(names(), (Names{"older", "-", "newer"}));
+        ASSERT_EQ(recoverSwapLeftover(save_), SaveStoreResult::kStored);
+        EXPECT_EQ(names(), (Names{"older", "newer", "-"}));
+      } else {
+        EXPECT_NE(result, SaveStoreResult::kStored);
+        EXPECT_EQ(names(), (Names{"newer", "older", "-"}));
+      }
+    }
+    EXPECT_EQ(n, unhindered + 1);
+  }
 }
 
 TEST_F(SaveSwapTest, RealFailureOfTheFirstStepChangesNothing) {

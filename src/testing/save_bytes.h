@@ -50,9 +50,9 @@ inline Bytes writtenSaveBytes() {
   return bytesOfStream(stream.get());
 }
 
-inline SaveReadOutcome readSaveBytes(const Bytes& bytes) {
+inline SaveReadResult readSaveBytes(const Bytes& bytes, SaveFault* fault = nullptr) {
   FilePtr stream = streamWithBytes(bytes);
-  return readSaveFile(stream.get());
+  return readSaveFile(stream.get(), 0, fault);
 }
 
 #endif  // FERNHOLT_TESTING_SAVE_BYTES_H_

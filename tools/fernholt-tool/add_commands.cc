@@ -70,9 +70,9 @@ int runList(const std::string& in, bool explain, bool strict) {
   // at a time, so that a long list costs no more than the updater's reading.
   AddList.clear();
   switch (readAddListStream(stream)) {
-    case AddListLoad::kLoaded:
+    case AddListLoadResult::kLoaded:
       break;
-    case AddListLoad::kUtf16:
+    case AddListLoadResult::kUtf16:
       std::fclose(stream);
       return reportFileProblem(in, kUtf16ListProblem);
     default:

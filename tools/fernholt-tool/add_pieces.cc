@@ -18,15 +18,15 @@ bool readAllBytes(FILE* file, std::string* bytes) {
   return !std::ferror(file);
 }
 
-enum class PiecesRead { kRead, kUtf16, kChanged };
+enum class PiecesReadResult { kRead, kUtf16, kChanged };
 
 // Ties the pieces the updater's reading gives to the raw bytes: a piece is
 // its own bytes in the file, but for the CR that may stand before its LF.
-PiecesRead readPieces(FILE* file, const std::string& raw, AddFile* out) {
+PiecesReadResult readPieces(FILE* file, const std::string& raw, AddFile* out) {
   AddTextStream stream;
   openAddTextStream(&stream, file);
   const AddListStart start = startAddListStream(&stream);
-  if (start == AddListStart::kUtf16) return PiecesRead::kUtf16;
+  if (start == AddListStart::kUtf16) return PiecesReadResult::kUtf16;
   out->utf8Mark = start == AddListStart::kUtf8Mark;
   const char* piece = nullptr;
   size_t length = 0;
@@ -40,7 +40,7 @@ PiecesRead readPieces(FILE* file, const std::string& raw, AddFile* out) {
     p.part = part;
     p.endsLine = length > 0 && piece[length - 1] == '\n';
     const size_t body = p.endsLine ? length - 1 : length;
-    if (raw.compare(at, body, piece, body) != 0) return PiecesRead::kChanged;
+    if (raw.compare(at, body, piece, body) != 0) return PiecesReadResult::kChanged;
     at += body;
     if (p.endsLine) {
       if (raw.compare(at, 2, "\r\n") == 0) {
@@ -49,7 +49,7 @@ PiecesRead readPieces(FILE* file, const std::string& raw, AddFile* out) {
       } else if (at < raw.size() && raw[at] == '\n') {
         at += 1;
       } else {
-        return PiecesRead::kChanged;
+        return PiecesReadResult::kChanged;
       }
       ++line;
       part = 1;
@@ -58,13 +58,13 @@ PiecesRead readPieces(FILE* file, const std::string& raw, AddFile* out) {
     }
     out->pieces.push_back(std::move(p));
   }
-  if (stream.readError) return PiecesRead::kChanged;
+  if (stream.readError) return PiecesReadResult::kChanged;
   if (at < raw.size()) {
-    if (raw[at] != '\x1A') return PiecesRead::kChanged;
+    if (raw[at] != '\x1A') return PiecesReadResult::kChanged;
     out->stopped = true;
     out->stopOffset = at;
   }
-  return PiecesRead::kRead;
+  return PiecesReadResult::kRead;
 }
 
 void countPartsPerLine(std::vector<AddPiece>* pieces) {
@@ -95,11 +95,12 @@ bool readAddFile(FILE* file, AddFile* out, std::string* problem) {
   }
   out->size = raw.size();
   std::rewind(file);
-  const PiecesRead read = readPieces(file, raw, out);
-  if (read != PiecesRead::kRead) {
+  const PiecesReadResult read = readPieces(file, raw, out);
+  if (read != PiecesReadResult::kRead) {
     *out = AddFile();
-    *problem = read == PiecesRead::kUtf16 ? kUtf16ListProblem
-                                          : "cannot be read (did it change while it was read?)";
+    *problem = read == PiecesReadResult::kUtf16
+                   ? kUtf16ListProblem
+                   : "cannot be read (did it change while it was read?)";
     return false;
   }
   countPartsPerLine(&out->pieces);
@@ -108,7 +109,8 @@ bool readAddFile(FILE* file, AddFile* out, std::string* problem) {
 
 FILE* openAddListFile(const std::string& path, std::string* problem) {
   OpenForReadResult opened = OpenForReadResult::kFailed;
-  FILE* stream = openForReading(path.c_str(), &opened);
+  DiskFault fault = DiskFault::kNone;  // opened says all that is told
+  FILE* stream = openForReading(path.c_str(), &opened, &fault);
   if (!stream) {
     *problem = opened == OpenForReadResult::kNotFound   ? "no such file"
                : opened == OpenForReadResult::kNotAFile ? "is not a file"

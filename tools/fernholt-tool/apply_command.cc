@@ -11,23 +11,24 @@
 #include "savefile/save_lists.h"
 #include "savefile/save_store.h"
 
-int reportNotStored(const std::string& savePath, UpdateOutcome outcome) {
+int reportNotStored(const std::string& savePath, UpdateResult outcome) {
   switch (outcome) {
-    case UpdateOutcome::kSaveInUse:
+    case UpdateResult::kSaveInUse:
       reportFileProblem(savePath,
                         "not changed: it is in use by another program (close the game and try "
                         "again)");
       return kExitSaveInUse;
-    case UpdateOutcome::kSaveReadOnly:
+    case UpdateResult::kSaveReadOnly:
       reportFileProblem(savePath, "not changed: it is read-only (clear that and try again)");
       return kExitSaveReadOnly;
-    case UpdateOutcome::kDiskFull:
+    case UpdateResult::kDiskFull:
       reportFileProblem(savePath, "not changed: the disk is full (free some space and try again)");
       return kExitDiskFull;
     default:
       break;
   }
-  const bool notAFile = checkReplaceable(savePath.c_str()) == ReplaceCheck::kNotAFile;
+  DiskFault fault = DiskFault::kNone;
+  const bool notAFile = checkReplaceable(savePath.c_str(), &fault) == ReplaceCheckResult::kNotAFile;
   return reportFileProblem(savePath, notAFile ? "not changed: it is not a file"
                                               : "not changed: the new save could not be "
                                                 "written (is the folder missing or not "
@@ -35,7 +36,9 @@ int reportNotStored(const std::string& savePath, UpdateOutcome outcome) {
 }
 
 int runApply(const std::string& savePath, const std::string& addPath, bool create) {
-  const bool saveExisted = checkReplaceable(savePath.c_str()) != ReplaceCheck::kAbsent;
+  DiskFault fault = DiskFault::kNone;
+  const bool saveExisted =
+      checkReplaceable(savePath.c_str(), &fault) != ReplaceCheckResult::kAbsent;
   // The updater makes a new save where none is; here a mistyped path would
   // make one somewhere nobody looks.
   if (!saveExisted && !create) {
@@ -43,43 +46,43 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
                              "no such file (the updater would make a new save here; add --create "
                              "to do the same)");
   }
-  AddFile addFile;
+  // As the updater does: the whole list is read, once, before the save is
+  // locked; the mode shown is the one that reading took from the first line.
   std::string problem;
-  if (!readAddFilePath(addPath, &addFile, &problem)) return reportFileProblem(addPath, problem);
-  // Only the mode is kept from this reading: the pieces (some 70 bytes each)
-  // are let go before the save is loaded, so that they do not add to the
-  // run's peak memory.
-  const char* mode = addFile.pieces.empty()                        ? "empty"
-                     : addFileMode(addFile) == AddLineMode::kPlain ? "plain"
-                                                                   : "scrambled";
-  addFile = AddFile();
-
-  // As the updater does: the whole list is read before the save is locked.
+  FILE* addFile = openAddListFile(addPath, &problem);
+  if (!addFile) return reportFileProblem(addPath, problem);
   AddList.clear();
-  switch (loadAddListFile(addPath.c_str())) {
-    case AddListLoad::kLoaded:
+  AddListHeader header;
+  const AddListLoadResult loaded = readAddListStream(addFile, &header);
+  std::fclose(addFile);
+  switch (loaded) {
+    case AddListLoadResult::kLoaded:
       break;
-    case AddListLoad::kNotOpened:
+    case AddListLoadResult::kNotOpened:
       return reportFileProblem(addPath, "cannot be opened");
-    case AddListLoad::kUtf16:
+    case AddListLoadResult::kUtf16:
       return reportFileProblem(addPath, kUtf16ListProblem);
-    case AddListLoad::kReadError:
+    case AddListLoadResult::kReadError:
       return reportFileProblem(addPath, "read error partway; nothing was changed");
   }
-  const UpdateOutcome outcome = updateSaveWithAddList(savePath);
-  if (outcome == UpdateOutcome::kSaveUnreadable) {
-    const std::string fault = LastSaveFault.kind == SaveFaultKind::kNone
-                                  ? std::string("cannot be read")
-                                  : describeSaveFault(LastSaveFault);
+  const char* mode = !header.hasFirstLine                 ? "empty"
+                     : header.mode == AddLineMode::kPlain ? "plain"
+                                                          : "scrambled";
+
+  SaveFault saveFault;
+  const UpdateResult outcome = updateSaveWithAddList(savePath, &saveFault);
+  if (outcome == UpdateResult::kSaveUnreadable) {
+    const std::string fault = saveFault.kind == SaveFaultKind::kNone ? std::string("cannot be read")
+                                                                     : describeSaveFault(saveFault);
     return reportFileProblem(savePath, fault + "; nothing was changed");
   }
-  if (outcome == UpdateOutcome::kSaveMissing) {
+  if (outcome == UpdateResult::kSaveMissing) {
     return reportFileProblem(savePath, "not changed: no such file, but its backup " +
                                            saveBackupPath(savePath) +
                                            " is there (put it back first with "
                                            "\"fernholt-tool undo\")");
   }
-  if (outcome != UpdateOutcome::kCompleted) return reportNotStored(savePath, outcome);
+  if (outcome != UpdateResult::kCompleted) return reportNotStored(savePath, outcome);
 
   // The update appends AddList to the IdList it loaded and leaves both in
   // place, so the count before is what the append added to.

@@ -511,16 +511,25 @@ class ApplyTest(ToolTest):
                          ["GlobalData.bak", "GlobalData.sav"])
 
     def test_apply_of_a_list_that_gives_nothing_changes_no_file(self):
-        self.write("GlobalData.sav", self.OLD_SAVE)
-        self.write("GlobalData.bak", b"the undo point of the last real update")
-        self.write("Add.txt", "[Add]\r\n５０１\r\n".encode("utf-8"))  # full-width: no identifier
-        before = {p.name: (p.read_bytes(), p.stat().st_mtime_ns) for p in self.dir.iterdir()}
-        self.assertEqual(self.tool("apply", "--save", "GlobalData.sav", "--add", "Add.txt"), (0, (
-            "add list: Add.txt (plain)\n"
-            "save: GlobalData.sav\n"
-            "identifiers added: 0 (nothing was added; no file was changed)\n"), ""))
-        after = {p.name: (p.read_bytes(), p.stat().st_mtime_ns) for p in self.dir.iterdir()}
-        self.assertEqual(after, before)
+        # The mode shown is the first line's: nothing else of the list decides it.
+        for add_list, mode in (("[Add]\r\n５０１\r\n".encode("utf-8"), "plain"),  # full-width
+                               (b"", "empty"), (b"\x1a[Add]\r\n501\r\n", "empty"),
+                               (b"[Add]", "plain"), (b"[Ad]\r\n", "scrambled")):
+            with self.subTest(add_list=add_list):
+                self.write("GlobalData.sav", self.OLD_SAVE)
+                self.write("GlobalData.bak", b"the undo point of the last real update")
+                self.write("Add.txt", add_list)
+                before = {p.name: (p.read_bytes(), p.stat().st_mtime_ns)
+                          for p in self.dir.iterdir()}
+                self.assertEqual(
+                    self.tool("apply", "--save", "GlobalData.sav", "--add", "Add.txt"), (0, (
+                        "add list: Add.txt (%s)\n"
+                        "save: GlobalData.sav\n"
+                        "identifiers added: 0 (nothing was added; no file was changed)\n" % mode),
+                        ""))
+                after = {p.name: (p.read_bytes(), p.stat().st_mtime_ns)
+                         for p in self.dir.iterdir()}
+                self.assertEqual(after, before)
 
     @unittest.skipIf(sys.platform == "win32", "symbolic links need privileges on Windows")
     def test_apply_through_a_symbolic_link_keeps_the_link(self):

@@ -22,7 +22,7 @@ int reportFileProblem(const std::string& file, const std::string& problem);
 
 // The causes the updater's boxes name for a save left as it was, with the
 // exit codes `apply --help` lists; returns that code.
-int reportNotStored(const std::string& savePath, UpdateOutcome outcome);
+int reportNotStored(const std::string& savePath, UpdateResult outcome);
 
 // target kScrambled: scramble; kPlain: unscramble. An empty out means
 // standard output. strict: a list that draws a warning is refused.

@@ -15,7 +15,8 @@ bool writeOutput(const std::string& path, const std::string& bytes, std::string*
   }
   const std::string tempPath = path + ".tmp";
   const std::string shownTemp = printableArgument(tempPath);
-  FILE* stream = createForWriting(tempPath.c_str());
+  DiskFault fault = DiskFault::kNone;  // the problem is told from the step that failed
+  FILE* stream = createForWriting(tempPath.c_str(), &fault);
   if (!stream) {
     const std::string folder = missingFolderOf(path);
     *problem = folder.empty() ? "cannot be written: " + shownTemp + " cannot be made"
@@ -24,13 +25,13 @@ bool writeOutput(const std::string& path, const std::string& bytes, std::string*
     return false;
   }
   const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
-  const bool flushed = flushToDiskAndClose(stream);
+  const bool flushed = flushToDiskAndClose(stream, &fault);
   if (!wrote || !flushed) {
     removeFileQuietly(tempPath.c_str());
     *problem = "cannot be written: " + shownTemp + " did not take every byte";
     return false;
   }
-  if (!renameReplacing(tempPath.c_str(), path.c_str())) {
+  if (!renameReplacing(tempPath.c_str(), path.c_str(), &fault)) {
     removeFileQuietly(tempPath.c_str());
     *problem = "cannot be written: " + shownTemp + " cannot be renamed over it";
     return false;

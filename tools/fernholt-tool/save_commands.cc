@@ -20,7 +20,7 @@ bool readSaveOrReport(const std::string& path, SaveInspection* inspection, int* 
     return false;
   }
   if (read) *read = true;
-  if (inspection->outcome == SaveReadOutcome::kMalformed) {
+  if (inspection->outcome == SaveReadResult::kMalformed) {
     *exitCode = reportFileProblem(path, describeSaveProblem(*inspection));
     return false;
   }

@@ -66,7 +66,7 @@ std::string jsonNumbers(const WordList<Word>& words) {
 }
 
 std::string jsonOffset(const SaveInspection& inspection, uint64_t offset) {
-  return inspection.outcome == SaveReadOutcome::kEmpty ? "null" : std::to_string(offset);
+  return inspection.outcome == SaveReadResult::kEmpty ? "null" : std::to_string(offset);
 }
 
 template <typename Word>
@@ -207,7 +207,8 @@ std::vector<std::pair<int32_t, size_t>> repeatedIdentifiers() {
 bool inspectSave(const std::string& path, SaveInspection* inspection, std::string* problem) {
   *inspection = SaveInspection();
   OpenForReadResult opened = OpenForReadResult::kFailed;
-  FILE* stream = openForReading(path.c_str(), &opened);
+  DiskFault fault = DiskFault::kNone;  // opened says all that is told
+  FILE* stream = openForReading(path.c_str(), &opened, &fault);
   if (!stream) {
     switch (opened) {
       case OpenForReadResult::kNotFound:
@@ -226,9 +227,9 @@ bool inspectSave(const std::string& path, SaveInspection* inspection, std::strin
     return false;
   }
   if (!streamBytesLeft(stream, &inspection->size)) inspection->size = 0;
-  inspection->outcome = readSaveFile(stream);
-  if (inspection->outcome == SaveReadOutcome::kMalformed) {
-    inspection->fault = faultTheSameOnEveryBuild(LastSaveFault, inspection->size);
+  inspection->outcome = readSaveFile(stream, 0, &inspection->readerFault);
+  if (inspection->outcome == SaveReadResult::kMalformed) {
+    inspection->fault = faultTheSameOnEveryBuild(inspection->readerFault, inspection->size);
     const std::string section = inspection->fault.section;
     inspection->sectionsRead = section == "HS" ? 0 : section == "ID" ? 1 : section == "CD" ? 2 : 3;
     // The lists before the faulty section were read in full.
@@ -282,7 +283,7 @@ std::string describeSaveFault(const SaveFault& fault) {
 }
 
 std::string describeReadableSave(const SaveInspection& inspection) {
-  if (inspection.outcome == SaveReadOutcome::kEmpty) {
+  if (inspection.outcome == SaveReadResult::kEmpty) {
     return "empty file: the updater reads it as a save with no entries";
   }
   return "well-formed save: HS " + entryCount(HsList.size()) + ", ID " + entryCount(IdList.size()) +
@@ -294,7 +295,7 @@ std::string formatSaveText(const SaveInspection& inspection, const std::string& 
   const SectionPlaces places = sectionPlaces();
   std::string out = name + ": " + std::to_string(inspection.size) + " bytes, " +
                     describeReadableSave(inspection) + "\n";
-  if (inspection.outcome == SaveReadOutcome::kEmpty) return out;
+  if (inspection.outcome == SaveReadResult::kEmpty) return out;
   if (shows(view, "HS")) {
     out += "HS at offset 0, " + entryCount(HsList.size()) + (HsList.empty() ? "\n" : ":\n");
     for (size_t i = 0; i < HsList.size(); ++i) {
@@ -323,7 +324,7 @@ std::string formatSaveText(const SaveInspection& inspection, const std::string& 
 
 std::string formatSaveJson(const SaveInspection& inspection, const SaveView& view) {
   const SectionPlaces places = sectionPlaces();
-  const bool malformed = inspection.outcome == SaveReadOutcome::kMalformed;
+  const bool malformed = inspection.outcome == SaveReadResult::kMalformed;
   const size_t read = malformed ? inspection.sectionsRead : 3;
   std::vector<std::string> sections;
   if (read > 0 && shows(view, "HS")) {
@@ -352,7 +353,7 @@ std::string formatSaveJson(const SaveInspection& inspection, const SaveView& vie
   out += "  \"size\": " + std::to_string(inspection.size) + ",\n";
   out += std::string("  \"well_formed\": ") + (malformed ? "false" : "true") + ",\n";
   out += std::string("  \"empty\": ") +
-         (inspection.outcome == SaveReadOutcome::kEmpty ? "true" : "false") + ",\n";
+         (inspection.outcome == SaveReadResult::kEmpty ? "true" : "false") + ",\n";
   out += "  \"fault\": " + (malformed ? jsonFault(inspection) : std::string("null")) + ",\n";
   out += "  \"sections\": [";
   for (size_t i = 0; i < sections.size(); ++i) {

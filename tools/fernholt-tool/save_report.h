@@ -13,19 +13,20 @@
 #include "savefile/save_lists.h"
 
 struct SaveInspection {
-  SaveReadOutcome outcome = SaveReadOutcome::kMalformed;
+  SaveReadResult outcome = SaveReadResult::kMalformed;
   uint64_t size = 0;  // bytes in the file
   // For a malformed save: the reader's fault, told the same on every build
   // (a count the file cannot hold is cut short, whatever this process could
   // hold), and a count before it that looks wrong.
   SaveFault fault;
+  SaveFault readerFault;  // the fault as the reader gave it
   CountHint hint;
   size_t sectionsRead = 3;  // HS, ID, CD read in full before the fault: 0 to 3
 };
 
 // Opens and reads a save with the updater's own reader, leaving its sections
-// in HsList, IdList, CdList and TrailingBytes and any fault in LastSaveFault
-// and in the inspection. False, with problem set, when the file cannot be
+// in HsList, IdList, CdList and TrailingBytes and any fault in the
+// inspection. False, with problem set, when the file cannot be
 // opened.
 bool inspectSave(const std::string& path, SaveInspection* inspection, std::string* problem);
 

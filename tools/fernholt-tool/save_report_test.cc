@@ -45,8 +45,8 @@ ReadSave readSave(const std::string& bytes) {
   ReadSave read;
   std::string problem;
   EXPECT_TRUE(inspectSave(path, &read.inspection, &problem)) << problem;
-  read.line = read.inspection.outcome == SaveReadOutcome::kMalformed
-                  ? describeSaveFault(LastSaveFault)
+  read.line = read.inspection.outcome == SaveReadResult::kMalformed
+                  ? describeSaveFault(read.inspection.readerFault)
                   : describeReadableSave(read.inspection);
   removeTree(folder);
   return read;

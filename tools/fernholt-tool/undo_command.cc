@@ -12,12 +12,13 @@ namespace {
 
 // What the file holds now, read with the updater's reader.
 std::string entryCounts(const std::string& path) {
-  switch (loadSave(path)) {
+  SaveFault fault;
+  switch (loadSave(path, 0, &fault)) {
     case SaveLoadResult::kLoaded:
       return "HS " + std::to_string(HsList.size()) + ", ID " + std::to_string(IdList.size()) +
              ", CD " + std::to_string(CdList.size()) + " entries";
     case SaveLoadResult::kMalformed:
-      return describeSaveFault(LastSaveFault);
+      return describeSaveFault(fault);
     default:
       return "cannot be read";
   }
@@ -27,29 +28,30 @@ std::string entryCounts(const std::string& path) {
 
 int runUndo(const std::string& savePath) {
   const std::string backupPath = saveBackupPath(savePath);
-  UpdateOutcome why = UpdateOutcome::kSaveNotStored;
-  const UndoOutcome outcome = undoLastUpdate(savePath, &why);
+  UpdateResult why = UpdateResult::kSaveNotStored;
+  SaveFault backupFault;
+  const UndoResult outcome = undoLastUpdate(savePath, &why, &backupFault);
   switch (outcome) {
-    case UndoOutcome::kSwapped:
-    case UndoOutcome::kRestored:
+    case UndoResult::kSwapped:
+    case UndoResult::kRestored:
       break;
-    case UndoOutcome::kNoBackup:
+    case UndoResult::kNoBackup:
       return reportFileProblem(backupPath,
                                "no such file: there is nothing to put back; nothing was changed");
-    case UndoOutcome::kBackupMalformed:
-      return reportFileProblem(backupPath, (LastSaveFault.kind == SaveFaultKind::kNone
-                                                ? std::string("empty file")
-                                                : describeSaveFault(LastSaveFault)) +
-                                               "; nothing was changed");
-    case UndoOutcome::kNotChanged:
-      if (why == UpdateOutcome::kSaveUnreadable) {
+    case UndoResult::kBackupMalformed:
+      return reportFileProblem(
+          backupPath, (backupFault.kind == SaveFaultKind::kNone ? std::string("empty file")
+                                                                : describeSaveFault(backupFault)) +
+                          "; nothing was changed");
+    case UndoResult::kNotChanged:
+      if (why == UpdateResult::kSaveUnreadable) {
         return reportFileProblem(backupPath, "cannot be read; nothing was changed");
       }
       return reportNotStored(savePath, why);
   }
   std::printf("save: %s\n", savePath.c_str());
   std::printf("backup: %s\n", backupPath.c_str());
-  if (outcome == UndoOutcome::kSwapped) {
+  if (outcome == UndoResult::kSwapped) {
     std::puts("swapped: the backup is the save now, and the save it replaced is the backup");
     std::printf("save now (was the backup): %s\n", entryCounts(savePath).c_str());
     std::printf("backup now (was the save): %s\n", entryCounts(backupPath).c_str());

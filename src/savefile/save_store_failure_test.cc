@@ -1,0 +1,176 @@
+// The store with a disk call failed at every step of it, one at a time.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "savefile/save_lists.h"
+#include "savefile/save_store.h"
+#include "testing/disk_countdown.h"
+#include "testing/save_bytes.h"
+#include "testing/save_folder_test.h"
+
+namespace {
+
+const Bytes kOldSave = joined({sectionBytes("HS", 1, nameFields({"old"})),
+                               sectionBytes("ID", 1, wordEntries({1})), sectionBytes("CD", 0, {})});
+const Bytes kPreviousBackup = bytesOf("the backup of the run before");
+
+// Runs past this many calls are a store gone round in circles.
+constexpr int kMostCalls = 100;
+
+// A save folder with a save and the previous run's backup, and the lists
+// of a new save.
+class StoreFailureTest : public SaveFolderTest {
+ protected:
+  void arrange() {
+    removeTree(folder_);
+    ASSERT_TRUE(makeFolder(folder_));
+    ASSERT_TRUE(writeFileBytes(save_, kOldSave));
+    ASSERT_TRUE(writeFileBytes(saveBackupPath(save_), kPreviousBackup));
+    clearSaveLists();
+    HsList = {"new"};
+    IdList = {1, 2};
+    newSave_ = writtenSaveBytes();
+  }
+
+  SaveStoreResult storeWith(DiskCountdown* countdown) {
+    ScopedDiskCountdown scoped(countdown);
+    return storeSave(save_);
+  }
+
+  bool tempFilesLeft() const {
+    return pathExists(saveTempPath(save_)) || pathExists(saveNewBackupPath(save_));
+  }
+
+  // The run changed nothing.
+  void expectUnchanged() const {
+    EXPECT_EQ(readFileBytes(save_), kOldSave);
+    EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kPreviousBackup);
+    EXPECT_FALSE(tempFilesLeft());
+  }
+
+  // The run stored the new save, with the old one as the backup.
+  void expectStored() const {
+    EXPECT_EQ(readFileBytes(save_), newSave_);
+    EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kOldSave);
+    EXPECT_FALSE(tempFilesLeft());
+  }
+
+  Bytes newSave_;
+};
+
+TEST_F(StoreFailureTest, AnyOneFailedCallLeavesTheSaveTheBackupAndNoTemporaryFile) {
+  for (const bool noLinks : {false, true}) {
+    SCOPED_TRACE(noLinks ? "backup by copy" : "backup by link");
+    arrange();
+    const int unhindered = countCalls([&] { storeSave(save_); }, noLinks).calls;
+    int failures = 0;
+    for (int n = 1; n <= kMostCalls; ++n) {
+      arrange();
+      DiskCountdown countdown;
+      countdown.failAt = n;
+      countdown.noLinks = noLinks;
+      const SaveStoreResult result = storeWith(&countdown);
+      SCOPED_TRACE(traceOf(countdown));
+      if (countdown.calls < n) {
+        // No Nth call: the run went through untouched.
+        EXPECT_EQ(result, SaveStoreResult::kStored);
+        expectStored();
+        break;
+      }
+      ++failures;
+      if (storeGoesOnPast(countdown.failed)) {
+        EXPECT_EQ(result, SaveStoreResult::kStored);
+        expectStored();
+      } else {
+        // This includes the backup's rename after the save's: the old save
+        // is renamed back, so the run changed nothing, as its result says.
+        EXPECT_NE(result, SaveStoreResult::kStored);
+        expectUnchanged();
+      }
+    }
+    // Each call of the unhindered run was failed once.
+    EXPECT_EQ(failures, unhindered);
+    EXPECT_GE(unhindered, noLinks ? 8 : 7);
+  }
+}
+
+TEST_F(StoreFailureTest, EveryCallFromTheNthFailingLeavesAWholeSaveAndTheNextStoreCleansUp) {
+  for (const bool noLinks : {false, true}) {
+    SCOPED_TRACE(noLinks ? "backup by copy" : "backup by link");
+    bool rollBackFailed = false;
+    for (int n = 1; n <= kMostCalls; ++n) {
+      arrange();
+      DiskCountdown countdown;
+      countdown.failAt = n;
+      countdown.persistent = true;
+      countdown.noLinks = noLinks;
+      const SaveStoreResult result = storeWith(&countdown);
+      SCOPED_TRACE(traceOf(countdown));
+      if (countdown.calls < n) break;
+      const bool newBackupLeft = pathExists(saveNewBackupPath(save_));
+      if (result == SaveStoreResult::kStored) {
+        EXPECT_EQ(readFileBytes(save_), newSave_);
+        if (newBackupLeft) {
+          // The backup's rename and the roll-back both failed: the new save
+          // stands, as reported, the old one under the next backup's name
+          // and the previous backup as it was.
+          rollBackFailed = true;
+          EXPECT_EQ(readFileBytes(saveNewBackupPath(save_)), kOldSave);
+          EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kPreviousBackup);
+        } else {
+          EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kOldSave);
+        }
+      } else {
+        // The removals of this run's files fail too, so they may stay; the
+        // save and the backup never change.
+        EXPECT_EQ(readFileBytes(save_), kOldSave);
+        EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kPreviousBackup);
+        if (newBackupLeft) {
+          EXPECT_EQ(readFileBytes(saveNewBackupPath(save_)), kOldSave);
+        }
+      }
+      // The disk works again: the next store clears what is left.
+      const Bytes saveBefore = readFileBytes(save_);
+      IdList.push_back(3);
+      const Bytes newerSave = writtenSaveBytes();
+      ASSERT_EQ(storeSave(save_), SaveStoreResult::kStored);
+      EXPECT_EQ(readFileBytes(save_), newerSave);
+      EXPECT_EQ(readFileBytes(saveBackupPath(save_)), saveBefore);
+      EXPECT_FALSE(tempFilesLeft());
+    }
+    EXPECT_TRUE(rollBackFailed) << "no run reached the failed roll-back";
+  }
+}
+
+TEST_F(StoreFailureTest, ABriefHoldOnAnyCallIsWaitedOutAndIsNotTheRunsFailure) {
+  for (const bool noLinks : {false, true}) {
+    SCOPED_TRACE(noLinks ? "backup by copy" : "backup by link");
+    arrange();
+    const int unhindered = countCalls([&] { storeSave(save_); }, noLinks).calls;
+    for (int n = 1; n <= kMostCalls; ++n) {
+      arrange();
+      DiskCountdown countdown;
+      countdown.failAt = n;
+      countdown.fault = DiskFault::kBusy;  // a scanner holding the file a moment
+      countdown.noLinks = noLinks;
+      const SaveStoreResult result = storeWith(&countdown);
+      SCOPED_TRACE(traceOf(countdown));
+      if (countdown.calls < n) break;
+      if (countdown.failed == "flushToDiskAndClose") {
+        // The flush of a file the run holds open meets no hold, so nothing
+        // retries it: there such a fault is a real one.
+        EXPECT_NE(result, SaveStoreResult::kStored);
+        expectUnchanged();
+        continue;
+      }
+      EXPECT_EQ(result, SaveStoreResult::kStored);
+      expectStored();
+      // Every call that names a file was tried again; the attribute copy is
+      // not, and is gone past.
+      EXPECT_EQ(countdown.calls, unhindered + (countdown.failed == "copyFileAttributes" ? 0 : 1));
+    }
+  }
+}
+
+}  // namespace
