@@ -10,6 +10,7 @@ wineboot when missing), in the Japanese locale, and must print the same.
 """
 
 import argparse
+import atexit
 import json
 import os
 import re
@@ -668,11 +669,18 @@ class UndoTest(ToolTest):
 
 
 def make_wine_prefix():
-    if (Path(WINE_PREFIX) / "system.reg").exists():
-        return
-    Path(WINE_PREFIX).mkdir(parents=True, exist_ok=True)
-    subprocess.run(["wineboot", "-i"], env=wine_env(), check=True, timeout=240,
+    if not (Path(WINE_PREFIX) / "system.reg").exists():
+        Path(WINE_PREFIX).mkdir(parents=True, exist_ok=True)
+        subprocess.run(["wineboot", "-i"], env=wine_env(), check=True, timeout=240,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # One server for the whole run: a server left to end by itself a few
+    # seconds after a run can end just as the next run connects, which then
+    # fails with "wine client error: recvmsg: connection reset by peer".
+    # It ends a minute after its last client, should the kill below be missed.
+    subprocess.run(["wineserver", "-p60"], env=wine_env(), check=True, stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    atexit.register(subprocess.run, ["wineserver", "-k"], env=wine_env(),
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def main():
