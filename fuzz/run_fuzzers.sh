@@ -5,6 +5,7 @@
 # crashed, leaked, timed out or ran out of memory.
 #
 #   fuzz/run_fuzzers.sh [--seconds N] [--jobs J] [--fresh] [--preset P]
+#                       [--seeds-from DIR]
 #
 #   --seconds N  how long each process fuzzes (default 20, enough for CI)
 #   --jobs J     processes per target, sharing one corpus (default 1)
@@ -12,23 +13,31 @@
 #                earlier runs grew
 #   --preset P   the build to fuzz: "fuzz" (default; SSE2 Add list path) or
 #                "fuzz-words" (the 64-bit-word path the 32-bit exe runs)
+#   --seeds-from DIR
+#                grown corpora to start from as well, one folder per target
+#                (DIR/save, DIR/add_list); default ../shared/fuzz-corpus
+#                beside the repository, used when it is there
 #
 # Everything a run writes goes under build/<preset>/fuzz-work/<target>/: corpus/
 # (the seeds plus what the runs found), artifacts/ (inputs that failed) and
-# one log per process. The committed seeds in fuzz/corpus/ are only read.
+# one log per process. The committed seeds in fuzz/corpus/ and the grown
+# corpora are only read: libFuzzer writes what it finds into the first
+# corpus folder it is given, which is always the working copy.
 set -euo pipefail
 
 seconds=20
 jobs=1
 fresh=0
 preset=fuzz
+grown=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="${2:?--seconds needs a value}"; shift 2 ;;
     --jobs) jobs="${2:?--jobs needs a value}"; shift 2 ;;
     --fresh) fresh=1; shift ;;
     --preset) preset="${2:?--preset needs a value}"; shift 2 ;;
-    -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --seeds-from) grown="${2:?--seeds-from needs a value}"; shift 2 ;;
+    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -40,6 +49,7 @@ esac
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 case "$preset" in fuzz|fuzz-words) ;; *) echo "unknown preset: $preset" >&2; exit 2 ;; esac
 build="$repo/build/$preset"
+[ -n "$grown" ] || grown="$repo/../shared/fuzz-corpus"
 cd "$repo"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake --preset "$preset" >/dev/null
@@ -64,10 +74,16 @@ for target in "${targets[@]}"; do
   rm -rf "$dir/artifacts" "$dir"/log-*.txt
   mkdir -p "$dir/corpus" "$dir/artifacts"
   cp "$repo/fuzz/corpus/${seeds[$target]}"/* "$dir/corpus/"
+  # Read-only seed folders after the working corpus; libFuzzer never writes
+  # into any but the first.
+  extra=()
+  if [ -d "$grown/${seeds[$target]}" ]; then
+    extra+=("$(cd "$grown/${seeds[$target]}" && pwd)")
+  fi
   for ((j = 1; j <= jobs; j++)); do
     (cd "$dir" && exec "$build/fuzz/$target" -max_total_time="$seconds" \
       -max_len="${maxLen[$target]}" -rss_limit_mb=2048 -malloc_limit_mb=64 -timeout=30 \
-      -print_final_stats=1 -artifact_prefix="$dir/artifacts/" corpus \
+      -print_final_stats=1 -artifact_prefix="$dir/artifacts/" corpus "${extra[@]}" \
       >"$dir/log-$j.txt" 2>&1) &
     pids+=("$!:$target:$j")
   done

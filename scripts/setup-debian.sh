@@ -37,3 +37,9 @@ if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
   grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | sudo_if_needed tee -a /etc/locale.gen >/dev/null
   sudo_if_needed locale-gen >/dev/null
 fi
+# Wine converts file names to and from Unix as this locale's code set: one
+# that glibc cannot load makes every non-ASCII path fail under Wine.
+if [ "$(LC_ALL=ja_JP.UTF-8 locale charmap 2>/dev/null)" != UTF-8 ]; then
+  echo "setup-debian.sh: the ja_JP.UTF-8 locale cannot be loaded" >&2
+  exit 1
+fi

@@ -182,7 +182,9 @@ TEST(AddList, LongLinesAreReadAndConvertedInPiecesOf255Bytes) {
 }
 
 // A stream that gives its bytes and then fails, as a file on a failing disk
-// or a dropped network share does.
+// or a dropped network share does. Made with glibc's fopencookie: the
+// Windows build of these tests has no such stream.
+#if defined(__GLIBC__)
 struct BreakingSource {
   std::string bytes;
   size_t at = 0;
@@ -218,5 +220,6 @@ TEST(AddList, ListThatBreaksOffAddsNothing) {
             AddListLoadResult::kLoaded);
   EXPECT_EQ(AddList.size(), (longList.size() - 6) / 6);
 }
+#endif  // __GLIBC__
 
 }  // namespace

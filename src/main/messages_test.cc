@@ -1,7 +1,6 @@
 #include "main/messages.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <fstream>
 #include <iterator>
@@ -9,8 +8,32 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <iconv.h>
+#endif
+
 namespace {
 
+#if defined(_WIN32)
+// The CP932 bytes of UTF-8 text, by Windows' own code page tables.
+std::string cp932Of(const std::string& utf8) {
+  const int inLength = static_cast<int>(utf8.size());
+  std::wstring wide(utf8.size(), L'\0');
+  const int wideLength =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), inLength, &wide[0], inLength);
+  if (wideLength <= 0) return "(not UTF-8)";
+  std::string out(utf8.size() * 2 + 1, '\0');
+  BOOL defaulted = FALSE;
+  const int outLength =
+      WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, &out[0],
+                          static_cast<int>(out.size()), nullptr, &defaulted);
+  if (outLength <= 0 || defaulted) return "(not convertible)";
+  out.resize(static_cast<size_t>(outLength));
+  return out;
+}
+#else
 // The CP932 bytes of UTF-8 text, by the C library's own converter.
 std::string cp932Of(const std::string& utf8) {
   const iconv_t converter = iconv_open("CP932", "UTF-8");
@@ -26,6 +49,7 @@ std::string cp932Of(const std::string& utf8) {
   out.resize(out.size() - outLeft);
   return out;
 }
+#endif
 
 struct Message {
   const char* name;

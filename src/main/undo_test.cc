@@ -1,7 +1,6 @@
 #include "main/undo.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "addlist/add_list.h"
 #include "main/update.h"

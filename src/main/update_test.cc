@@ -1,7 +1,6 @@
 #include "main/update.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "addlist/add_list.h"
 #include "savefile/save_lists.h"
@@ -64,8 +63,8 @@ TEST_F(UpdateTest, ListThatGivesNothingChangesNoFile) {
   ASSERT_TRUE(writeFileBytes(savePath_, before));
   ASSERT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kCompleted);
   const Bytes once = readFileBytes(savePath_);
-  struct stat saved {};
-  ASSERT_EQ(::stat(savePath_.c_str(), &saved), 0);
+  const FileIdentity saved = fileIdentity(savePath_);
+  ASSERT_NE(saved.index, 0u);
 
   // The backup of the real run above is the undo point that must stay.
   AddList.clear();
@@ -73,13 +72,11 @@ TEST_F(UpdateTest, ListThatGivesNothingChangesNoFile) {
   EXPECT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kCompleted);
   EXPECT_EQ(readFileBytes(savePath_), once);
   EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), before);
-  struct stat after {};
-  ASSERT_EQ(::stat(savePath_.c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, saved.st_ino) << "the save was rewritten";
+  EXPECT_TRUE(fileIdentity(savePath_) == saved) << "the save was rewritten";
 
   // Nor is a save made where there was none.
   removeTree(folder_);
-  ASSERT_EQ(::mkdir(folder_.c_str(), 0755), 0);
+  ASSERT_TRUE(makeFolder(folder_));
   EXPECT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kCompleted);
   EXPECT_FALSE(pathExists(savePath_));
 }
@@ -101,13 +98,13 @@ TEST_F(UpdateTest, SaveThatIsNotUnderstoodIsNeverWritten) {
 }
 
 TEST_F(UpdateTest, SaveThatCannotBeReplacedIsReportedNotStored) {
-  ASSERT_EQ(::mkdir(savePath_.c_str(), 0755), 0);
+  ASSERT_TRUE(makeFolder(savePath_));
   EXPECT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kSaveNotStored);
 
   removeTree(savePath_);
   const Bytes before = saveWithIds(10, kIdEntries);
   ASSERT_TRUE(writeFileBytes(savePath_, before));
-  ASSERT_EQ(::chmod(savePath_.c_str(), 0444), 0);
+  ASSERT_TRUE(makeReadOnly(savePath_));
   EXPECT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kSaveReadOnly);
   EXPECT_EQ(readFileBytes(savePath_), before);
   EXPECT_FALSE(pathExists(saveTempPath(savePath_)));

@@ -11,33 +11,6 @@
 
 namespace {
 
-// A read-only stream with no seek function, as a pipe would be: the readers
-// cannot learn its size and must take the chunked path.
-struct UnseekableSource {
-  Bytes bytes;
-  size_t at = 0;
-};
-
-ssize_t readFromSource(void* cookie, char* buffer, size_t size) {
-  auto* source = static_cast<UnseekableSource*>(cookie);
-  const size_t n = std::min(size, source->bytes.size() - source->at);
-  if (n > 0) std::memcpy(buffer, source->bytes.data() + source->at, n);
-  source->at += n;
-  return static_cast<ssize_t>(n);
-}
-
-FilePtr unseekableStream(UnseekableSource* source) {
-  return FilePtr(fopencookie(source, "r", {readFromSource, nullptr, nullptr, nullptr}));
-}
-
-SaveReadResult readUnseekable(const Bytes& bytes, SaveFault* fault = nullptr) {
-  UnseekableSource source{bytes};
-  FilePtr stream = unseekableStream(&source);
-  uint64_t left = 0;
-  EXPECT_FALSE(streamBytesLeft(stream.get(), &left)) << "the stream must not be seekable";
-  return readSaveFile(stream.get(), 0, fault);
-}
-
 // HS ["ab"], ID [5, 300], CD [7]: sections at 0, 14 and 28; 38 bytes.
 Bytes threeSectionSave() {
   return joined({sectionBytes("HS", 1, nameFields({"ab"})),
@@ -161,6 +134,37 @@ TEST(SaveFile, MalformedFilesNameTheirFirstFault) {
   }
 }
 
+// The stream tests below build their streams with glibc's fopencookie; on
+// other C runtimes only the file-backed tests above run.
+#if defined(__GLIBC__)
+
+// A read-only stream with no seek function, as a pipe would be: the readers
+// cannot learn its size and must take the chunked path.
+struct UnseekableSource {
+  Bytes bytes;
+  size_t at = 0;
+};
+
+ssize_t readFromSource(void* cookie, char* buffer, size_t size) {
+  auto* source = static_cast<UnseekableSource*>(cookie);
+  const size_t n = std::min(size, source->bytes.size() - source->at);
+  if (n > 0) std::memcpy(buffer, source->bytes.data() + source->at, n);
+  source->at += n;
+  return static_cast<ssize_t>(n);
+}
+
+FilePtr unseekableStream(UnseekableSource* source) {
+  return FilePtr(fopencookie(source, "r", {readFromSource, nullptr, nullptr, nullptr}));
+}
+
+SaveReadResult readUnseekable(const Bytes& bytes, SaveFault* fault = nullptr) {
+  UnseekableSource source{bytes};
+  FilePtr stream = unseekableStream(&source);
+  uint64_t left = 0;
+  EXPECT_FALSE(streamBytesLeft(stream.get(), &left)) << "the stream must not be seekable";
+  return readSaveFile(stream.get(), 0, fault);
+}
+
 TEST(SaveFile, UnseekableStreamReadsLikeAFile) {
   // More than one 1 MiB chunk in both the ID entries and the trailing bytes.
   WordList<int32_t> ids(300000);
@@ -248,5 +252,7 @@ TEST(SaveFile, WriteFailsWheneverTheStreamTakesLessThanTheWholeFile) {
     }
   }
 }
+
+#endif  // __GLIBC__
 
 }  // namespace

@@ -98,15 +98,17 @@ void readEntries(SaveReader* reader, const char* section, uint64_t count, List* 
   FILE* stream = reader->stream;
   const uint64_t start = reader->offset;
   const uint64_t needed = count * kElementSize;
-  if (!fitsInMemory(needed)) {
-    recordFault(reader, SaveFaultKind::kTooLarge, section, start, needed);
-    return;
-  }
   uint64_t left = 0;
   const bool small = needed <= kUnsizedChunkBytes;
   const bool sized = !small && streamBytesLeft(stream, &left);
   if (sized && needed > left) {
     recordFault(reader, SaveFaultKind::kEntriesCutShort, section, start, needed, left);
+    return;
+  }
+  // Only after the size check: a count the file cannot hold is a section cut
+  // short on every build, not one too large for a 32-bit process.
+  if (!fitsInMemory(needed)) {
+    recordFault(reader, SaveFaultKind::kTooLarge, section, start, needed);
     return;
   }
   const size_t elements = static_cast<size_t>(count);

@@ -1,6 +1,5 @@
 // The store with a disk call failed at every step of it, one at a time.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 
@@ -25,7 +24,7 @@ class StoreFailureTest : public SaveFolderTest {
  protected:
   void arrange() {
     removeTree(folder_);
-    ASSERT_EQ(::mkdir(folder_.c_str(), 0755), 0);
+    ASSERT_TRUE(makeFolder(folder_));
     ASSERT_TRUE(writeFileBytes(save_, kOldSave));
     ASSERT_TRUE(writeFileBytes(saveBackupPath(save_), kPreviousBackup));
     clearSaveLists();

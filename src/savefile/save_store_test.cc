@@ -1,7 +1,11 @@
 #include "savefile/save_store.h"
 
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "savefile/save_lists.h"
 #include "testing/save_bytes.h"
@@ -14,7 +18,7 @@ class SaveStoreTest : public ::testing::Test {
   void SetUp() override {
     root_ = makeTempFolder();
     ASSERT_FALSE(root_.empty());
-    ASSERT_EQ(::mkdir((root_ + "/save").c_str(), 0755), 0);
+    ASSERT_TRUE(makeFolder(root_ + "/save"));
     savePath_ = root_ + "/save/GlobalData.sav";
     clearSaveLists();
   }
@@ -70,21 +74,24 @@ TEST_F(SaveStoreTest, FirstStoreCreatesTheSaveAndNoBackup) {
 
 TEST_F(SaveStoreTest, OldSaveBecomesTheBackupWithoutACopy) {
   ASSERT_TRUE(writeFileBytes(savePath_, kOldSave));
+#if !defined(_WIN32)
   ASSERT_EQ(::chmod(savePath_.c_str(), 0600), 0);
+#endif
   ASSERT_TRUE(writeFileBytes(saveBackupPath(savePath_), bytesOf("an older backup")));
-  struct stat old {};
-  ASSERT_EQ(::stat(savePath_.c_str(), &old), 0);
+  const FileIdentity old = fileIdentity(savePath_);
+  ASSERT_NE(old.index, 0u);
   setNewLists();
   const Bytes expected = writtenSaveBytes();
   ASSERT_EQ(storeSave(savePath_), SaveStoreResult::kStored);
   EXPECT_EQ(readFileBytes(savePath_), expected);
   EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), kOldSave);
-  struct stat backup {
-  }, saved{};
-  ASSERT_EQ(::stat(saveBackupPath(savePath_).c_str(), &backup), 0);
+  EXPECT_TRUE(fileIdentity(saveBackupPath(savePath_)) == old)
+      << "the backup was copied, not linked";
+#if !defined(_WIN32)
+  struct stat saved {};
   ASSERT_EQ(::stat(savePath_.c_str(), &saved), 0);
-  EXPECT_EQ(backup.st_ino, old.st_ino) << "the backup was copied, not linked";
   EXPECT_EQ(saved.st_mode & 07777, 0600u) << "the new save lost the old one's permissions";
+#endif
   EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
   EXPECT_FALSE(pathExists(saveNewBackupPath(savePath_)));
 }
@@ -94,7 +101,7 @@ TEST_F(SaveStoreTest, LeftoversOfAKilledRunAreReplacedAndGone) {
   // Longer than the new save: a reuse that does not truncate would show.
   for (const std::string& leftover : {saveTempPath(savePath_), saveNewBackupPath(savePath_)}) {
     ASSERT_TRUE(writeFileBytes(leftover, Bytes(4096, 0xEE)));
-    ASSERT_EQ(::chmod(leftover.c_str(), 0444), 0);
+    ASSERT_TRUE(makeReadOnly(leftover));
   }
   setNewLists();
   const Bytes expected = writtenSaveBytes();
@@ -103,8 +110,16 @@ TEST_F(SaveStoreTest, LeftoversOfAKilledRunAreReplacedAndGone) {
   EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), kOldSave);
   EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
   EXPECT_FALSE(pathExists(saveNewBackupPath(savePath_)));
+  // Root may write into a file without write bits, so the store above can
+  // pass as root even if a leftover's read-only mark was never cleared. The
+  // mark would then have come along into the save or the backup, and the
+  // next run, which refuses a read-only save, shows it to root too.
+  EXPECT_FALSE(isReadOnly(savePath_));
+  EXPECT_FALSE(isReadOnly(saveBackupPath(savePath_)));
+  EXPECT_EQ(storeSave(savePath_), SaveStoreResult::kStored);
 }
 
+#if !defined(_WIN32)
 TEST_F(SaveStoreTest, SymbolicLinkStaysAndItsTargetIsReplaced) {
   // The target on another file system where there is one (/dev/shm), so
   // that the backup cannot be a link and is copied.
@@ -133,6 +148,7 @@ TEST_F(SaveStoreTest, SymbolicLinkStaysAndItsTargetIsReplaced) {
     removeTree(folder);
   }
 }
+#endif
 
 TEST_F(SaveStoreTest, FailedStoreLeavesTheSaveAndTheBackupAsTheyWere) {
   struct Case {
@@ -141,39 +157,47 @@ TEST_F(SaveStoreTest, FailedStoreLeavesTheSaveAndTheBackupAsTheyWere) {
     SaveStoreResult result;
     bool saveIsFile;  // whether there is an original file to compare
   };
+  // Windows refuses a rename over a folder with "access denied", the answer
+  // it also gives for a backup another program holds open, so there a folder
+  // at the backup's name reads as in use.
+#if defined(_WIN32)
+  const SaveStoreResult kBackupRefused = SaveStoreResult::kInUse;
+#else
+  const SaveStoreResult kBackupRefused = SaveStoreResult::kFailed;
+#endif
   const Case cases[] = {
       {"save folder missing", [](const std::string& p) { removeTree(p.substr(0, p.rfind('/'))); },
        SaveStoreResult::kFailed, false},
-      {"save is a folder", [](const std::string& p) { ::mkdir(p.c_str(), 0755); },
-       SaveStoreResult::kFailed, false},
-      // The write bits are what counts: root could write the file anyway.
+      {"save is a folder", [](const std::string& p) { makeFolder(p); }, SaveStoreResult::kFailed,
+       false},
+      // The mark is what counts: root could write the file anyway.
       {"save is read-only",
        [](const std::string& p) {
          writeFileBytes(p, kOldSave);
-         ::chmod(p.c_str(), 0444);
+         makeReadOnly(p);
        },
        SaveStoreResult::kReadOnly, true},
       // The backup's rename fails after the save's: the old save goes back.
       {"backup cannot be replaced",
        [](const std::string& p) {
          writeFileBytes(p, kOldSave);
-         ::mkdir(saveBackupPath(p).c_str(), 0755);
+         makeFolder(saveBackupPath(p));
          writeFileBytes(saveBackupPath(p) + "/keep", bytesOf("x"));
        },
-       SaveStoreResult::kFailed, true},
+       kBackupRefused, true},
       {"backup cannot be replaced, stale temp file",
        [](const std::string& p) {
          writeFileBytes(p, kOldSave);
          writeFileBytes(saveTempPath(p), bytesOf("stale"));
-         ::mkdir(saveBackupPath(p).c_str(), 0755);
+         makeFolder(saveBackupPath(p));
          writeFileBytes(saveBackupPath(p) + "/keep", bytesOf("x"));
        },
-       SaveStoreResult::kFailed, true},
+       kBackupRefused, true},
       {"new backup cannot be made",
        [](const std::string& p) {
          writeFileBytes(p, kOldSave);
          writeFileBytes(saveBackupPath(p), bytesOf("an older backup"));
-         ::mkdir(saveNewBackupPath(p).c_str(), 0755);
+         makeFolder(saveNewBackupPath(p));
          writeFileBytes(saveNewBackupPath(p) + "/keep", bytesOf("x"));
        },
        SaveStoreResult::kFailed, true},
@@ -185,10 +209,8 @@ TEST_F(SaveStoreTest, FailedStoreLeavesTheSaveAndTheBackupAsTheyWere) {
     c.arrange(savePath_);
     const Bytes backupBefore = readFileBytes(saveBackupPath(savePath_));
     const bool backupWasThere = pathExists(saveBackupPath(savePath_));
-    struct stat before {};
-    if (c.saveIsFile) {
-      ASSERT_EQ(::stat(savePath_.c_str(), &before), 0);
-    }
+    const bool readOnlyBefore = isReadOnly(savePath_);
+    const FileIdentity before = fileIdentity(savePath_);
     setNewLists();
     EXPECT_EQ(storeSave(savePath_), c.result);
     EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
@@ -196,10 +218,9 @@ TEST_F(SaveStoreTest, FailedStoreLeavesTheSaveAndTheBackupAsTheyWere) {
     EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), backupBefore);
     if (c.saveIsFile) {
       EXPECT_EQ(readFileBytes(savePath_), kOldSave);
-      struct stat after {};
-      ASSERT_EQ(::stat(savePath_.c_str(), &after), 0);
-      EXPECT_EQ(after.st_mode, before.st_mode);
-      EXPECT_EQ(after.st_ino, before.st_ino) << "the save was replaced";
+      EXPECT_EQ(isReadOnly(savePath_), readOnlyBefore);
+      ASSERT_NE(before.index, 0u);
+      EXPECT_TRUE(fileIdentity(savePath_) == before) << "the save was replaced";
     }
   }
 }
@@ -221,8 +242,7 @@ TEST_F(SaveStoreTest, LoadTellsWhatStandsAtThePath) {
        false},
       {"malformed", [](const std::string& p) { writeFileBytes(p, bytesOf("HS\x01")); },
        SaveLoadResult::kMalformed, false},
-      {"a folder", [](const std::string& p) { ::mkdir(p.c_str(), 0755); },
-       SaveLoadResult::kNotAFile, false},
+      {"a folder", [](const std::string& p) { makeFolder(p); }, SaveLoadResult::kNotAFile, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -1,8 +1,10 @@
 #include "savefile/save_swap.h"
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <string>
@@ -185,7 +187,7 @@ TEST_F(SaveSwapTest, RealFailureOfTheFirstStepChangesNothing) {
   ASSERT_TRUE(writeFileBytes(backup_, kOlder));
   // A folder with something in it stands at the swap name: no file can be
   // made there, and the recovery cannot clear it either.
-  ASSERT_EQ(::mkdir(swap_.c_str(), 0755), 0);
+  ASSERT_TRUE(makeFolder(swap_));
   ASSERT_TRUE(writeFileBytes(swap_ + "/x", {}));
   EXPECT_NE(swap(), SaveStoreResult::kStored);
   EXPECT_NE(recoverSwapLeftover(save_), SaveStoreResult::kStored);
@@ -193,6 +195,7 @@ TEST_F(SaveSwapTest, RealFailureOfTheFirstStepChangesNothing) {
   EXPECT_EQ(readFileBytes(backup_), kOlder);
 }
 
+#if !defined(_WIN32)  // symbolic links need privileges on Windows
 TEST_F(SaveSwapTest, SaveThatIsASymbolicLinkStaysOneAndItsFileIsSwapped) {
   const std::string real = folder_ + "/real.sav";
   ASSERT_TRUE(writeFileBytes(real, kNewer));
@@ -206,17 +209,16 @@ TEST_F(SaveSwapTest, SaveThatIsASymbolicLinkStaysOneAndItsFileIsSwapped) {
   EXPECT_EQ(readFileBytes(backup_), kNewer);
   EXPECT_FALSE(pathExists(swap_));
 }
+#endif
 
 TEST_F(SaveSwapTest, RestoreCopiesTheBackupAndKeepsIt) {
   ASSERT_TRUE(writeFileBytes(backup_, kOlder));
   ASSERT_EQ(swap(), SaveStoreResult::kStored);
   EXPECT_TRUE(restored_);
   EXPECT_EQ(names(), (Names{"older", "older", "-"}));
-  struct stat saveInfo {
-  }, backupInfo{};
-  ASSERT_EQ(::stat(save_.c_str(), &saveInfo), 0);
-  ASSERT_EQ(::stat(backup_.c_str(), &backupInfo), 0);
-  EXPECT_NE(saveInfo.st_ino, backupInfo.st_ino) << "the save is a link to its backup";
+  const FileIdentity saved = fileIdentity(save_);
+  ASSERT_NE(saved.index, 0u);
+  EXPECT_FALSE(saved == fileIdentity(backup_)) << "the save is a link to its backup";
 }
 
 TEST_F(SaveSwapTest, RestoreCutShortOrFailedLeavesTheBackupAndNoSave) {

@@ -129,13 +129,37 @@ BINARY_SUFFIXES = {".dll", ".exe", ".drv", ".sys", ".ocx", ".cpl", ".acm", ".tlb
                    ".ds", ".msstyles", ".ttf", ".ttc", ".fon", ".nls", ".mui", ".com", ".vxd"}
 
 
+def check_unix_locales():
+    """Fails unless glibc can load each locale the tests run Wine in, with
+    the code set UTF-8. Wine takes the ANSI code page from the locale's name
+    alone, so without the locale nearly everything still passes; but Wine
+    then converts names to and from Unix as ASCII, and every non-ASCII path
+    fails to start or open with error 123. Once seen as three Shift-JIS cases
+    failing on a machine whose Japanese locale was not (yet) loadable, and
+    reproduced with LOCPATH pointing at an empty folder."""
+    import locale
+    saved = locale.setlocale(locale.LC_CTYPE)
+    try:
+        for name in (LOCALE_932, LOCALE_1252):
+            try:
+                locale.setlocale(locale.LC_CTYPE, name)
+            except locale.Error as error:
+                raise RuntimeError("the %s locale cannot be loaded (%s); scripts/setup-debian.sh "
+                                   "generates it" % (name, error)) from None
+            codeset = locale.nl_langinfo(locale.CODESET)
+            if codeset != "UTF-8":
+                raise RuntimeError("the %s locale has the code set %s" % (name, codeset))
+    finally:
+        locale.setlocale(locale.LC_CTYPE, saved)
+
+
 def wine_env(prefix):
     env = dict(os.environ)
     env.update({
         "WINEPREFIX": str(prefix),
         "WINEARCH": "win32",
         "WINEDEBUG": "-all",
-        "LC_ALL": "ja_JP.UTF-8",
+        "LC_ALL": LOCALE_932,
         # No Mono or Gecko prompts, no desktop menu entries.
         "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
     })
@@ -163,6 +187,7 @@ def wine_version():
 def make_template(path):
     """Makes a booted prefix with the null graphics driver at path, unless one
     made by this Wine is there already."""
+    check_unix_locales()
     path = Path(path)
     stamp = path / "fernholt-template"
     version = wine_version()
@@ -522,11 +547,27 @@ class UpdaterTestCase(unittest.TestCase):
         return {p.name: (p.read_bytes(), p.stat().st_mtime_ns) for p in folder.iterdir()}
 
 
+def run_console_program(exe, args, timeout=600):
+    """Runs a Windows console program in this process's private prefix, from
+    a fresh folder on its C: drive, and passes its output and exit code on."""
+    prefix = module_prefix()
+    folder = Path(tempfile.mkdtemp(prefix="run-", dir=prefix.drive_c))
+    code, out, err = run_quietly(["wine", str(exe)] + list(args), prefix.env, timeout, cwd=folder)
+    sys.stdout.buffer.write(out)
+    sys.stderr.buffer.write(err)
+    return code
+
+
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "make-template":
         make_template(sys.argv[2])
         return 0
-    print("usage: harness.py make-template DIR", file=sys.stderr)
+    if len(sys.argv) >= 3 and sys.argv[1] == "run-console":
+        try:
+            return run_console_program(sys.argv[2], sys.argv[3:])
+        finally:
+            stop_module_prefix()
+    print("usage: harness.py make-template DIR | run-console EXE [ARGS...]", file=sys.stderr)
     return 2
 
 

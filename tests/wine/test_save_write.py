@@ -84,6 +84,14 @@ class LeftoversTest(UpdaterTestCase):
                 self.assertEqual(self.save_path.read_bytes(), AFTER)
                 self.assertEqual((folder / "GlobalData.bak").read_bytes(), BEFORE)
                 self.assertEqual(self.save_folder_files(), ["GlobalData.bak", "GlobalData.sav"])
+                # Windows refuses to open or rename over a read-only file;
+                # Wine run by root does not, so here a run that never clears
+                # the mark can pass the checks above (the unit tests under
+                # Wine catch it through the delete, which Wine refuses even
+                # to root). What root does see is a mark carried into the
+                # save or the backup, which would make the next run fail.
+                for name in self.save_folder_files():
+                    self.assertTrue((folder / name).stat().st_mode & 0o200, name + " is read-only")
 
 
 if __name__ == "__main__":

@@ -18,6 +18,9 @@
 //   attach NAME [--timeout-ms N]   answer the boxes of a process started elsewhere
 //   hold PATH none|read|readwrite|all --ready FILE [--until FILE] [--seconds N]
 //        [--access read|readwrite]
+//   hold-mutex NAME --ready FILE [--seconds N]
+//        own the named mutex, as a run holding the save's lock does, until
+//        killed (or N seconds pass: it then ends without releasing it)
 //   hold-for PATH SHARE MS    open PATH now and let go MS later, while the
 //                             commands after it run
 //   attributes PATH [N]       set PATH's attributes to N, if given; report them
@@ -638,6 +641,32 @@ int hold(const Args& args) {
   return 0;
 }
 
+// Owns a named mutex and never releases it: a process that ends (or is
+// killed) while owning one leaves it abandoned for the next waiter.
+int holdMutex(const Args& args) {
+  if (args.size() != 3 && args.size() != 5) {
+    return failure("usage: hold-mutex NAME --ready FILE [--seconds N]");
+  }
+  std::wstring ready;
+  unsigned long seconds = 120;
+  for (size_t i = 1; i + 1 < args.size(); i += 2) {
+    if (args[i] == L"--ready") {
+      ready = args[i + 1];
+    } else if (!(args[i] == L"--seconds" && parseNumber(args[i + 1], &seconds))) {
+      return failure("hold-mutex: bad option");
+    }
+  }
+  if (ready.empty()) return failure("hold-mutex: --ready FILE is needed");
+  const HANDLE mutex = CreateMutexW(nullptr, TRUE, args[0].c_str());
+  if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) {
+    return failure("hold-mutex: CreateMutexW did not make and own it", GetLastError());
+  }
+  emit("{\"event\":\"held\"}");
+  if (!touchFile(ready)) return failure("hold-mutex: ready file", GetLastError());
+  Sleep(seconds * 1000);
+  return 0;
+}
+
 // --- brief holders, in the background ----------------------------------------
 
 struct TimedHold {
@@ -784,6 +813,7 @@ int runCommand(const std::wstring& name, const Args& args) {
   if (name == L"run-many") return runMany(args);
   if (name == L"attach") return attach(args);
   if (name == L"hold") return hold(args);
+  if (name == L"hold-mutex") return holdMutex(args);
   if (name == L"hold-for") return holdFor(args);
   if (name == L"scan") return scan(args);
   if (name == L"attributes") return attributes(args);

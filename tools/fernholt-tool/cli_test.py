@@ -673,18 +673,21 @@ def make_wine_prefix():
         Path(WINE_PREFIX).mkdir(parents=True, exist_ok=True)
         subprocess.run(["wineboot", "-i"], env=wine_env(), check=True, timeout=240,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    # One server for the whole run, kept until the end: a server that ends on
-    # its own between two runs can do so just as the next one connects, and
-    # that run then dies with "recvmsg: connection reset by peer".
-    wineserver("-w")
-    wineserver("-p")
-    atexit.register(wineserver, "-w")
-    atexit.register(wineserver, "-k")
-
-
-def wineserver(option):
-    subprocess.run(["wineserver", option], env=wine_env(), timeout=120,
-                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The prefix reaches the disk when wineboot's server ends.
+        subprocess.run(["wineserver", "-w"], env=wine_env(), timeout=120,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # One server for the whole run: a server left to end by itself a few
+    # seconds after a run can end just as the next run connects, which then
+    # fails with "wine client error: recvmsg: connection reset by peer".
+    # One left by an earlier run goes first; this one ends a minute after its
+    # last client, should the kill at exit be missed.
+    for args in (["-k"], ["-w"]):
+        subprocess.run(["wineserver", *args], env=wine_env(), timeout=120,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(["wineserver", "-p60"], env=wine_env(), check=True, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    atexit.register(subprocess.run, ["wineserver", "-k"], env=wine_env(),
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def main():
