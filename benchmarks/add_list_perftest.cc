@@ -1,5 +1,6 @@
 // Reading and converting Add.txt, beside the least any reader must do (one
 // fread and a scan for line ends) and beside the obvious fgets + sscanf loop.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -42,7 +43,10 @@ void readAddText(benchmark::State& state, bool scrambled, Caches caches) {
         flushFileFromCpuCaches(path);
         flushFromCpuCaches(AddList.data(), AddList.capacity() * sizeof(AddList[0]));
       });
-  if (!opened || AddList != benchAddValues(lines)) state.SkipWithError("wrong identifiers read");
+  const std::vector<int32_t>& expected = benchAddValues(lines);
+  if (!opened || !std::equal(AddList.begin(), AddList.end(), expected.begin(), expected.end())) {
+    state.SkipWithError("wrong identifiers read");
+  }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 

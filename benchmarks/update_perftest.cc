@@ -22,7 +22,8 @@ size_t addedFor(size_t ids) { return ids / 10; }
 void appendToIdList(benchmark::State& state, Caches caches) {
   const size_t ids = static_cast<size_t>(state.range(0));
   const std::vector<int32_t>& loaded = benchSaveIds(ids);
-  AddList = benchAddValues(addedFor(ids));
+  const std::vector<int32_t>& added = benchAddValues(addedFor(ids));
+  AddList.assign(added.begin(), added.end());
   IdList.clear();
   IdList.reserve(ids + AddList.size());
   IdList.assign(loaded.begin(), loaded.end());

@@ -1,6 +1,7 @@
 // Fuzzes the Add list reader: its pieces, its values and the unscrambling of
 // every piece are compared with the direct reading in src/testing/add_list_reference.cc,
 // from a memory stream and from a stream that fails part-way.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -66,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(read == expectRead, "UTF-16 told differently from the reference");
   require(AddList.size() + 1 <= pieces.size() || AddList.empty(),
           "more values than lines after the first");
-  require(AddList == expectedValues, "Add list differs from the reference");
+  require(std::equal(AddList.begin(), AddList.end(), expectedValues.begin(), expectedValues.end()),
+          "Add list differs from the reference");
 
   // A read error ends the text where it struck: what came before still counts,
   // and the error is noted unless a 0x1A had ended the text already.

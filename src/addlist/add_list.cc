@@ -7,7 +7,7 @@
 #include "addlist/decimal_words.h"
 #include "addlist/unscramble.h"
 
-std::vector<int32_t> AddList;
+WordList<int32_t> AddList;
 
 const char kPlainListTag[] = "[Add]";
 

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "addlist/add_text_stream.h"
+#include "savefile/word_list.h"
 
-extern std::vector<int32_t> AddList;
+extern WordList<int32_t> AddList;
 
 enum class AddLineMode { kPlain, kScrambled };
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-using Values = std::vector<int32_t>;
+using Values = WordList<int32_t>;  // AddList's own type
 
 Values addListOf(const std::string& text) {
   AddList = {-999};  // a read replaces nothing: it only appends

@@ -26,7 +26,7 @@ Values readerValues(const std::string& input) {
   AddList.clear();
   FilePtr file = streamWithBytes(bytesOf(input));
   readAddListStream(file.get());
-  return AddList;
+  return Values(AddList.begin(), AddList.end());
 }
 
 // One line of a kind the fast paths treat differently, without its line end.

@@ -42,8 +42,10 @@ UpdateResult outcomeOfStore(SaveStoreResult stored) {
 UpdateResult updateSaveWithAddList(const std::string& savePath, SaveFault* fault) {
   if (fault) *fault = SaveFault();
   // The list's spare capacity is returned before the save is loaded, when
-  // little else is held.
-  AddList.shrink_to_fit();
+  // little else is held; not when it is under an eighth of the list, which
+  // the copy of the whole list would cost more time than it is worth (a
+  // spare that was never written holds no memory, only address space).
+  if (AddList.capacity() - AddList.size() > AddList.size() / 8) AddList.shrink_to_fit();
   if (!lockSave(savePath)) return UpdateResult::kSaveNotStored;
   const SaveStoreResult recovered = recoverSwapLeftover(savePath);
   if (recovered != SaveStoreResult::kStored) {

@@ -15,7 +15,7 @@ TEST(AppendAddListToIdList, KeepsOrderAndDuplicates) {
   AddList = {1, 1, -2, 3};
   appendAddListToIdList();
   EXPECT_EQ(IdList, (WordList<int32_t>{3, 1, 1, 1, -2, 3}));
-  EXPECT_EQ(AddList, (std::vector<int32_t>{1, 1, -2, 3}));
+  EXPECT_EQ(AddList, (WordList<int32_t>{1, 1, -2, 3}));
 }
 
 class UpdateTest : public ::testing::Test {

@@ -24,7 +24,7 @@ std::vector<int32_t> updaterValuesOf(const std::string& bytes) {
   AddList.clear();
   FilePtr stream = streamWithBytes(bytesOf(bytes));
   readAddListStream(stream.get());
-  return AddList;
+  return std::vector<int32_t>(AddList.begin(), AddList.end());
 }
 
 std::vector<int32_t> explainedValuesOf(const std::string& bytes) {
