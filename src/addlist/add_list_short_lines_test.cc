@@ -20,7 +20,7 @@ std::vector<int32_t> valuesOf(const std::string& text) {
   AddList.clear();
   FilePtr file = streamWithBytes(bytesOf(text));
   readAddListStream(file.get());
-  return AddList;
+  return std::vector<int32_t>(AddList.begin(), AddList.end());
 }
 
 // Digits that differ from their neighbours, so that a value taken one byte

@@ -43,8 +43,9 @@ enum class ReplaceCheckResult {
 // The fault is set for kInUse, and may be for the others.
 ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault);
 
-// Creates or truncates path for binary writing, denying others access; a
-// stale file of that name is reused.
+// Creates or truncates path for binary writing; a stale file of that name is
+// replaced. On Windows others are denied access while it is open; POSIX has
+// no such mode, and the POSIX side denies nothing.
 FILE* createForWriting(const char* path, DiskFault* fault);
 
 // Flushes the stream's buffers and the file's data to the disk, then closes

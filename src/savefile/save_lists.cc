@@ -142,7 +142,7 @@ void readEntries(SaveReader* reader, const char* section, uint64_t count, List* 
 template <typename Word>
 void readWordSection(SaveReader* reader, const uint8_t tag[2], const char* section,
                      WordList<Word>* list, size_t headroom) {
-  static_assert(sizeof(Word) == 4, "ID and CD entries are 4 bytes");
+  static_assert(sizeof(Word) == kWordEntrySize, "ID and CD entries are 4 bytes");
   list->clear();
   uint32_t count = 0;
   if (!readSectionHeader(reader, tag, section, &count)) return;
@@ -249,7 +249,11 @@ void clearSaveLists() {
   TrailingBytes.clear();
 }
 
-uint64_t savedFileSize() {
-  return 3 * kSectionHeaderSize + kHsFieldSize * uint64_t{HsList.size()} +
-         4 * uint64_t{IdList.size()} + 4 * uint64_t{CdList.size()} + uint64_t{TrailingBytes.size()};
+SaveLayout saveLayout() {
+  SaveLayout layout;
+  layout.id = layout.hs + kSectionHeaderSize + kHsFieldSize * uint64_t{HsList.size()};
+  layout.cd = layout.id + kSectionHeaderSize + kWordEntrySize * uint64_t{IdList.size()};
+  layout.trailing = layout.cd + kSectionHeaderSize + kWordEntrySize * uint64_t{CdList.size()};
+  layout.end = layout.trailing + uint64_t{TrailingBytes.size()};
+  return layout;
 }

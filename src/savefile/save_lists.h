@@ -29,6 +29,7 @@ extern WordList<uint32_t> CdList;
 extern std::vector<uint8_t> TrailingBytes;
 
 constexpr size_t kHsFieldSize = 8;
+constexpr size_t kWordEntrySize = 4;  // an ID or CD entry
 constexpr size_t kSectionHeaderSize = 6;
 
 // Why the last read of a save was not a well-formed file, and where.
@@ -89,7 +90,14 @@ void writeTrailingBytes(FILE* stream);
 // Empties all four lists.
 void clearSaveLists();
 
+// Where the writers put each section, the trailing bytes and the file's end
+// for the current lists: for a file just read, where the reader found them.
+struct SaveLayout {
+  uint64_t hs = 0, id = 0, cd = 0, trailing = 0, end = 0;
+};
+SaveLayout saveLayout();
+
 // The size of the file the writers produce for the current lists.
-uint64_t savedFileSize();
+inline uint64_t savedFileSize() { return saveLayout().end; }
 
 #endif  // FERNHOLT_SAVEFILE_SAVE_LISTS_H_

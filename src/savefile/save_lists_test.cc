@@ -146,7 +146,19 @@ TEST(SavedFileSize, MatchesWhatTheWritersProduce) {
   CdList = {4};
   TrailingBytes = {9, 9};
   EXPECT_EQ(savedFileSize(), 18u + 16 + 12 + 4 + 2);
-  EXPECT_EQ(writtenSaveBytes().size(), savedFileSize());
+  const Bytes written = writtenSaveBytes();
+  EXPECT_EQ(written.size(), savedFileSize());
+  // Each section's tag stands where the layout puts it.
+  const SaveLayout layout = saveLayout();
+  const std::pair<uint64_t, const char*> tags[] = {
+      {layout.hs, "HS"}, {layout.id, "ID"}, {layout.cd, "CD"}};
+  for (const auto& [offset, tag] : tags) {
+    SCOPED_TRACE(tag);
+    ASSERT_LT(offset + 1, written.size());
+    EXPECT_EQ(written[offset], tag[0]);
+    EXPECT_EQ(written[offset + 1], tag[1]);
+  }
+  EXPECT_EQ(layout.trailing, written.size() - 2);
   clearSaveLists();
   EXPECT_TRUE(HsList.empty() && IdList.empty() && CdList.empty() && TrailingBytes.empty());
   EXPECT_EQ(savedFileSize(), 18u);

@@ -17,7 +17,8 @@ struct SectionFormat {
   const char* tag;
   uint64_t entryBytes;
 };
-const SectionFormat kSections[3] = {{"HS", kHsFieldSize}, {"ID", 4}, {"CD", 4}};
+const SectionFormat kSections[3] = {
+    {"HS", kHsFieldSize}, {"ID", kWordEntrySize}, {"CD", kWordEntrySize}};
 
 // Candidates looked at, in file order; a file with more places that merely
 // hold the tag's two bytes is no longer telling us anything.

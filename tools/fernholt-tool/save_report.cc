@@ -16,21 +16,6 @@ constexpr size_t kTrailingBytesShown = 64;
 // Raised when a field of the JSON changes meaning; added fields keep it.
 constexpr int kSaveJsonVersion = 1;
 
-struct SectionPlaces {
-  uint64_t hs, id, cd, trailing;
-};
-
-// Where the writers put each section for the lists now held, which for a
-// file just read is where the reader found them.
-SectionPlaces sectionPlaces() {
-  SectionPlaces places;
-  places.hs = 0;
-  places.id = places.hs + kSectionHeaderSize + kHsFieldSize * uint64_t{HsList.size()};
-  places.cd = places.id + kSectionHeaderSize + 4 * uint64_t{IdList.size()};
-  places.trailing = places.cd + kSectionHeaderSize + 4 * uint64_t{CdList.size()};
-  return places;
-}
-
 std::string bytesAsString(const std::vector<uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
@@ -40,7 +25,9 @@ std::string tagText(const uint8_t tag[2]) {
   return "\"" + displayCp932(bytes) + "\" (" + hexOf(bytes, " ") + ")";
 }
 
-size_t entryBytesOf(const std::string& section) { return section == "HS" ? kHsFieldSize : 4; }
+size_t entryBytesOf(const std::string& section) {
+  return section == "HS" ? kHsFieldSize : kWordEntrySize;
+}
 
 std::string entryCount(uint64_t count) {
   return std::to_string(count) + (count == 1 ? " entry" : " entries");
@@ -292,7 +279,7 @@ std::string describeReadableSave(const SaveInspection& inspection) {
 
 std::string formatSaveText(const SaveInspection& inspection, const std::string& name,
                            const SaveView& view) {
-  const SectionPlaces places = sectionPlaces();
+  const SaveLayout places = saveLayout();
   std::string out = name + ": " + std::to_string(inspection.size) + " bytes, " +
                     describeReadableSave(inspection) + "\n";
   if (inspection.outcome == SaveReadResult::kEmpty) return out;
@@ -323,7 +310,7 @@ std::string formatSaveText(const SaveInspection& inspection, const std::string& 
 }
 
 std::string formatSaveJson(const SaveInspection& inspection, const SaveView& view) {
-  const SectionPlaces places = sectionPlaces();
+  const SaveLayout places = saveLayout();
   const bool malformed = inspection.outcome == SaveReadResult::kMalformed;
   const size_t read = malformed ? inspection.sectionsRead : 3;
   std::vector<std::string> sections;
