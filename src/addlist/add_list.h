@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
 #include "addlist/add_text_stream.h"
 #include "savefile/word_list.h"

@@ -7,7 +7,6 @@
 #define FERNHOLT_MAIN_PROGRAM_FOLDER_H_
 
 constexpr unsigned kCodePageShiftJis = 932;
-constexpr unsigned kCodePageUtf8 = 65001;
 
 // 2 for a byte that leads a double-byte character in the ANSI code page
 // codePage, 1 for any other byte. 932: the fixed Shift-JIS ranges

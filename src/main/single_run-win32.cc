@@ -4,8 +4,6 @@
 
 #include "main/single_run.h"
 
-bool claimSingleRun() { return claimSingleRunOf("FernholtUpdate.exe"); }
-
 bool claimSingleRunOf(const char* program) {
   // A named mutex in the session's namespace, used only for its existence:
   // the first run makes it, and it goes when the last handle closes, at

@@ -4,11 +4,10 @@
 #ifndef FERNHOLT_MAIN_SINGLE_RUN_H_
 #define FERNHOLT_MAIN_SINGLE_RUN_H_
 
-// Claims the run for this process, until it exits. False when another
-// updater of this user session holds it; this one must then change nothing.
-bool claimSingleRun();
-// The same for the program named (its file name, "FernholtUndo.exe"): each
-// program runs once at a time, apart from the other.
+// Claims the run of the program named (its file name, "FernholtUpdate.exe"
+// or "FernholtUndo.exe") for this process, until it exits. False when
+// another run of that program in this user session holds it; this one must
+// then change nothing. Each program runs once at a time, apart from the other.
 bool claimSingleRunOf(const char* program);
 
 #endif  // FERNHOLT_MAIN_SINGLE_RUN_H_

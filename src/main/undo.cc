@@ -1,8 +1,5 @@
 #include "main/undo.h"
 
-#include <cstdio>
-
-#include "savefile/disk.h"
 #include "savefile/save_lists.h"
 #include "savefile/save_lock.h"
 #include "savefile/save_store.h"
@@ -10,20 +7,11 @@
 
 namespace {
 
-bool isEmptyFile(const std::string& path) {
-  OpenForReadResult opened = OpenForReadResult::kFailed;
-  DiskFault fault = DiskFault::kNone;  // opened says all that matters here
-  FILE* stream = openForReading(path.c_str(), &opened, &fault);
-  if (!stream) return false;
-  const bool empty = std::fgetc(stream) == EOF;
-  std::fclose(stream);
-  return empty;
-}
-
 // With the lock held and any leftover put back.
 UndoResult undoLocked(const std::string& savePath, UpdateResult* why, SaveFault* fault) {
   const std::string backupPath = saveBackupPath(savePath);
-  switch (loadSave(backupPath, 0, fault)) {
+  bool emptyFile = false;
+  switch (loadSave(backupPath, 0, fault, &emptyFile)) {
     case SaveLoadResult::kAbsent:
     case SaveLoadResult::kNotAFile:  // a folder of that name holds no save
       return UndoResult::kNoBackup;
@@ -40,7 +28,7 @@ UndoResult undoLocked(const std::string& savePath, UpdateResult* why, SaveFault*
   }
   // The reader takes an empty file for a new game, but as a backup it would
   // put back a save with nothing in it: a copy cut short, not a save.
-  if (HsList.empty() && IdList.empty() && CdList.empty() && isEmptyFile(backupPath)) {
+  if (emptyFile) {
     return UndoResult::kBackupMalformed;
   }
   bool restored = false;

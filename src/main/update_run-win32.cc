@@ -16,7 +16,7 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   restrictDllSearchToSystemFolder();
   // Held from here until the process exits, after its last box is closed.
-  if (!claimSingleRun()) {
+  if (!claimSingleRunOf("FernholtUpdate.exe")) {
     showMessage(kAlreadyRunningText, kErrorCaption);
     return 0;
   }

@@ -105,13 +105,10 @@ FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fau
   }
   const DWORD attributes = GetFileAttributesA(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD error = GetLastError();
-    *fault = faultOfError(error);
     // A file held without sharing still has attributes; only a missing one
     // (or a missing folder) lands here as not found.
-    *result = isNotFoundError(error)  ? OpenForReadResult::kNotFound
-              : isSharingError(error) ? OpenForReadResult::kInUse
-                                      : OpenForReadResult::kFailed;
+    failed(fault);
+    *result = openResultOfFault(*fault);
     return nullptr;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -122,11 +119,8 @@ FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fau
   const HANDLE handle = CreateFileA(path, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    *fault = faultOfError(error);
-    *result = isNotFoundError(error)  ? OpenForReadResult::kNotFound
-              : isSharingError(error) ? OpenForReadResult::kInUse
-                                      : OpenForReadResult::kFailed;
+    failed(fault);
+    *result = openResultOfFault(*fault);
     return nullptr;
   }
   FILE* stream = streamOverHandle(handle, _O_RDONLY | _O_BINARY, "rb", fault);

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uintptr_t kHugePageBytes = uintptr_t{2} << 20;
+constexpr uintptr_t kHugePageBytes = kLargeBlockBytes;
 
 size_t pageBytes() {
   static const size_t page = [] {

@@ -43,7 +43,8 @@ std::string saveNewBackupPath(const std::string& savePath) {
 
 namespace {
 
-SaveLoadResult loadSaveInto(const std::string& savePath, size_t idHeadroom, SaveFault* fault) {
+SaveLoadResult loadSaveInto(const std::string& savePath, size_t idHeadroom, SaveFault* fault,
+                            bool* emptyFile) {
   OpenForReadResult opened = OpenForReadResult::kFailed;
   FILE* stream = nullptr;
   // The game may let go of the save a moment after the run starts.
@@ -81,25 +82,27 @@ SaveLoadResult loadSaveInto(const std::string& savePath, size_t idHeadroom, Save
     return fault->kind == SaveFaultKind::kReadError ? SaveLoadResult::kUnreadable
                                                     : SaveLoadResult::kMalformed;
   }
+  *emptyFile = read == SaveReadResult::kEmpty;
   return SaveLoadResult::kLoaded;
 }
 
 }  // namespace
 
-SaveLoadResult loadSave(const std::string& savePath, size_t idHeadroom, SaveFault* fault) {
+SaveLoadResult loadSave(const std::string& savePath, size_t idHeadroom, SaveFault* fault,
+                        bool* emptyFile) {
   clearSaveLists();
   SaveFault found;
-  const SaveLoadResult result = loadSaveInto(savePath, idHeadroom, &found);
+  bool empty = false;
+  const SaveLoadResult result = loadSaveInto(savePath, idHeadroom, &found, &empty);
   if (fault) *fault = found;
+  if (emptyFile) *emptyFile = empty;
   return result;
 }
-
-namespace {
 
 // What a failed step means to the player. Access denied is a hold when it
 // is the save itself that was refused: Windows says so for a rename over a
 // file another program has open.
-SaveStoreResult resultOfFault(DiskFault fault, bool onTheSave) {
+SaveStoreResult resultOfDiskFault(DiskFault fault, bool onTheSave) {
   switch (fault) {
     case DiskFault::kBusy:
       return SaveStoreResult::kInUse;
@@ -114,12 +117,36 @@ SaveStoreResult resultOfFault(DiskFault fault, bool onTheSave) {
   }
 }
 
+bool removeSaveLeftover(const std::string& path, DiskFault* fault) {
+  return retryDiskCall(fault, [&](DiskFault* tried) { return removeFile(path.c_str(), tried); });
+}
+
+// A link where the file system has them, so that a full disk cannot stop
+// it, else a copy.
+bool keepSaveAs(const std::string& target, const std::string& path, DiskFault* fault) {
+  if (retryDiskCall(
+          fault, [&](DiskFault* tried) { return linkFile(target.c_str(), path.c_str(), tried); })) {
+    return true;
+  }
+  if (*fault != DiskFault::kNoLinks) return false;
+  return retryDiskCall(fault, [&](DiskFault* tried) {
+    return copyFileFlushed(target.c_str(), path.c_str(), tried);
+  });
+}
+
+bool renameSaveFile(const std::string& from, const std::string& to, DiskFault* fault) {
+  return retryDiskCall(
+      fault, [&](DiskFault* tried) { return renameReplacing(from.c_str(), to.c_str(), tried); });
+}
+
+namespace {
+
 // Removes what a failed run made. Their own faults are not the run's: the
 // caller reports the one that failed it.
 void removeLeftovers(std::initializer_list<const std::string*> paths) {
   DiskFault ignored = DiskFault::kNone;
   for (const std::string* path : paths) {
-    retryDiskCall(&ignored, [&](DiskFault* tried) { return removeFile(path->c_str(), tried); });
+    removeSaveLeftover(*path, &ignored);
   }
 }
 
@@ -146,25 +173,6 @@ bool writeSaveToDisk(const std::string& path, DiskFault* fault) {
   return written && flushed;
 }
 
-// Gives the old save the name of the next backup: a link where the file
-// system has them, so that a full disk cannot stop it, else a copy.
-bool makeNewBackup(const std::string& target, const std::string& newBackupPath, DiskFault* fault) {
-  if (retryDiskCall(fault, [&](DiskFault* tried) {
-        return linkFile(target.c_str(), newBackupPath.c_str(), tried);
-      })) {
-    return true;
-  }
-  if (*fault != DiskFault::kNoLinks) return false;
-  return retryDiskCall(fault, [&](DiskFault* tried) {
-    return copyFileFlushed(target.c_str(), newBackupPath.c_str(), tried);
-  });
-}
-
-bool renameWithRetries(const std::string& from, const std::string& to, DiskFault* fault) {
-  return retryDiskCall(
-      fault, [&](DiskFault* tried) { return renameReplacing(from.c_str(), to.c_str(), tried); });
-}
-
 }  // namespace
 
 SaveStoreResult checkSaveTarget(const std::string& target, bool* present) {
@@ -181,7 +189,7 @@ SaveStoreResult checkSaveTarget(const std::string& target, bool* present) {
     case ReplaceCheckResult::kReadOnly:
       return SaveStoreResult::kReadOnly;
     case ReplaceCheckResult::kInUse:
-      return resultOfFault(fault, false);
+      return resultOfDiskFault(fault, false);
     case ReplaceCheckResult::kNotAFile:
       break;
   }
@@ -205,28 +213,28 @@ SaveStoreResult storeSave(const std::string& savePath) {
   DiskFault fault = DiskFault::kNone;
   if (!writeSaveToDisk(tempPath, &fault)) {
     removeLeftovers({&tempPath});
-    return resultOfFault(fault, false);
+    return resultOfDiskFault(fault, false);
   }
   // A hidden save stays hidden. A failure here costs the player nothing that
   // failing the whole run would spare them, so the run goes on.
   DiskFault attributesFault = DiskFault::kNone;
   if (replacing) copyFileAttributes(target.c_str(), tempPath.c_str(), &attributesFault);
 
-  if (replacing && !makeNewBackup(target, newBackupPath, &fault)) {
+  if (replacing && !keepSaveAs(target, newBackupPath, &fault)) {
     removeLeftovers({&tempPath, &newBackupPath});
-    return resultOfFault(fault, false);
+    return resultOfDiskFault(fault, false);
   }
-  if (!renameWithRetries(tempPath, target, &fault)) {
+  if (!renameSaveFile(tempPath, target, &fault)) {
     removeLeftovers({&tempPath, &newBackupPath});
-    return resultOfFault(fault, true);
+    return resultOfDiskFault(fault, true);
   }
   // Only now, with the new save in place, is the previous backup let go: a
   // run that failed before this point left it as it was.
-  if (replacing && !renameWithRetries(newBackupPath, backupPath, &fault)) {
+  if (replacing && !renameSaveFile(newBackupPath, backupPath, &fault)) {
     // The old save goes back, so that the run changed nothing, as it says.
     DiskFault rollBackFault = DiskFault::kNone;
-    if (renameWithRetries(newBackupPath, target, &rollBackFault)) {
-      return resultOfFault(fault, true);
+    if (renameSaveFile(newBackupPath, target, &rollBackFault)) {
+      return resultOfDiskFault(fault, true);
     }
     // Neither rename would go: the new save stands, so the run did store
     // it; the old one stays under the next backup's name until the next run
@@ -237,20 +245,4 @@ SaveStoreResult storeSave(const std::string& savePath) {
 
 std::string saveSwapPath(const std::string& savePath) {
   return savePathWithExtension(savePath, "und");
-}
-
-bool keepSaveAs(const std::string& target, const std::string& path, DiskFault* fault) {
-  return makeNewBackup(target, path, fault);
-}
-
-bool renameSaveFile(const std::string& from, const std::string& to, DiskFault* fault) {
-  return renameWithRetries(from, to, fault);
-}
-
-bool removeSaveLeftover(const std::string& path, DiskFault* fault) {
-  return retryDiskCall(fault, [&](DiskFault* tried) { return removeFile(path.c_str(), tried); });
-}
-
-SaveStoreResult resultOfDiskFault(DiskFault fault, bool onTheSave) {
-  return resultOfFault(fault, onTheSave);
 }

@@ -74,8 +74,11 @@ enum class SaveLoadResult {
 // first fault of a kMalformed or kUnreadable file (kNone when the file could
 // not be opened or held in memory, and for any other result). Unless the
 // result is kLoaded or kAbsent, the lists hold at most the sections read
-// before the fault, which must never be stored.
-SaveLoadResult loadSave(const std::string& savePath, size_t idHeadroom, SaveFault* fault);
+// before the fault, which must never be stored. emptyFile, unless null, is
+// set when the result is kLoaded from a file of 0 bytes, which the reader
+// takes for three empty lists.
+SaveLoadResult loadSave(const std::string& savePath, size_t idHeadroom, SaveFault* fault,
+                        bool* emptyFile = nullptr);
 
 // The files beside the save, named so that none needs a longer path than
 // the save itself: a save that fits MAX_PATH is never refused for its

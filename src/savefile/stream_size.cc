@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
+
 #if defined(_MSC_VER)
 #define FERNHOLT_TELL _ftelli64
 #define FERNHOLT_SEEK _fseeki64
@@ -57,4 +59,9 @@ bool streamBytesLeft(FILE* stream, uint64_t* left) {
   if (FERNHOLT_SEEK(stream, here, SEEK_SET) != 0 || end < here) return false;
   *left = static_cast<uint64_t>(end - here);
   return true;
+}
+
+bool seekStreamTo(FILE* stream, uint64_t offset) {
+  return offset <= static_cast<uint64_t>(INT64_MAX) &&
+         FERNHOLT_SEEK(stream, static_cast<int64_t>(offset), SEEK_SET) == 0;
 }

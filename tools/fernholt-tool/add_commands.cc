@@ -41,7 +41,11 @@ int reportFileProblem(const std::string& file, const std::string& problem) {
 int runRewrite(const std::string& in, const std::string& out, AddLineMode target, bool strict) {
   std::string problem;
   AddListReport report;
-  if (!explainPath(in, &report, &problem)) return reportFileProblem(in, problem);
+  // Only the scrambled form is warned about, and only warnings need the
+  // explained reading.
+  const bool read = target == AddLineMode::kScrambled ? explainPath(in, &report, &problem)
+                                                      : readAddFilePath(in, &report.file, &problem);
+  if (!read) return reportFileProblem(in, problem);
   std::string rewritten;
   if (!rewriteAddList(report.file, target, &rewritten, &problem)) {
     return reportFileProblem(in, problem);

@@ -214,5 +214,3 @@ std::string whyNothing(const PieceReport& piece) {
                                                  : "no digits in ") +
          quotedText(piece.text);
 }
-
-std::string quotedText(const std::string& text) { return "\"" + displayCp932(text) + "\""; }

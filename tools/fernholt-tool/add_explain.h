@@ -9,6 +9,7 @@
 
 #include "add_pieces.h"
 #include "addlist/add_list.h"
+#include "text_display.h"
 
 enum class PieceResult {
   kModeLine,  // the first piece: it only decides the mode
@@ -54,8 +55,5 @@ bool isNonBlankWithoutValue(const PieceReport& piece);
 // How a piece that gave nothing is told: "no digits in \"abc\"" or
 // "does not start with a number: \"# 600\"".
 std::string whyNothing(const PieceReport& piece);
-
-// The text as it is shown: Shift-JIS as UTF-8, other bytes as \xNN, quoted.
-std::string quotedText(const std::string& text);
 
 #endif  // FERNHOLT_TOOL_ADD_EXPLAIN_H_

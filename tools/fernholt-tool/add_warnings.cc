@@ -162,7 +162,6 @@ bool addListStreamWarnings(FILE* file, std::vector<AddListWarning>* warnings,
   size_t length = 0;
   AddPiece piece;
   piece.line = 1;
-  piece.part = 1;
   char line[kAddLineBufferBytes];
   // The updater's pieces and conversion (readAddLine), one piece at a time.
   for (size_t index = 0; nextAddPiece(&stream, &bytes, &length); ++index) {
@@ -176,7 +175,6 @@ bool addListStreamWarnings(FILE* file, std::vector<AddListWarning>* warnings,
       unscrambleLine(line);
     }
     warner.add(piece, reportOfPiece(index, piece, line, index > 0));
-    piece.part = piece.endsLine ? 1 : piece.part + 1;
     piece.line += piece.endsLine ? 1 : 0;
   }
   bool stopped = false;

@@ -58,10 +58,9 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
   switch (loaded) {
     case AddListLoadResult::kLoaded:
       break;
-    case AddListLoadResult::kNotOpened:
-      return reportFileProblem(addPath, "cannot be opened");
     case AddListLoadResult::kUtf16:
       return reportFileProblem(addPath, kUtf16ListProblem);
+    case AddListLoadResult::kNotOpened:  // not from a stream that is open already
     case AddListLoadResult::kReadError:
       return reportFileProblem(addPath, "read error partway; nothing was changed");
   }

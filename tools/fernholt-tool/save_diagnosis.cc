@@ -5,11 +5,7 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#define FERNHOLT_TOOL_SEEK fseeko64
-#else
-#define FERNHOLT_TOOL_SEEK fseeko
-#endif
+#include "savefile/stream_size.h"
 
 namespace {
 
@@ -25,8 +21,12 @@ const SectionFormat kSections[3] = {
 constexpr size_t kMostCandidates = 4096;
 
 bool readAt(FILE* stream, uint64_t offset, void* into, size_t size) {
-  return FERNHOLT_TOOL_SEEK(stream, static_cast<int64_t>(offset), SEEK_SET) == 0 &&
-         std::fread(into, 1, size, stream) == size;
+  return seekStreamTo(stream, offset) && std::fread(into, 1, size, stream) == size;
+}
+
+uint32_t littleEndian32(const uint8_t* bytes) {
+  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+         uint32_t{bytes[3]} << 24;
 }
 
 // Whether sections first..CD read in full from offset; *end is where they stop.
@@ -37,8 +37,7 @@ bool restReads(FILE* stream, uint64_t size, size_t first, uint64_t offset, uint6
         std::memcmp(header, kSections[k].tag, 2) != 0) {
       return false;
     }
-    const uint64_t count = uint64_t{header[2]} | uint64_t{header[3]} << 8 |
-                           uint64_t{header[4]} << 16 | uint64_t{header[5]} << 24;
+    const uint64_t count = littleEndian32(header + 2);
     offset += kSectionHeaderSize + count * kSections[k].entryBytes;
     if (offset > size) return false;
   }
@@ -52,7 +51,7 @@ std::vector<uint64_t> countsWithTag(FILE* stream, uint64_t size, uint64_t entrie
   std::vector<uint64_t> counts;
   std::vector<char> block(size_t{1} << 16);
   uint64_t at = entries;  // file offset of block[0]
-  if (FERNHOLT_TOOL_SEEK(stream, static_cast<int64_t>(at), SEEK_SET) != 0) return counts;
+  if (!seekStreamTo(stream, at)) return counts;
   size_t kept = 0;  // bytes carried over from the last block
   for (;;) {
     // Only the bytes the reader saw: the file may have grown since.
@@ -79,11 +78,18 @@ std::vector<uint64_t> countsWithTag(FILE* stream, uint64_t size, uint64_t entrie
 
 }  // namespace
 
+size_t sectionIndexOf(const char* section) {
+  size_t index = 0;
+  while (index < 3 && std::strcmp(kSections[index].tag, section) != 0) ++index;
+  return index;
+}
+
+uint64_t sectionEntryBytes(size_t index) { return kSections[index].entryBytes; }
+
 CountHint findCountHint(FILE* stream, uint64_t size, const SaveFault& fault, uint32_t hsCount,
                         uint32_t idCount) {
   CountHint hint;
-  const std::string faulty = fault.section;
-  const size_t index = faulty == "HS" ? 0 : faulty == "ID" ? 1 : faulty == "CD" ? 2 : 3;
+  const size_t index = sectionIndexOf(fault.section);
   // A tag that is wrong or missing may be the previous count's fault; entries
   // cut short may be the section's own count's, when a section follows.
   size_t next = 0;
@@ -101,8 +107,7 @@ CountHint findCountHint(FILE* stream, uint64_t size, const SaveFault& fault, uin
   uint8_t raw[4];
   if (index == next - 1) {
     if (!readAt(stream, start + 2, raw, sizeof raw)) return hint;
-    count =
-        uint32_t{raw[0]} | uint32_t{raw[1]} << 8 | uint32_t{raw[2]} << 16 | uint32_t{raw[3]} << 24;
+    count = littleEndian32(raw);
   }
   std::vector<uint64_t> counts =
       countsWithTag(stream, size, entries, before.entryBytes, kSections[next].tag);

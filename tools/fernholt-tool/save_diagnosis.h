@@ -4,6 +4,7 @@
 #ifndef FERNHOLT_TOOL_SAVE_DIAGNOSIS_H_
 #define FERNHOLT_TOOL_SAVE_DIAGNOSIS_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -17,6 +18,13 @@ struct CountHint {
   const char* tag = "";      // the tag that count places: "ID" or "CD"
   uint64_t tagOffset = 0;    // where that tag is
 };
+
+// 0, 1, 2 for "HS", "ID", "CD", in file order; 3 for anything else (a
+// fault of the file as a whole).
+size_t sectionIndexOf(const char* section);
+
+// Bytes of one entry of the section at that index (0 to 2).
+uint64_t sectionEntryBytes(size_t index);
 
 // For a wrong or missing ID or CD tag, or HS or ID entries cut short: looks
 // through the file (an open, seekable stream of size bytes) for a count of

@@ -5,19 +5,15 @@
 
 namespace {
 
-std::string shown(const std::string& name) { return "\"" + displayCp932(name) + "\""; }
+std::string shown(const std::string& name) { return quotedText(name); }
 std::string shown(int32_t value) { return std::to_string(value); }
 std::string shown(uint32_t value) { return std::to_string(value); }
-
-std::string entries(size_t count) {
-  return std::to_string(count) + (count == 1 ? " entry" : " entries");
-}
 
 template <typename Entry>
 std::string sectionDiff(const char* tag, const std::vector<Entry>& before,
                         const std::vector<Entry>& after) {
   const std::string head = std::string(tag) + ": ";
-  if (before == after) return head + "the same, " + entries(before.size()) + "\n";
+  if (before == after) return head + "the same, " + entryCount(before.size()) + "\n";
   const size_t common = std::min(before.size(), after.size());
   std::vector<std::string> lines;
   size_t changed = 0;
@@ -40,7 +36,7 @@ std::string sectionDiff(const char* tag, const std::vector<Entry>& before,
   if (before.size() > common) {
     what.push_back(std::to_string(before.size() - common) + " removed from the end");
   }
-  std::string out = head + entries(before.size()) + " -> " + entries(after.size()) + ": ";
+  std::string out = head + entryCount(before.size()) + " -> " + entryCount(after.size()) + ": ";
   for (size_t i = 0; i < what.size(); ++i) out += (i > 0 ? ", " : "") + what[i];
   out += "\n";
   for (size_t i = 0; i < lines.size() && i < kDiffLinesShown; ++i) out += lines[i] + "\n";

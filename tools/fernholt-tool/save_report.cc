@@ -22,15 +22,7 @@ std::string bytesAsString(const std::vector<uint8_t>& bytes) {
 
 std::string tagText(const uint8_t tag[2]) {
   const std::string bytes(reinterpret_cast<const char*>(tag), 2);
-  return "\"" + displayCp932(bytes) + "\" (" + hexOf(bytes, " ") + ")";
-}
-
-size_t entryBytesOf(const std::string& section) {
-  return section == "HS" ? kHsFieldSize : kWordEntrySize;
-}
-
-std::string entryCount(uint64_t count) {
-  return std::to_string(count) + (count == 1 ? " entry" : " entries");
+  return quotedText(bytes) + " (" + hexOf(bytes, " ") + ")";
 }
 
 std::string jsonString(const std::string& utf8) {
@@ -64,20 +56,6 @@ void appendWordSectionText(const char* tag, uint64_t offset, const WordList<Word
   for (size_t i = 0; i < words.size(); ++i) {
     *out += "  " + std::to_string(i) + ": " + std::to_string(words[i]) + "\n";
   }
-}
-
-// A 32-bit build cannot hold some counts that a 64-bit one can; where the
-// file is too short for them anyway, both say so, so that support sees one
-// diagnosis whichever tool was used.
-SaveFault faultTheSameOnEveryBuild(const SaveFault& fault, uint64_t size) {
-  SaveFault same = fault;
-  const bool section = fault.section[0] != '\0';
-  if (fault.kind == SaveFaultKind::kTooLarge && section && fault.offset <= size &&
-      fault.needed > size - fault.offset) {
-    same.kind = SaveFaultKind::kEntriesCutShort;
-    same.available = size - fault.offset;
-  }
-  return same;
 }
 
 std::string trailingBytesCount(size_t count) {
@@ -214,11 +192,9 @@ bool inspectSave(const std::string& path, SaveInspection* inspection, std::strin
     return false;
   }
   if (!streamBytesLeft(stream, &inspection->size)) inspection->size = 0;
-  inspection->outcome = readSaveFile(stream, 0, &inspection->readerFault);
+  inspection->outcome = readSaveFile(stream, 0, &inspection->fault);
   if (inspection->outcome == SaveReadResult::kMalformed) {
-    inspection->fault = faultTheSameOnEveryBuild(inspection->readerFault, inspection->size);
-    const std::string section = inspection->fault.section;
-    inspection->sectionsRead = section == "HS" ? 0 : section == "ID" ? 1 : section == "CD" ? 2 : 3;
+    inspection->sectionsRead = sectionIndexOf(inspection->fault.section);
     // The lists before the faulty section were read in full.
     inspection->hint =
         findCountHint(stream, inspection->size, inspection->fault,
@@ -242,7 +218,8 @@ std::string describeSaveProblem(const SaveInspection& inspection) {
 std::string describeSaveFault(const SaveFault& fault) {
   const std::string section = fault.section;
   const std::string at = " at offset " + std::to_string(fault.offset);
-  const uint64_t count = section.empty() ? 0 : fault.needed / entryBytesOf(section);
+  const uint64_t count =
+      section.empty() ? 0 : fault.needed / sectionEntryBytes(sectionIndexOf(fault.section));
   const std::string entries = entryCount(count) + (count == 1 ? " needs " : " need ");
   switch (fault.kind) {
     case SaveFaultKind::kTagCutShort:

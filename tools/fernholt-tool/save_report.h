@@ -15,11 +15,10 @@
 struct SaveInspection {
   SaveReadResult outcome = SaveReadResult::kMalformed;
   uint64_t size = 0;  // bytes in the file
-  // For a malformed save: the reader's fault, told the same on every build
-  // (a count the file cannot hold is cut short, whatever this process could
+  // For a malformed save: the reader's fault (the same on every build: a
+  // count the file cannot hold is cut short, whatever this process could
   // hold), and a count before it that looks wrong.
   SaveFault fault;
-  SaveFault readerFault;  // the fault as the reader gave it
   CountHint hint;
   size_t sectionsRead = 3;  // HS, ID, CD read in full before the fault: 0 to 3
 };

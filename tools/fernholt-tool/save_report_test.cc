@@ -46,7 +46,7 @@ ReadSave readSave(const std::string& bytes) {
   std::string problem;
   EXPECT_TRUE(inspectSave(path, &read.inspection, &problem)) << problem;
   read.line = read.inspection.outcome == SaveReadResult::kMalformed
-                  ? describeSaveFault(read.inspection.readerFault)
+                  ? describeSaveFault(read.inspection.fault)
                   : describeReadableSave(read.inspection);
   removeTree(folder);
   return read;

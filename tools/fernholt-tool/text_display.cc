@@ -60,3 +60,9 @@ std::string hexOf(const std::string& bytes, const char* separator) {
   }
   return out;
 }
+
+std::string quotedText(const std::string& text) { return "\"" + displayCp932(text) + "\""; }
+
+std::string entryCount(uint64_t count) {
+  return std::to_string(count) + (count == 1 ? " entry" : " entries");
+}

@@ -10,13 +10,17 @@
 
 namespace {
 
+std::string countsOfLists() {
+  return "HS " + std::to_string(HsList.size()) + ", ID " + std::to_string(IdList.size()) + ", CD " +
+         std::to_string(CdList.size()) + " entries";
+}
+
 // What the file holds now, read with the updater's reader.
 std::string entryCounts(const std::string& path) {
   SaveFault fault;
   switch (loadSave(path, 0, &fault)) {
     case SaveLoadResult::kLoaded:
-      return "HS " + std::to_string(HsList.size()) + ", ID " + std::to_string(IdList.size()) +
-             ", CD " + std::to_string(CdList.size()) + " entries";
+      return countsOfLists();
     case SaveLoadResult::kMalformed:
       return describeSaveFault(fault);
     default:
@@ -49,17 +53,20 @@ int runUndo(const std::string& savePath) {
       }
       return reportNotStored(savePath, why);
   }
+  // The undo read the backup into the lists before it put it in place, so
+  // they hold what the save is now.
+  const std::string restoredCounts = countsOfLists();
   std::printf("save: %s\n", savePath.c_str());
   std::printf("backup: %s\n", backupPath.c_str());
   if (outcome == UndoResult::kSwapped) {
     std::puts("swapped: the backup is the save now, and the save it replaced is the backup");
-    std::printf("save now (was the backup): %s\n", entryCounts(savePath).c_str());
+    std::printf("save now (was the backup): %s\n", restoredCounts.c_str());
     std::printf("backup now (was the save): %s\n", entryCounts(backupPath).c_str());
     std::puts("run undo again to swap them back");
   } else {
     std::puts("restored: there was no save; a copy of the backup is the save now");
-    std::printf("save now (a copy of the backup): %s\n", entryCounts(savePath).c_str());
-    std::printf("backup (kept): %s\n", entryCounts(backupPath).c_str());
+    std::printf("save now (a copy of the backup): %s\n", restoredCounts.c_str());
+    std::printf("backup (kept): %s\n", restoredCounts.c_str());
   }
   return kExitOk;
 }
