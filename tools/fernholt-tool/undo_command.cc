@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands.h"
+#include "console.h"
 #include "main/undo.h"
 #include "save_report.h"
 #include "savefile/save_lists.h"
@@ -56,8 +57,8 @@ int runUndo(const std::string& savePath) {
   // The undo read the backup into the lists before it put it in place, so
   // they hold what the save is now.
   const std::string restoredCounts = countsOfLists();
-  std::printf("save: %s\n", savePath.c_str());
-  std::printf("backup: %s\n", backupPath.c_str());
+  std::printf("save: %s\n", printableArgument(savePath).c_str());
+  std::printf("backup: %s\n", printableArgument(backupPath).c_str());
   if (outcome == UndoResult::kSwapped) {
     std::puts("swapped: the backup is the save now, and the save it replaced is the backup");
     std::printf("save now (was the backup): %s\n", restoredCounts.c_str());
