@@ -149,9 +149,7 @@ def unicode_path(entry):
     return field[5:].decode("utf-8")
 
 
-def read(path):
-    with open(path, "rb") as source:
-        return source.read()
+read = packer.read
 
 
 def pe_time_stamp(exe):

@@ -12,16 +12,10 @@
 #include "addlist/add_list.h"
 #include "addlist/add_text_stream.h"
 #include "addlist/unscramble.h"
+#include "testing/add_list_values.h"
 #include "testing/test_files.h"
 
 namespace {
-
-std::vector<int32_t> valuesOf(const std::string& text) {
-  AddList.clear();
-  FilePtr file = streamWithBytes(bytesOf(text));
-  readAddListStream(file.get());
-  return std::vector<int32_t>(AddList.begin(), AddList.end());
-}
 
 // Digits that differ from their neighbours, so that a value taken one byte
 // off shows.
@@ -49,7 +43,7 @@ TEST(AddListShortLines, EverySignAndDigitCountIsReadInTheBlockPath) {
               std::string(scrambled ? "x" : "[Add]") + "\n" + line + eol + after;
           SCOPED_TRACE(testing::Message() << (scrambled ? "scrambled " : "plain ") << sign << digits
                                           << (eol.size() == 2 ? " CR LF" : " LF"));
-          EXPECT_EQ(valuesOf(text), std::vector<int32_t>{expectedValue(sign, digits)});
+          EXPECT_EQ(readerValuesOf(text), std::vector<int32_t>{expectedValue(sign, digits)});
         }
       }
     }

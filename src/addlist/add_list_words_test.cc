@@ -16,18 +16,12 @@
 #include "addlist/decimal_conversion.h"
 #include "addlist/unscramble.h"
 #include "testing/add_list_reference.h"
+#include "testing/add_list_values.h"
 #include "testing/test_files.h"
 
 namespace {
 
 using Values = std::vector<int32_t>;
-
-Values readerValues(const std::string& input) {
-  AddList.clear();
-  FilePtr file = streamWithBytes(bytesOf(input));
-  readAddListStream(file.get());
-  return Values(AddList.begin(), AddList.end());
-}
 
 // One line of a kind the fast paths treat differently, without its line end.
 std::string randomLine(std::mt19937* random) {
@@ -86,7 +80,7 @@ TEST(AddListWords, MatchesTheByteByByteReferenceOnEdgyInputs) {
     const size_t bytes = round % 10 == 0 ? 140000 : 50 + random() % 3000;
     const std::string input = randomInput(&random, scrambled, bytes);
     SCOPED_TRACE(round);
-    ASSERT_EQ(readerValues(input), referenceListValues(input));
+    ASSERT_EQ(readerValuesOf(input), referenceListValues(input));
   }
 }
 
@@ -104,7 +98,7 @@ TEST(AddListWords, EveryShortNumberLineAroundABlockBoundary) {
         input += (scrambled ? scrambledLine(line) : line) + (digits % 3 ? "\r\n" : "\n");
       }
       SCOPED_TRACE(testing::Message() << "pad " << pad << ", form " << form);
-      ASSERT_EQ(readerValues(input), referenceListValues(input));
+      ASSERT_EQ(readerValuesOf(input), referenceListValues(input));
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "savefile/save_store.h"
 #include "testing/disk_countdown.h"
 #include "testing/save_bytes.h"
+#include "testing/save_folder_test.h"
 
 namespace {
 
@@ -18,19 +19,12 @@ TEST(AppendAddListToIdList, KeepsOrderAndDuplicates) {
   EXPECT_EQ(AddList, (WordList<int32_t>{1, 1, -2, 3}));
 }
 
-class UpdateTest : public ::testing::Test {
+class UpdateTest : public SaveFolderTest {
  protected:
   void SetUp() override {
-    folder_ = makeTempFolder();
-    ASSERT_FALSE(folder_.empty());
-    savePath_ = folder_ + "/GlobalData.sav";
-    clearSaveLists();
+    SaveFolderTest::SetUp();
     AddList = {501, 502};
   }
-  void TearDown() override { removeTree(folder_); }
-
-  std::string folder_;
-  std::string savePath_;
 };
 
 // HS with 2 names, ID with 10 entries, CD with 5.
@@ -44,70 +38,70 @@ Bytes saveWithIds(uint32_t count, const Bytes& entries) {
 
 TEST_F(UpdateTest, AppendsTheAddListAndLeavesTheOtherSectionsByteIdentical) {
   const Bytes before = saveWithIds(10, kIdEntries);
-  ASSERT_TRUE(writeFileBytes(savePath_, before));
-  ASSERT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kCompleted);
+  ASSERT_TRUE(writeFileBytes(save_, before));
+  ASSERT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kCompleted);
   const Bytes once = saveWithIds(12, joined({kIdEntries, wordEntries({501, 502})}));
-  EXPECT_EQ(readFileBytes(savePath_), once);
-  EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), before);
+  EXPECT_EQ(readFileBytes(save_), once);
+  EXPECT_EQ(readFileBytes(backup_), before);
 
   // A second run appends again: the updater does not look for duplicates.
-  ASSERT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kCompleted);
-  EXPECT_EQ(readFileBytes(savePath_),
+  ASSERT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kCompleted);
+  EXPECT_EQ(readFileBytes(save_),
             saveWithIds(14, joined({kIdEntries, wordEntries({501, 502, 501, 502})})));
-  EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), once);
-  EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
+  EXPECT_EQ(readFileBytes(backup_), once);
+  EXPECT_FALSE(pathExists(saveTempPath(save_)));
 }
 
 TEST_F(UpdateTest, ListThatGivesNothingChangesNoFile) {
   const Bytes before = saveWithIds(10, kIdEntries);
-  ASSERT_TRUE(writeFileBytes(savePath_, before));
-  ASSERT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kCompleted);
-  const Bytes once = readFileBytes(savePath_);
-  const FileIdentity saved = fileIdentity(savePath_);
+  ASSERT_TRUE(writeFileBytes(save_, before));
+  ASSERT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kCompleted);
+  const Bytes once = readFileBytes(save_);
+  const FileIdentity saved = fileIdentity(save_);
   ASSERT_NE(saved.index, 0u);
 
   // The backup of the real run above is the undo point that must stay.
   AddList.clear();
   clearSaveLists();
-  EXPECT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kCompleted);
-  EXPECT_EQ(readFileBytes(savePath_), once);
-  EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), before);
-  EXPECT_TRUE(fileIdentity(savePath_) == saved) << "the save was rewritten";
+  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kCompleted);
+  EXPECT_EQ(readFileBytes(save_), once);
+  EXPECT_EQ(readFileBytes(backup_), before);
+  EXPECT_TRUE(fileIdentity(save_) == saved) << "the save was rewritten";
 
   // Nor is a save made where there was none.
   removeTree(folder_);
   ASSERT_TRUE(makeFolder(folder_));
-  EXPECT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kCompleted);
-  EXPECT_FALSE(pathExists(savePath_));
+  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kCompleted);
+  EXPECT_FALSE(pathExists(save_));
 }
 
 TEST_F(UpdateTest, MissingSaveIsMadeFromTheAddListAlone) {
-  ASSERT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kCompleted);
-  EXPECT_EQ(readFileBytes(savePath_),
+  ASSERT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kCompleted);
+  EXPECT_EQ(readFileBytes(save_),
             joined({sectionBytes("HS", 0, {}), sectionBytes("ID", 2, wordEntries({501, 502})),
                     sectionBytes("CD", 0, {})}));
 }
 
 TEST_F(UpdateTest, SaveThatIsNotUnderstoodIsNeverWritten) {
   const Bytes malformed = saveWithIds(11, kIdEntries);  // one entry short
-  ASSERT_TRUE(writeFileBytes(savePath_, malformed));
-  EXPECT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kSaveUnreadable);
-  EXPECT_EQ(readFileBytes(savePath_), malformed);
-  EXPECT_FALSE(pathExists(saveBackupPath(savePath_)));
-  EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
+  ASSERT_TRUE(writeFileBytes(save_, malformed));
+  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kSaveUnreadable);
+  EXPECT_EQ(readFileBytes(save_), malformed);
+  EXPECT_FALSE(pathExists(backup_));
+  EXPECT_FALSE(pathExists(saveTempPath(save_)));
 }
 
 TEST_F(UpdateTest, SaveThatCannotBeReplacedIsReportedNotStored) {
-  ASSERT_TRUE(makeFolder(savePath_));
-  EXPECT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kSaveNotStored);
+  ASSERT_TRUE(makeFolder(save_));
+  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kSaveNotStored);
 
-  removeTree(savePath_);
+  removeTree(save_);
   const Bytes before = saveWithIds(10, kIdEntries);
-  ASSERT_TRUE(writeFileBytes(savePath_, before));
-  ASSERT_TRUE(makeReadOnly(savePath_));
-  EXPECT_EQ(updateSaveWithAddList(savePath_, nullptr), UpdateResult::kSaveReadOnly);
-  EXPECT_EQ(readFileBytes(savePath_), before);
-  EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
+  ASSERT_TRUE(writeFileBytes(save_, before));
+  ASSERT_TRUE(makeReadOnly(save_));
+  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kSaveReadOnly);
+  EXPECT_EQ(readFileBytes(save_), before);
+  EXPECT_FALSE(pathExists(saveTempPath(save_)));
 }
 
 TEST_F(UpdateTest, AnyOneFailedDiskCallLeavesTheSaveOrStoresItWhole) {
@@ -115,12 +109,11 @@ TEST_F(UpdateTest, AnyOneFailedDiskCallLeavesTheSaveOrStoresItWhole) {
   const Bytes after = saveWithIds(12, joined({kIdEntries, wordEntries({501, 502})}));
   const Bytes previousBackup = bytesOf("the backup of the run before");
   auto arrange = [&] {
-    ASSERT_TRUE(writeFileBytes(savePath_, before));
-    ASSERT_TRUE(writeFileBytes(saveBackupPath(savePath_), previousBackup));
+    ASSERT_TRUE(writeFileBytes(save_, before));
+    ASSERT_TRUE(writeFileBytes(backup_, previousBackup));
   };
   arrange();
-  const int unhindered =
-      countCalls([&] { updateSaveWithAddList(savePath_, nullptr); }, false).calls;
+  const int unhindered = countCalls([&] { updateSaveWithAddList(save_, nullptr); }, false).calls();
   int n = 1;
   for (; n <= 100; ++n) {
     arrange();
@@ -129,18 +122,18 @@ TEST_F(UpdateTest, AnyOneFailedDiskCallLeavesTheSaveOrStoresItWhole) {
     UpdateResult result;
     {
       ScopedDiskCountdown scoped(&countdown);
-      result = updateSaveWithAddList(savePath_, nullptr);
+      result = updateSaveWithAddList(save_, nullptr);
     }
     SCOPED_TRACE(traceOf(countdown));
-    if (countdown.calls < n) break;
+    if (countdown.calls() < n) break;
     // The save's reading is the first call: a save that cannot be read is
     // never written.
     const bool stored = storeGoesOnPast(countdown.failed);
     EXPECT_EQ(result == UpdateResult::kCompleted, stored);
-    EXPECT_EQ(readFileBytes(savePath_), stored ? after : before);
-    EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), stored ? before : previousBackup);
-    EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
-    EXPECT_FALSE(pathExists(saveNewBackupPath(savePath_)));
+    EXPECT_EQ(readFileBytes(save_), stored ? after : before);
+    EXPECT_EQ(readFileBytes(backup_), stored ? before : previousBackup);
+    EXPECT_FALSE(pathExists(saveTempPath(save_)));
+    EXPECT_FALSE(pathExists(saveNewBackupPath(save_)));
   }
   EXPECT_EQ(n, unhindered + 1);
 }

@@ -63,7 +63,7 @@ TEST_F(StoreFailureTest, AnyOneFailedCallLeavesTheSaveTheBackupAndNoTemporaryFil
   for (const bool noLinks : {false, true}) {
     SCOPED_TRACE(noLinks ? "backup by copy" : "backup by link");
     arrange();
-    const int unhindered = countCalls([&] { storeSave(save_); }, noLinks).calls;
+    const int unhindered = countCalls([&] { storeSave(save_); }, noLinks).calls();
     int failures = 0;
     for (int n = 1; n <= kMostCalls; ++n) {
       arrange();
@@ -72,7 +72,7 @@ TEST_F(StoreFailureTest, AnyOneFailedCallLeavesTheSaveTheBackupAndNoTemporaryFil
       countdown.noLinks = noLinks;
       const SaveStoreResult result = storeWith(&countdown);
       SCOPED_TRACE(traceOf(countdown));
-      if (countdown.calls < n) {
+      if (countdown.calls() < n) {
         // No Nth call: the run went through untouched.
         EXPECT_EQ(result, SaveStoreResult::kStored);
         expectStored();
@@ -107,7 +107,7 @@ TEST_F(StoreFailureTest, EveryCallFromTheNthFailingLeavesAWholeSaveAndTheNextSto
       countdown.noLinks = noLinks;
       const SaveStoreResult result = storeWith(&countdown);
       SCOPED_TRACE(traceOf(countdown));
-      if (countdown.calls < n) break;
+      if (countdown.calls() < n) break;
       const bool newBackupLeft = pathExists(saveNewBackupPath(save_));
       if (result == SaveStoreResult::kStored) {
         EXPECT_EQ(readFileBytes(save_), newSave_);
@@ -147,7 +147,7 @@ TEST_F(StoreFailureTest, ABriefHoldOnAnyCallIsWaitedOutAndIsNotTheRunsFailure) {
   for (const bool noLinks : {false, true}) {
     SCOPED_TRACE(noLinks ? "backup by copy" : "backup by link");
     arrange();
-    const int unhindered = countCalls([&] { storeSave(save_); }, noLinks).calls;
+    const int unhindered = countCalls([&] { storeSave(save_); }, noLinks).calls();
     for (int n = 1; n <= kMostCalls; ++n) {
       arrange();
       DiskCountdown countdown;
@@ -156,7 +156,7 @@ TEST_F(StoreFailureTest, ABriefHoldOnAnyCallIsWaitedOutAndIsNotTheRunsFailure) {
       countdown.noLinks = noLinks;
       const SaveStoreResult result = storeWith(&countdown);
       SCOPED_TRACE(traceOf(countdown));
-      if (countdown.calls < n) break;
+      if (countdown.calls() < n) break;
       if (countdown.failed == "flushToDiskAndClose") {
         // The flush of a file the run holds open meets no hold, so nothing
         // retries it: there such a fault is a real one.
@@ -168,7 +168,7 @@ TEST_F(StoreFailureTest, ABriefHoldOnAnyCallIsWaitedOutAndIsNotTheRunsFailure) {
       expectStored();
       // Every call that names a file was tried again; the attribute copy is
       // not, and is gone past.
-      EXPECT_EQ(countdown.calls, unhindered + (countdown.failed == "copyFileAttributes" ? 0 : 1));
+      EXPECT_EQ(countdown.calls(), unhindered + (countdown.failed == "copyFileAttributes" ? 0 : 1));
     }
   }
 }

@@ -146,7 +146,7 @@ TEST_F(SaveSwapTest, AnyOneFailedDiskCallChangesNothingOrLeavesTheOldSaveForTheR
       ASSERT_TRUE(writeFileBytes(backup_, kOlder));
     };
     arrange();
-    const int unhindered = countCalls([&] { swap(); }, noLinks).calls;
+    const int unhindered = countCalls([&] { swap(); }, noLinks).calls();
     int n = 1;
     for (; n <= 100; ++n) {
       TearDown();
@@ -161,7 +161,7 @@ TEST_F(SaveSwapTest, AnyOneFailedDiskCallChangesNothingOrLeavesTheOldSaveForTheR
         result = swap();
       }
       SCOPED_TRACE(traceOf(countdown));
-      if (countdown.calls < n) break;
+      if (countdown.calls() < n) break;
       if (countdown.failed == "copyFileAttributes") {
         // An attribute lost is gone past, as the store does.
         EXPECT_EQ(result, SaveStoreResult::kStored);

@@ -19,9 +19,10 @@ struct DiskCountdown {
   // refusal is not the countdown's failure, but it is counted as a call.
   bool noLinks = false;
 
-  int calls = 0;
   std::vector<std::string> names;  // every call, in order
   std::string failed;              // the one the countdown failed first
+
+  int calls() const { return static_cast<int>(names.size()); }
 };
 
 // The countdown the hook below serves: a plain function pointer holds no
@@ -33,13 +34,12 @@ inline DiskCountdown*& activeDiskCountdown() {
 
 inline bool failOnCountdown(const char* call, DiskFault* fault) {
   DiskCountdown& countdown = *activeDiskCountdown();
-  ++countdown.calls;
   countdown.names.push_back(call);
-  const bool due =
-      countdown.failAt != 0 && (countdown.calls == countdown.failAt ||
-                                (countdown.persistent && countdown.calls > countdown.failAt));
+  const int calls = countdown.calls();
+  const bool due = countdown.failAt != 0 && (calls == countdown.failAt ||
+                                             (countdown.persistent && calls > countdown.failAt));
   if (due) {
-    if (countdown.calls == countdown.failAt) countdown.failed = call;
+    if (calls == countdown.failAt) countdown.failed = call;
     *fault = countdown.fault;
     return true;
   }

@@ -72,6 +72,8 @@ ALREADY_RUNNING = (MESSAGES["kAlreadyRunningText"], MESSAGES["kErrorCaption"])
 SAVE_TMP = "GlobalData.tmp"
 SAVE_BAK = "GlobalData.bak"
 SAVE_NBK = "GlobalData.nbk"
+# Where an undo keeps the save while it swaps it with the backup.
+SAVE_UND = "GlobalData.und"
 
 FOLDER_UNUSABLE = (MESSAGES["kFolderUnusableText"], MESSAGES["kErrorCaption"])
 ADD_TXT_ENCODING = (MESSAGES["kAddTxtEncodingText"], MESSAGES["kErrorCaption"])

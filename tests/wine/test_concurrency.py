@@ -6,7 +6,8 @@ import threading
 import time
 import unittest
 
-from harness import ALREADY_RUNNING, COMPLETED, UpdaterTestCase, add_txt, save_bytes, setUpModule, tearDownModule
+from harness import (ALREADY_RUNNING, COMPLETED, SAVE_BAK, UpdaterTestCase, add_txt, save_bytes,
+                     setUpModule, tearDownModule)
 
 RUNS = 8
 ADDED = 501
@@ -45,9 +46,9 @@ class StartedTogetherTest(UpdaterTestCase):
         self.assertEqual(after[old_ids_end + 4 * completed:], before[old_ids_end:],
                          "CD section changed")
         # The last run backed up what the one before it stored.
-        self.assertEqual((self.save_path.parent / "GlobalData.bak").read_bytes(),
+        self.assertEqual((self.save_path.parent / SAVE_BAK).read_bytes(),
                          save_bytes(NAMES, IDS + [ADDED] * (completed - 1), CDS))
-        self.assertEqual(self.save_folder_files(), ["GlobalData.bak", "GlobalData.sav"])
+        self.assertEqual(self.save_folder_files(), [SAVE_BAK, "GlobalData.sav"])
 
     def test_a_second_start_while_the_first_box_is_up_changes_nothing(self):
         # The first run's box is the run too: until it is closed, a second

@@ -8,7 +8,8 @@ import sys
 import time
 import unittest
 
-from harness import COMPLETED, UpdaterTestCase, add_txt, save_bytes, setUpModule, tearDownModule
+from harness import (COMPLETED, SAVE_BAK, SAVE_NBK, SAVE_TMP, UpdaterTestCase, add_txt, save_bytes,
+                     setUpModule, tearDownModule)
 
 NAMES = [b"Alder", b"Brin"]
 CDS = [7, 0, 0xFFFFFFFF]
@@ -41,9 +42,9 @@ class KilledWhileWritingTest(UpdaterTestCase):
         super().setUp()
         self.write_add(add_txt([ADDED]))
         self.folder = self.save_path.parent
-        self.tmp = self.folder / "GlobalData.tmp"
-        self.bak = self.folder / "GlobalData.bak"
-        self.nbk = self.folder / "GlobalData.nbk"
+        self.tmp = self.folder / SAVE_TMP
+        self.bak = self.folder / SAVE_BAK
+        self.nbk = self.folder / SAVE_NBK
         self.appended = 0
 
     def kill_once(self, options):
@@ -67,8 +68,8 @@ class KilledWhileWritingTest(UpdaterTestCase):
                       "killed with %s: the backup is neither the previous one nor the old save"
                       % options)
         left = set(self.save_folder_files())
-        self.assertLessEqual(left, {"GlobalData.sav", "GlobalData.tmp", "GlobalData.bak",
-                                    "GlobalData.nbk"}, options)
+        self.assertLessEqual(left, {"GlobalData.sav", SAVE_TMP, SAVE_BAK,
+                                    SAVE_NBK}, options)
         if found == new_hash:
             self.appended += 1
             return "renamed, backup replaced" if backup == old_hash else "renamed"
@@ -134,7 +135,7 @@ class KilledWhileWritingTest(UpdaterTestCase):
         self.assertShowedOnly(self.run_updater(timeout_ms=60000), COMPLETED)
         self.assertEqual(self.save_path.read_bytes(), save_after(self.appended + 1)[0])
         self.assertEqual(self.bak.read_bytes(), last)
-        self.assertEqual(self.save_folder_files(), ["GlobalData.bak", "GlobalData.sav"])
+        self.assertEqual(self.save_folder_files(), [SAVE_BAK, "GlobalData.sav"])
 
 
 if __name__ == "__main__":

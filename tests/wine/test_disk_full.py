@@ -8,7 +8,7 @@ import sys
 import tempfile
 import unittest
 
-from harness import (COMPLETED, DISK_FULL, UpdaterTestCase, add_txt, save_bytes,
+from harness import (COMPLETED, DISK_FULL, SAVE_BAK, UpdaterTestCase, add_txt, save_bytes,
                      setUpModule, tearDownModule)
 
 DISK_BYTES = 1024 * 1024
@@ -67,7 +67,7 @@ class DiskFullTest(UpdaterTestCase):
         for left in self.save_folder_files():
             (self.save_path.parent / left).unlink()
         self.write_save(BEFORE)
-        self.backup = self.save_path.with_name("GlobalData.bak")
+        self.backup = self.save_path.with_name(SAVE_BAK)
         self.backup.write_bytes(PREVIOUS_BACKUP)
         self.fill_leaving(free_blocks)
         return self.folder_snapshot(), self.save_path.stat().st_ino
@@ -95,7 +95,7 @@ class DiskFullTest(UpdaterTestCase):
         self.assertEqual(self.backup.read_bytes(), BEFORE)
         # The old save itself is the backup now: no copy was made.
         self.assertEqual(self.backup.stat().st_ino, old_inode)
-        self.assertEqual(self.save_folder_files(), ["GlobalData.bak", "GlobalData.sav"])
+        self.assertEqual(self.save_folder_files(), [SAVE_BAK, "GlobalData.sav"])
 
 
 if __name__ == "__main__":

@@ -2,8 +2,8 @@
 was started from."""
 import unittest
 
-from harness import (ADD_TXT_MISSING, COMPLETED, FOLDER_UNUSABLE, UpdaterTestCase, add_txt,
-                     save_bytes, setUpModule, tearDownModule)
+from harness import (ADD_TXT_MISSING, COMPLETED, FOLDER_UNUSABLE, SAVE_TMP, UpdaterTestCase,
+                     add_txt, save_bytes, setUpModule, tearDownModule)
 
 BEFORE = save_bytes([b"Alder"], [101, 102], [7])
 AFTER = save_bytes([b"Alder"], [101, 102, 501, 502], [7])
@@ -102,7 +102,7 @@ class LongPathTest(UpdaterTestCase):
                 self.assertShowedOnly(run, message)
                 self.assertEqual(run.loader_exit_code, 0)
                 self.assertEqual(self.save_path.read_bytes(), after)
-                self.assertNotIn("GlobalData.tmp", self.save_folder_files())
+                self.assertNotIn(SAVE_TMP, self.save_folder_files())
 
 
 if __name__ == "__main__":

@@ -5,8 +5,8 @@ not and leaves every file as it was."""
 import sys
 import unittest
 
-from harness import (COMPLETED, SAVE_BAK, SAVE_IN_USE, SAVE_NOT_STORED, UpdaterTestCase, add_txt,
-                     save_bytes, setUpModule, tearDownModule)
+from harness import (COMPLETED, SAVE_BAK, SAVE_IN_USE, SAVE_NBK, SAVE_NOT_STORED, SAVE_TMP,
+                     UpdaterTestCase, add_txt, save_bytes, setUpModule, tearDownModule)
 
 BEFORE = save_bytes([b"Alder", b"Brin"], list(range(1000)), [7, 8])
 AFTER = save_bytes([b"Alder", b"Brin"], list(range(1000)) + [501, 502], [7, 8])
@@ -29,7 +29,7 @@ class SaveFolderTest(UpdaterTestCase):
         self.assertShowedOnly(run, COMPLETED)
         self.assertEqual(self.save_path.read_bytes(), AFTER)
         self.assertEqual(self.backup.read_bytes(), backup)
-        self.assertEqual(self.save_folder_files(), ["GlobalData.bak", "GlobalData.sav"])
+        self.assertEqual(self.save_folder_files(), [SAVE_BAK, "GlobalData.sav"])
 
     def events(self, run, name):
         return [e for e in run.events if e["event"] == name]
@@ -73,8 +73,7 @@ class SaveFolderTest(UpdaterTestCase):
                 run = self.run_updater(registry=self.registry + [
                     ["scan", self.win(self.save_path.parent), 300]])
                 self.assertCompletedWithBackup(run)
-                held = {e["name"] for e in self.events(run, "scanned")} & {
-                    "GlobalData.tmp", "GlobalData.nbk"}
+                held = {e["name"] for e in self.events(run, "scanned")} & {SAVE_TMP, SAVE_NBK}
             if held:
                 break
         # Otherwise nothing was held, and nothing tested.

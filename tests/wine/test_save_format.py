@@ -3,7 +3,7 @@ but for the appended IDs."""
 import struct
 import unittest
 
-from harness import (COMPLETED, SAVE_UNREADABLE, UpdaterTestCase, add_txt, save_bytes,
+from harness import (COMPLETED, SAVE_BAK, SAVE_UNREADABLE, UpdaterTestCase, add_txt, save_bytes,
                      setUpModule, tearDownModule)
 
 NAMES = [b"Alder", b"Brin"]
@@ -72,7 +72,7 @@ class RoundTripTest(UpdaterTestCase):
                 self.assertShowedOnly(self.run_updater(), COMPLETED)
                 self.assertEqual(self.save_path.read_bytes(),
                                  save_bytes(hs, ids + [-3, 501], cds, trailing))
-                self.assertEqual(self.save_path.with_name("GlobalData.bak").read_bytes(),
+                self.assertEqual(self.save_path.with_name(SAVE_BAK).read_bytes(),
                                  before)
 
 

@@ -4,8 +4,8 @@ import os
 import time
 import unittest
 
-from harness import (COMPLETED, SAVE_IN_USE, SAVE_NOT_STORED, SAVE_READ_ONLY, UpdaterTestCase,
-                     add_txt, save_bytes, setUpModule, tearDownModule)
+from harness import (COMPLETED, SAVE_BAK, SAVE_IN_USE, SAVE_NOT_STORED, SAVE_READ_ONLY, SAVE_TMP,
+                     UpdaterTestCase, add_txt, save_bytes, setUpModule, tearDownModule)
 
 BEFORE = save_bytes([b"Alder", b"Brin"], [101, 102, 103], [7, 8], trailing=b"\x01\x02")
 AFTER = save_bytes([b"Alder", b"Brin"], [101, 102, 103, 501, 502], [7, 8], trailing=b"\x01\x02")
@@ -46,7 +46,7 @@ class WriteFailureTest(UpdaterTestCase):
         # one undo and must stay as it was.
         self.write_save(BEFORE)
         inode = self.save_path.stat().st_ino
-        backup = self.save_path.with_name("GlobalData.bak")
+        backup = self.save_path.with_name(SAVE_BAK)
         backup.write_bytes(b"previous backup")
         with self.holding(backup, "none"):
             run = self.run_updater()
@@ -73,7 +73,7 @@ class LeftoversTest(UpdaterTestCase):
         # A killed run may leave its temp file; an earlier one, a backup.
         self.write_add(add_txt([501, 502]))
         folder = self.save_path.parent
-        for leftover in ("GlobalData.tmp", "GlobalData.bak"):
+        for leftover in (SAVE_TMP, SAVE_BAK):
             with self.subTest(leftover):
                 for name in os.listdir(folder):
                     os.remove(folder / name)
@@ -82,8 +82,8 @@ class LeftoversTest(UpdaterTestCase):
                 os.chmod(folder / leftover, 0o444)
                 self.assertShowedOnly(self.run_updater(), COMPLETED)
                 self.assertEqual(self.save_path.read_bytes(), AFTER)
-                self.assertEqual((folder / "GlobalData.bak").read_bytes(), BEFORE)
-                self.assertEqual(self.save_folder_files(), ["GlobalData.bak", "GlobalData.sav"])
+                self.assertEqual((folder / SAVE_BAK).read_bytes(), BEFORE)
+                self.assertEqual(self.save_folder_files(), [SAVE_BAK, "GlobalData.sav"])
                 # Windows refuses to open or rename over a read-only file;
                 # Wine run by root does not, so here a run that never clears
                 # the mark can pass the checks above (the unit tests under

@@ -6,8 +6,8 @@ import sys
 import time
 import unittest
 
-from harness import (COMPLETED, MESSAGES, NOT_INSTALLED, SAVE_IN_USE, SAVE_READ_ONLY,
-                     UpdaterTestCase, add_txt, save_bytes, setUpModule, tearDownModule)
+from harness import (COMPLETED, MESSAGES, NOT_INSTALLED, SAVE_BAK, SAVE_IN_USE, SAVE_READ_ONLY,
+                     SAVE_UND, UpdaterTestCase, add_txt, save_bytes, setUpModule, tearDownModule)
 
 UNDONE = (MESSAGES["kUndoneText"], MESSAGES["kCompletedCaption"])
 NO_BACKUP = (MESSAGES["kNoBackupText"], MESSAGES["kErrorCaption"])
@@ -32,8 +32,8 @@ class UndoTestCase(UpdaterTestCase):
         self.undo_exe = self.place_exe(self.app, "FernholtUndo.exe",
                                        source=os.environ["FERNHOLT_UNDO_EXE"])
         self.folder = self.save_path.parent
-        self.backup = self.folder / "GlobalData.bak"
-        self.swap = self.folder / "GlobalData.und"
+        self.backup = self.folder / SAVE_BAK
+        self.swap = self.folder / SAVE_UND
 
     def run_undo(self, **kwargs):
         return self.run_updater(exe=self.undo_exe, **kwargs)
@@ -43,7 +43,7 @@ class UndoTestCase(UpdaterTestCase):
 
     def assertPair(self, save, backup):
         """The save and the backup hold these, and nothing else is left."""
-        self.assertEqual(self.folder_bytes(), {"GlobalData.sav": save, "GlobalData.bak": backup})
+        self.assertEqual(self.folder_bytes(), {"GlobalData.sav": save, SAVE_BAK: backup})
 
 
 class UndoRunTest(UndoTestCase):
@@ -63,17 +63,17 @@ class UndoRunTest(UndoTestCase):
         self.backup.write_bytes(OLDER)
         self.write_add(add_txt([501]))
         self.assertShowedOnly(self.run_updater(), SAVE_MISSING)
-        self.assertEqual(self.folder_bytes(), {"GlobalData.bak": OLDER})
+        self.assertEqual(self.folder_bytes(), {SAVE_BAK: OLDER})
         self.assertShowedOnly(self.run_undo(), UNDONE)
         self.assertPair(OLDER, OLDER)
 
     def test_refusals_change_no_file(self):
-        both = {"GlobalData.sav": NEWER, "GlobalData.bak": OLDER}
+        both = {"GlobalData.sav": NEWER, SAVE_BAK: OLDER}
         cases = [  # label, files, registry (None: installed), save read-only, message
             ("no backup", {"GlobalData.sav": NEWER}, None, False, NO_BACKUP),
-            ("malformed backup", {"GlobalData.sav": NEWER, "GlobalData.bak": OLDER[:-3]}, None,
+            ("malformed backup", {"GlobalData.sav": NEWER, SAVE_BAK: OLDER[:-3]}, None,
              False, BACKUP_MALFORMED),
-            ("empty backup", {"GlobalData.sav": NEWER, "GlobalData.bak": b""}, None, False,
+            ("empty backup", {"GlobalData.sav": NEWER, SAVE_BAK: b""}, None, False,
              BACKUP_MALFORMED),
             ("not installed", both, [["reg-clear"]], False, NOT_INSTALLED),
             # Root may write a mode 444 file; the undo must refuse all the same.
@@ -119,7 +119,7 @@ class UndoRunTest(UndoTestCase):
                 ["scan", self.win(self.folder), 300]])
             self.assertShowedOnly(run, UNDONE)
             self.assertPair(*((NEWER, OLDER) if attempt % 2 == 0 else (OLDER, NEWER)))
-            scanned = any(e["event"] == "scanned" and e["name"] == "GlobalData.und"
+            scanned = any(e["event"] == "scanned" and e["name"] == SAVE_UND
                           for e in run.events)
             if scanned:
                 print("\nthe scanner caught the swap name on run %d" % (attempt + 1),
@@ -164,7 +164,7 @@ class KilledWhileSwappingTest(UndoTestCase):
         self.backup.write_bytes(OLDER)
         run = self.run_undo(options=options, timeout_ms=60000)
         files = self.folder_bytes()
-        self.assertLessEqual(set(files), {"GlobalData.sav", "GlobalData.bak", "GlobalData.und"},
+        self.assertLessEqual(set(files), {"GlobalData.sav", SAVE_BAK, SAVE_UND},
                              options)
         self.assertIn(files.get("GlobalData.sav"), self.VERSIONS,
                       "killed with %s: the save is not a complete save" % options)

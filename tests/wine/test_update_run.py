@@ -2,8 +2,8 @@
 that contend for the save."""
 import unittest
 
-from harness import (ALREADY_RUNNING, COMPLETED, UpdaterTestCase, add_txt, hs_field, parse_save, save_bytes,
-                     setUpModule, tearDownModule)
+from harness import (ALREADY_RUNNING, COMPLETED, SAVE_BAK, SAVE_TMP, UpdaterTestCase, add_txt,
+                     hs_field, parse_save, save_bytes, setUpModule, tearDownModule)
 
 NAMES = [b"Alder", b"Brin"]
 IDS = [101, 102, 103, 150, 200, 250, 300, 350, 400, 450]
@@ -21,8 +21,8 @@ class TypicalRunTest(UpdaterTestCase):
         # The HS section comes first and CD last: both stand byte for byte.
         self.assertEqual(after[:22], before[:22])
         self.assertEqual(after[-26:], before[-26:])
-        self.assertEqual((self.save_path.parent / "GlobalData.bak").read_bytes(), before)
-        self.assertEqual(self.save_folder_files(), ["GlobalData.bak", "GlobalData.sav"])
+        self.assertEqual((self.save_path.parent / SAVE_BAK).read_bytes(), before)
+        self.assertEqual(self.save_folder_files(), [SAVE_BAK, "GlobalData.sav"])
 
     def test_second_run_appends_again_and_backs_up_the_first_result(self):
         self.write_save(save_bytes(NAMES, IDS, CDS))
@@ -32,7 +32,7 @@ class TypicalRunTest(UpdaterTestCase):
         self.assertShowedOnly(self.run_updater(), COMPLETED)
         self.assertEqual(self.save_path.read_bytes(),
                          save_bytes(NAMES, IDS + [501, 502, 501, 502], CDS))
-        self.assertEqual((self.save_path.parent / "GlobalData.bak").read_bytes(), first)
+        self.assertEqual((self.save_path.parent / SAVE_BAK).read_bytes(), first)
 
     def test_add_txt_with_only_its_first_line_changes_no_file(self):
         # A rewrite would zero the HS tails; the backup of the last real
@@ -42,7 +42,7 @@ class TypicalRunTest(UpdaterTestCase):
         self.write_add(add_txt([501]))
         self.assertShowedOnly(self.run_updater(), COMPLETED)
         before = self.folder_snapshot()
-        self.assertEqual(sorted(before), ["GlobalData.bak", "GlobalData.sav"])
+        self.assertEqual(sorted(before), [SAVE_BAK, "GlobalData.sav"])
         for name, listing in [("first line only", b"[Add]\n"),
                               ("full-width digits", "[Add]\r\n５０１\r\n".encode("cp932")),
                               ("empty", b"")]:
@@ -63,7 +63,7 @@ class TypicalRunTest(UpdaterTestCase):
         self.write_add(add_txt([501, 502]))
         self.assertShowedOnly(self.run_updater(), COMPLETED)
         self.assertEqual(self.save_path.read_bytes(), save_bytes([], [501, 502], []))
-        self.assertEqual((self.save_path.parent / "GlobalData.bak").read_bytes(), b"")
+        self.assertEqual((self.save_path.parent / SAVE_BAK).read_bytes(), b"")
 
 
 class ContendingRunsTest(UpdaterTestCase):
@@ -80,13 +80,13 @@ class ContendingRunsTest(UpdaterTestCase):
         # Each run appends the same block, so any order gives this.
         self.assertEqual(self.save_path.read_bytes(),
                          save_bytes(NAMES, IDS + [501, 502, 503] * completed, CDS))
-        self.assertNotIn("GlobalData.tmp", self.save_folder_files())
+        self.assertNotIn(SAVE_TMP, self.save_folder_files())
 
     def test_run_killed_while_writing_leaves_old_or_new_save(self):
         old = self.write_save(save_bytes(NAMES, IDS, CDS, trailing=b"\xAA" * 4096))
         self.write_add(add_txt([501]))
         new = save_bytes(NAMES, IDS + [501], CDS, trailing=b"\xAA" * 4096)
-        tmp = self.save_path.with_name("GlobalData.tmp")
+        tmp = self.save_path.with_name(SAVE_TMP)
         outcomes = set()
         for delay_us in (0, 50, 200, 1000, 5000):
             with self.subTest(delay_us=delay_us):
@@ -101,7 +101,7 @@ class ContendingRunsTest(UpdaterTestCase):
                                       trailing=b"\xAA" * 4096)
                 self.assertShowedOnly(self.run_updater(), COMPLETED)
                 self.assertEqual(self.save_path.read_bytes(), expected)
-                self.assertNotIn("GlobalData.tmp", self.save_folder_files())
+                self.assertNotIn(SAVE_TMP, self.save_folder_files())
         # Some kill must have landed while the temp file stood, or nothing
         # above was tested.
         self.assertIn(True, {killed for killed, _ in outcomes}, outcomes)

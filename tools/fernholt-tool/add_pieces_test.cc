@@ -8,6 +8,7 @@
 #include "add_explain.h"
 #include "add_list_test_files.h"
 #include "addlist/add_list.h"
+#include "testing/add_list_values.h"
 #include "testing/test_files.h"
 
 namespace {
@@ -17,14 +18,6 @@ std::string problemOfRewrite(const std::string& bytes, AddLineMode target) {
   std::string problem;
   EXPECT_FALSE(rewriteAddList(addFileOf(bytes), target, &out, &problem));
   return problem;
-}
-
-// What the updater itself reads from the bytes.
-std::vector<int32_t> updaterValuesOf(const std::string& bytes) {
-  AddList.clear();
-  FilePtr stream = streamWithBytes(bytesOf(bytes));
-  readAddListStream(stream.get());
-  return std::vector<int32_t>(AddList.begin(), AddList.end());
 }
 
 std::vector<int32_t> explainedValuesOf(const std::string& bytes) {
@@ -128,9 +121,9 @@ TEST(AddListRewrite, UnscrambleOfScrambleKeepsEveryLineAfterTheFirst) {
 TEST(AddListRewrite, ScrambledListGivesTheUpdaterTheSameIdentifiers) {
   for (const ListCase& c : listCases()) {
     SCOPED_TRACE(c.name);
-    const std::vector<int32_t> plain = updaterValuesOf(c.plain);
+    const std::vector<int32_t> plain = readerValuesOf(c.plain);
     const std::string scrambled = rewritten(c.plain, AddLineMode::kScrambled);
-    EXPECT_EQ(updaterValuesOf(scrambled), plain);
+    EXPECT_EQ(readerValuesOf(scrambled), plain);
     EXPECT_EQ(explainedValuesOf(c.plain), plain);
     EXPECT_EQ(explainedValuesOf(scrambled), plain);
   }
@@ -150,7 +143,7 @@ TEST(AddListRewrite, OverlongFirstLineKeepsItsRestInPlace) {
   const std::string plain = "[Add]" + std::string(250, ' ') + "77\r\n5\r\n";
   const std::string scrambled = rewritten(plain, AddLineMode::kScrambled);
   EXPECT_EQ(scrambled.substr(0, 255), kScrambledFirstLine + std::string(255 - 21, ' '));
-  EXPECT_EQ(updaterValuesOf(scrambled), (std::vector<int32_t>{77, 5}));
+  EXPECT_EQ(readerValuesOf(scrambled), (std::vector<int32_t>{77, 5}));
 }
 
 TEST(AddListRewrite, RefusesWhatItCannotRewrite) {
