@@ -89,7 +89,7 @@ LOCALE_1252 = "en_US.UTF-8"
 LOCALE_936 = "zh_CN.UTF-8"
 
 
-def japanese_ui(locale=None):
+def ui_is_japanese(locale=None):
     """Whether Windows shows its menus in Japanese in locale (default: the
     Japanese one the prefix runs in)."""
     if locale is None:

@@ -10,8 +10,8 @@ import os
 import unittest
 
 from harness import (LOCALE_932, LOCALE_936, LOCALE_1252, SAVE_BAK, UpdaterTestCase, add_txt,
-                     expected_box, japanese_ui, run_quietly, save_bytes, setUpModule,
-                     tearDownModule)
+                     expected_box, run_quietly, save_bytes, setUpModule, tearDownModule,
+                     ui_is_japanese)
 
 BEFORE = save_bytes([b"Alder"], [101, 102], [7])
 AFTER = save_bytes([b"Alder"], [101, 102, 501, 502], [7])
@@ -62,7 +62,7 @@ class BoxesTest(UpdaterTestCase):
                     if with_add:
                         self.write_add(add_txt([501, 502]), app)
                     run = self.run_updater(exe=exe, registry=registry, locale=locale)
-                    self.assertShowedOnly(run, expected_box(message, japanese_ui(locale)))
+                    self.assertShowedOnly(run, expected_box(message, ui_is_japanese(locale)))
                     self.assertEqual(self.save_path.read_bytes(), after)
 
     def test_undo_boxes_in_every_setting(self):
@@ -83,7 +83,7 @@ class BoxesTest(UpdaterTestCase):
                     if backup_bytes is not None:
                         backup.write_bytes(backup_bytes)
                     run = self.run_updater(exe=undo, locale=locale)
-                    self.assertShowedOnly(run, expected_box(message, japanese_ui(locale)))
+                    self.assertShowedOnly(run, expected_box(message, ui_is_japanese(locale)))
                     if message == "kUndoneText":
                         self.assertEqual((self.save_path.read_bytes(), backup.read_bytes()),
                                          (BEFORE, AFTER))
@@ -116,11 +116,11 @@ class ProgramFolderTest(CodePageTestCase):
                     run = self.run_updater(exe=exe, locale=locale)
                     if code_page in spelled:
                         self.assertShowedOnly(run, expected_box("kCompletedText",
-                                                                japanese_ui(locale)))
+                                                                ui_is_japanese(locale)))
                         self.assertEqual(self.save_path.read_bytes(), AFTER)
                     else:
                         self.assertShowedOnly(run, expected_box("kFolderUnusableText",
-                                                                japanese_ui(locale)))
+                                                                ui_is_japanese(locale)))
                         self.assertUntouched(BEFORE)
 
     def test_a_look_alike_folder_is_never_entered(self):
