@@ -136,8 +136,8 @@ def make_release(args, environ=None):
     add_txt = read(add_txt_path)
     release = readme_text.Release(version=args.version, contact=args.contact,
                                   sample_list=not args.add_txt, signed=signer is not None)
-    readme_ja = readme_text.japanese_readme(read(args.readme_ja), release)
-    readme_en = readme_text.english_readme(read(args.readme_en), release)
+    readme_ja = readme_text.readme(read(args.readme_ja), release)
+    readme_en = readme_text.readme(read(args.readme_en), release)
     with tempfile.TemporaryDirectory(prefix="fernholt-release-") as staging:
         exes = []
         for path, name in zip(args.exe, exe_names):
@@ -195,7 +195,7 @@ def parse_args(argv):
     parser.add_argument("--readme-ja", default=os.path.join(HERE, "readme-ja.txt"),
                         help="the Japanese read-me's source (UTF-8)")
     parser.add_argument("--readme-en", default=os.path.join(HERE, "readme-en.txt"),
-                        help="the English read-me's source (ASCII)")
+                        help="the English read-me's source (UTF-8)")
     return parser.parse_args(argv)
 
 

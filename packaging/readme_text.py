@@ -1,8 +1,9 @@
 """The players' read-mes, made from their sources in this folder.
 
-はじめにお読みください.txt is UTF-8 with a byte order mark and CR LF line ends:
-Notepad on every Windows since XP shows that right, Japanese or not, and so do
-the Japanese editors. README.txt is plain ASCII with CR LF.
+Both are UTF-8 with a byte order mark and CR LF line ends: Notepad on every
+Windows since XP shows that right, Japanese or not, and so do the Japanese
+editors. README.txt quotes each box's Japanese beside its English, so that a
+player can match it against the box.
 
 A source is UTF-8 with any line ends. What the release holds fills it in:
   @VERSION@            the version
@@ -44,8 +45,8 @@ def check_contact(contact):
     if contact != contact.strip():
         raise ValueError("the support contact must not start or end with spaces")
     if not contact.isascii():
-        raise ValueError("the support contact must be ASCII (README.txt is): "
-                         "write an internationalised address in its ASCII form")
+        raise ValueError("the support contact must be ASCII, which every player can "
+                         "type: write an internationalised address in its ASCII form")
 
 
 def fill(source_text, release):
@@ -77,17 +78,7 @@ def fill(source_text, release):
     return lines
 
 
-def japanese_readme(source, release):
-    """はじめにお読みください.txt's bytes: UTF-8 with a BOM, CR LF."""
+def readme(source, release):
+    """A read-me's bytes, made from its source's bytes: UTF-8 with a BOM,
+    CR LF."""
     return (BOM + crlf_lines("\n".join(fill(source.decode("utf-8"), release)))).encode("utf-8")
-
-
-def english_readme(source, release):
-    """README.txt's bytes: ASCII, CR LF. A character outside ASCII (in the
-    source or the contact) is an error naming its line."""
-    lines = fill(source.decode("utf-8"), release)
-    for number, line in enumerate(lines, start=1):
-        if not line.isascii():
-            bad = next(char for char in line if not char.isascii())
-            raise ValueError(f"README.txt line {number}: {bad!r} (U+{ord(bad):04X}) is not ASCII")
-    return crlf_lines("\n".join(lines)).encode("ascii")

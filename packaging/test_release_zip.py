@@ -4,9 +4,9 @@
 ReleaseZipTest builds the `release` target and takes the zip it made apart
 with a reader of its own (raw records and extra fields), then with zipfile,
 and checks SHA256SUMS and the exes beside it. The message texts it looks for
-in the read-me are those of scripts/fernholt_messages.py, which a unit test
-holds to the program's own source, so a changed message that the read-me
-does not follow fails here. PublisherListTest packs the publisher's lists,
+in the read-mes are those of src/main/messages.txt, which the programs' own
+texts are made from (scripts/fernholt_messages.py), so a changed message that
+a read-me does not follow fails here. PublisherListTest packs the publisher's lists,
 good and bad. ZipWriterTest and ReadmeTextTest cover the writer's and the
 read-mes' edge cases on small inputs.
 """
@@ -31,7 +31,7 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
 import make_release_zip as packer  # noqa: E402
-from fernholt_messages import MESSAGES  # noqa: E402
+from fernholt_messages import CAPTION, CAPTION_JOIN, ENGLISH, MESSAGES  # noqa: E402
 import readme_text  # noqa: E402
 import zip_writer  # noqa: E402
 
@@ -42,30 +42,6 @@ EXE_NAMES = []  # the release's exes, in the zip's order: from the release targe
 FILE_NAMES = []  # every file in the zip's folder, in order
 # Notepad does not wrap by default; a longer line runs off a small window.
 MAX_README_COLUMNS = 80
-# What README.txt says for each of the program's message texts.
-ENGLISH_MESSAGES = {
-    "kCompletedText": 'Done: "Finished."',
-    "kNotInstalledText": 'Error: "Fernholt is not installed."',
-    "kAddTxtMissingText": 'Error: "Add.txt was not found."',
-    "kSaveUnreadableText":
-        'Error: "The save data could not be read. The save data was not changed."',
-    "kSaveNotStoredText":
-        'Error: "The save data could not be saved. The save data was not changed."',
-    "kSaveInUseText": 'Error: "The save data is in use by another program',
-    "kSaveReadOnlyText": 'Error: "The save data is read-only',
-    "kDiskFullText": 'Error: "There is not enough free disk space',
-    "kAddTxtUnreadableText": 'Error: "Add.txt could not be read. The save data was not changed."',
-    "kAlreadyRunningText":
-        'Error: "FernholtUpdate.exe is already running. The save data was not changed."',
-    "kFolderUnusableText": 'Error: "This program cannot run from this folder.',
-    "kAddTxtEncodingText": 'Error: "The character encoding of Add.txt is not supported.',
-    "kSaveMissingText": 'Error: "The save data was not found. Undo with FernholtUndo.exe',
-    "kNoBackupText": 'Error: "There is no save data to put back. The save data was not changed."',
-    "kBackupMalformedText": 'Error: "The backup save data is damaged',
-    "kUndoneText": 'Done: "The save data was put back.',
-    "kUndoAlreadyRunningText":
-        'Error: "FernholtUndo.exe is already running. The save data was not changed."',
-}
 # --- a reader of zip records, independent of the packer ---------------------
 class RawEntry:
     pass
@@ -162,6 +138,25 @@ def display_columns(line):
     return sum(2 if unicodedata.east_asian_width(char) in "WFA" else 1 for char in line)
 
 
+def english_boxes(text):
+    """(title, English text, Japanese text) of each box README.txt lists: a
+    title indented by two, then its English and its Japanese lines indented
+    by four. English goes on over lines after a space, Japanese runs on."""
+    boxes = []
+    lines = text.split("\r\n")
+    for number, line in enumerate(lines):
+        title = re.fullmatch(r"  (\S.* / \S.*)", line)
+        if not title:
+            continue
+        english, japanese = [], []
+        for body in lines[number + 1:]:
+            if not re.match(r"    \S", body):
+                break
+            (english if body.isascii() else japanese).append(body.strip())
+        boxes.append((title.group(1), " ".join(english), "".join(japanese)))
+    return boxes
+
+
 def expected_release_time():
     """The release time found independently of the build: $SOURCE_DATE_EPOCH,
     else the commit time of the sources."""
@@ -229,7 +224,7 @@ class ReleaseZipTest(unittest.TestCase):
         return self.entry(README_NAME).data.decode("utf-8-sig")
 
     def english_text(self):
-        return self.entry("README.txt").data.decode("ascii")
+        return self.entry("README.txt").data.decode("utf-8-sig")
 
     def test_names_are_the_release_version(self):
         header = read(ARGS.version_header).decode("ascii")
@@ -313,6 +308,9 @@ class ReleaseZipTest(unittest.TestCase):
         self.assertIn("NOT signed", self.build_output)
         self.assertIn("デジタル署名がありません", self.readme_text())
         self.assertIn("is not signed", self.english_text())
+        # The SmartScreen warning an unsigned download meets, and its way on.
+        self.assertIn('"Windows protected your PC"', self.english_text())
+        self.assertIn('"More info" and then "Run anyway"', self.english_text())
 
     def test_sha256sums_covers_the_zip_and_the_exes(self):
         sums = read(os.path.join(self.dist, "SHA256SUMS")).decode("ascii")
@@ -329,44 +327,38 @@ class ReleaseZipTest(unittest.TestCase):
                                    capture_output=True, text=True)
             self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
 
-    def test_readme_is_utf8_with_a_bom_and_crlf_lines(self):
-        data = self.entry(README_NAME).data
-        self.assertTrue(data.startswith(b"\xef\xbb\xbf"))
-        data[3:].decode("utf-8")  # strict: any stray byte fails
-        self.assertTrue(data.endswith(b"\r\n"))
-        self.assertNotIn(b"\r", data.replace(b"\r\n", b""))
-        self.assertNotIn(b"\n", data.replace(b"\r\n", b""))
-        for number, line in enumerate(self.readme_text().split("\r\n"), start=1):
-            self.assertLessEqual(display_columns(line), MAX_README_COLUMNS, f"line {number}")
-            self.assertNotIn("@", line.replace("@CONTACT@", ""), f"line {number}: a marker")
-
-    def test_english_readme_is_ascii_with_crlf_lines(self):
-        data = self.entry("README.txt").data
-        data.decode("ascii")
-        self.assertTrue(data.endswith(b"\r\n"))
-        self.assertNotIn(b"\r", data.replace(b"\r\n", b""))
-        self.assertNotIn(b"\n", data.replace(b"\r\n", b""))
-        for number, line in enumerate(data.split(b"\r\n"), start=1):
-            self.assertLessEqual(len(line), MAX_README_COLUMNS, f"line {number}")
+    def test_readmes_are_utf8_with_a_bom_and_crlf_lines(self):
+        for name in (README_NAME, "README.txt"):
+            with self.subTest(name):
+                data = self.entry(name).data
+                self.assertTrue(data.startswith(b"\xef\xbb\xbf"))
+                text = data[3:].decode("utf-8")  # strict: any stray byte fails
+                self.assertTrue(data.endswith(b"\r\n"))
+                self.assertNotIn(b"\r", data.replace(b"\r\n", b""))
+                self.assertNotIn(b"\n", data.replace(b"\r\n", b""))
+                for number, line in enumerate(text.split("\r\n"), start=1):
+                    self.assertLessEqual(display_columns(line), MAX_README_COLUMNS,
+                                         f"line {number}")
+                    self.assertNotIn("@", line.replace("@CONTACT@", ""), f"line {number}: a marker")
 
     def test_readmes_show_every_message_the_program_can_show(self):
         texts = {name: text for name, text in self.messages.items() if name.endswith("Text")}
         captions = {name: text for name, text in self.messages.items()
                     if name.endswith("Caption")}
-        # Seventeen texts and two captions: fewer means the module was
-        # misread.
-        self.assertEqual(len(texts), 17, sorted(self.messages))
+        # Eighteen texts and two captions: fewer means the table was misread.
+        self.assertEqual(len(texts), 18, sorted(self.messages))
         self.assertEqual(len(captions), 2, sorted(self.messages))
         readme = self.readme_text()
-        english = self.english_text()
+        boxes = english_boxes(self.english_text())
         # A text too long for one line goes on over the next ones, indented
         # alike.
         unwrapped = re.sub(r"\r\n[ \u3000]*", "", readme)
         for name, text in texts.items():
             with self.subTest(message=name):
                 self.assertIn(text, unwrapped)
-                self.assertIn(name, ENGLISH_MESSAGES, "README.txt's wording of it is not known")
-                self.assertIn(ENGLISH_MESSAGES[name], english)
+                caption = CAPTION[name]
+                self.assertIn((MESSAGES[caption] + CAPTION_JOIN + ENGLISH[caption],
+                               ENGLISH[name], text), boxes)
         for name, caption in captions.items():
             with self.subTest(caption=name):
                 self.assertIn(f"タイトル「{caption}」", readme)
@@ -435,7 +427,7 @@ class PublisherListTest(unittest.TestCase):
                 folder_name = f"FernholtUpdate-{RELEASE.version}/"
                 self.assertEqual(archive.read(folder_name + "Add.txt"), scrambled)
                 readme = archive.read(folder_name + README_NAME).decode("utf-8-sig")
-                english = archive.read(folder_name + "README.txt").decode("ascii")
+                english = archive.read(folder_name + "README.txt").decode("utf-8-sig")
         self.assertNotIn("見本", readme)
         self.assertNotIn("sample", english.lower())
         self.assertIn("お問い合わせ先: support@vorlane.example\r\n", readme)
@@ -545,18 +537,16 @@ class ReadmeTextTest(unittest.TestCase):
         ]
         for release, lines in cases:
             with self.subTest(release=release):
-                made = readme_text.japanese_readme(self.SOURCE, release)
+                made = readme_text.readme(self.SOURCE, release)
                 self.assertEqual(made, ("\ufeff" + "\r\n".join(lines) + "\r\n").encode("utf-8"))
 
     def test_line_ends_become_crlf(self):
         self.assertEqual(readme_text.crlf_lines("a\nb\r\nc\rd"), "a\r\nb\r\nc\r\nd\r\n")
         self.assertEqual(readme_text.crlf_lines("a\n\nb\n"), "a\r\n\r\nb\r\n")
 
-    def test_english_readme_refuses_what_is_not_ascii(self):
-        with self.assertRaisesRegex(ValueError, "line 1: '\u00e9'"):
-            readme_text.english_readme("caf\u00e9\n".encode("utf-8"), readme_text.Release("1"))
+    def test_an_unknown_marker_is_refused(self):
         with self.assertRaisesRegex(ValueError, "unknown read-me marker"):
-            readme_text.english_readme(b"@SAMPEL x\n", readme_text.Release("1"))
+            readme_text.readme(b"@SAMPEL x\n", readme_text.Release("1"))
 
 
 def take_release_arguments(argv, dist):

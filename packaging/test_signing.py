@@ -127,7 +127,7 @@ class SignedReleaseTest(unittest.TestCase):
                     self.assertEqual(signed, release_test.read(dist_file(name)))
                     self.assertNotEqual(signed, release_test.read(built))
             readme = archive.read(folder + release_test.README_NAME).decode("utf-8-sig")
-            english = archive.read(folder + "README.txt").decode("ascii")
+            english = archive.read(folder + "README.txt").decode("utf-8-sig")
         self.assertIn("にはデジタル署名があります", readme)
         self.assertNotIn("デジタル署名がありません", readme)
         self.assertIn("FernholtUpdate.exe is signed", english)

@@ -31,15 +31,24 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
 
-# Wine needs the Japanese locale to run in code page 932.
-if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
-  sudo_if_needed sed -i 's/^# *ja_JP.UTF-8 UTF-8/ja_JP.UTF-8 UTF-8/' /etc/locale.gen
-  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | sudo_if_needed tee -a /etc/locale.gen >/dev/null
+# Wine runs in code page 932 under the Japanese locale; the boxes' English
+# lines are tested under a Western (1252) and a Chinese (936) one.
+for locale_name in ja_JP.UTF-8 en_US.UTF-8 zh_CN.UTF-8; do
+  pattern="^${locale_name%%.*}\.utf-\?8$"
+  if ! locale -a 2>/dev/null | grep -qi "$pattern"; then
+    sudo_if_needed sed -i "s/^# *${locale_name} UTF-8/${locale_name} UTF-8/" /etc/locale.gen
+    grep -q "^${locale_name} UTF-8" /etc/locale.gen || echo "${locale_name} UTF-8" | sudo_if_needed tee -a /etc/locale.gen >/dev/null
+    need_locale_gen=1
+  fi
+done
+if [ -n "${need_locale_gen:-}" ]; then
   sudo_if_needed locale-gen >/dev/null
 fi
 # Wine converts file names to and from Unix as this locale's code set: one
 # that glibc cannot load makes every non-ASCII path fail under Wine.
-if [ "$(LC_ALL=ja_JP.UTF-8 locale charmap 2>/dev/null)" != UTF-8 ]; then
-  echo "setup-debian.sh: the ja_JP.UTF-8 locale cannot be loaded" >&2
-  exit 1
-fi
+for locale_name in ja_JP.UTF-8 en_US.UTF-8 zh_CN.UTF-8; do
+  if [ "$(LC_ALL=$locale_name locale charmap 2>/dev/null)" != UTF-8 ]; then
+    echo "setup-debian.sh: the $locale_name locale cannot be loaded" >&2
+    exit 1
+  fi
+done

@@ -17,9 +17,7 @@ ctest --preset native -j"$jobs"
 # Root writes into files without write bits, so a check that only such a
 # refusal can fail passes as root whatever the code does. CI runs as root:
 # the unit tests run once more as an unprivileged user, from a copy that
-# user can read wherever the tree lies. The one test that reads the source
-# tree itself (messages.cc) is left out there: the tree may lie where that
-# user cannot read it, as in a mktemp folder, and no privilege changes it.
+# user can read wherever the tree lies.
 if [ "$(id -u)" -eq 0 ]; then
   echo "== native: unit tests as an unprivileged user"
   scratch="$(mktemp -d)"
@@ -27,8 +25,7 @@ if [ "$(id -u)" -eq 0 ]; then
   chmod -R a+rX "$scratch"
   for binary in fernholt_unit_tests fernholt_unit_tests_words; do
     (cd "$scratch" && setpriv --reuid=65534 --regid=65534 --clear-groups \
-      env HOME="$scratch" TMPDIR=/tmp "./$binary" --gtest_brief=1 \
-      --gtest_filter=-Messages.EveryTextOfTheProgramIsInThePythonModule)
+      env HOME="$scratch" TMPDIR=/tmp "./$binary" --gtest_brief=1)
   done
   rm -rf "$scratch"
 fi

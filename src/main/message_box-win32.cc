@@ -1,32 +1,53 @@
 #include <windows.h>
 
+#include <string>
+
 #include "main/message_box.h"
 #include "main/program_folder.h"
 
 namespace {
 
-// Room for the longest message and its NUL, in UTF-16 units: a Shift-JIS
-// character never becomes more than one.
-constexpr int kWideTextUnits = 512;
+// What a box joins the two languages with where Windows is not in Japanese.
+constexpr wchar_t kTextJoin[] = L"\r\n\r\n";
+constexpr wchar_t kCaptionJoin[] = L" / ";
 
-// The Shift-JIS text as UTF-16; false when it does not convert or fit.
-bool wideFromShiftJis(const char* text, wchar_t* wide) {
+// The language of the user's menus and dialogs, not the code page: a Western
+// Windows may run non-Unicode programs in code page 932, and a Japanese one
+// with the UTF-8 option in 65001.
+bool userReadsJapanese() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE; }
+
+// The Shift-JIS text as UTF-16; false when it does not convert.
+bool wideFromShiftJis(const char* text, std::wstring* wide) {
   // Code page 932 is present on every Windows since Vista, whatever its
   // language.
-  return MultiByteToWideChar(kCodePageShiftJis, MB_ERR_INVALID_CHARS, text, -1, wide,
-                             kWideTextUnits) > 0;
+  const int units =
+      MultiByteToWideChar(kCodePageShiftJis, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
+  if (units <= 0) return false;
+  wide->assign(static_cast<size_t>(units), L'\0');
+  if (MultiByteToWideChar(kCodePageShiftJis, MB_ERR_INVALID_CHARS, text, -1, &(*wide)[0], units) !=
+      units) {
+    return false;
+  }
+  wide->pop_back();  // the NUL
+  return true;
 }
 
 }  // namespace
 
-void showMessage(const char* text, const char* caption) {
-  if (GetACP() != kCodePageShiftJis) {
-    wchar_t wideText[kWideTextUnits];
-    wchar_t wideCaption[kWideTextUnits];
-    if (wideFromShiftJis(text, wideText) && wideFromShiftJis(caption, wideCaption)) {
-      MessageBoxW(nullptr, wideText, wideCaption, MB_OK);
+void showMessage(const MessageText& text, const MessageText& caption) {
+  const bool japanese = userReadsJapanese();
+  if (!japanese || GetACP() != kCodePageShiftJis) {
+    std::wstring wideText;
+    std::wstring wideCaption;
+    if (wideFromShiftJis(text.japanese, &wideText) &&
+        wideFromShiftJis(caption.japanese, &wideCaption)) {
+      if (!japanese) {
+        wideText.append(kTextJoin).append(text.english);
+        wideCaption.append(kCaptionJoin).append(caption.english);
+      }
+      MessageBoxW(nullptr, wideText.c_str(), wideCaption.c_str(), MB_OK);
       return;
     }
   }
-  MessageBoxA(nullptr, text, caption, MB_OK);
+  MessageBoxA(nullptr, text.japanese, caption.japanese, MB_OK);
 }

@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-#include <set>
 #include <string>
-#include <vector>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -17,83 +13,63 @@
 namespace {
 
 #if defined(_WIN32)
-// The CP932 bytes of UTF-8 text, by Windows' own code page tables.
-std::string cp932Of(const std::string& utf8) {
-  const int inLength = static_cast<int>(utf8.size());
-  std::wstring wide(utf8.size(), L'\0');
-  const int wideLength =
-      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), inLength, &wide[0], inLength);
-  if (wideLength <= 0) return "(not UTF-8)";
-  std::string out(utf8.size() * 2 + 1, '\0');
-  BOOL defaulted = FALSE;
-  const int outLength =
-      WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, &out[0],
-                          static_cast<int>(out.size()), nullptr, &defaulted);
-  if (outLength <= 0 || defaulted) return "(not convertible)";
-  out.resize(static_cast<size_t>(outLength));
-  return out;
+// The bytes in code page 932 read by Windows' own table, as UTF-8.
+std::string utf8OfCp932(const char* cp932) {
+  wchar_t wide[1024];
+  const int units = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, cp932, -1, wide, 1024);
+  if (units <= 0) return "(not code page 932)";
+  char utf8[4096];
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, 4096, nullptr, nullptr);
+  if (bytes <= 0) return "(not convertible)";
+  return utf8;
 }
 #else
-// The CP932 bytes of UTF-8 text, by the C library's own converter.
-std::string cp932Of(const std::string& utf8) {
-  const iconv_t converter = iconv_open("CP932", "UTF-8");
+// The bytes in code page 932 read by the C library's converter, as UTF-8.
+std::string utf8OfCp932(const char* cp932) {
+  const iconv_t converter = iconv_open("UTF-8", "CP932");
   if (converter == reinterpret_cast<iconv_t>(-1)) return "(no CP932 converter)";
-  std::string in = utf8;
-  std::string out(in.size() * 2 + 1, '\0');
+  std::string in = cp932;
+  std::string out(in.size() * 3 + 1, '\0');
   char* inBytes = &in[0];
   char* outBytes = &out[0];
   size_t inLeft = in.size(), outLeft = out.size();
   const size_t converted = iconv(converter, &inBytes, &inLeft, &outBytes, &outLeft);
   iconv_close(converter);
-  if (converted == static_cast<size_t>(-1) || inLeft != 0) return "(not convertible)";
+  if (converted == static_cast<size_t>(-1) || inLeft != 0) return "(not code page 932)";
   out.resize(out.size() - outLeft);
   return out;
 }
 #endif
 
-struct Message {
+struct Row {
   const char* name;
-  const char* bytes;
-  const char* utf8;
+  const MessageText& message;
+  const char* japaneseUtf8;
+  const char* englishUtf8;
 };
 
-// The texts of scripts/fernholt_messages.py, which the Python tests and the
-// release checks read. A name there that messages.h lacks fails to compile.
-const Message kMessages[] = {
+// The generator's rows: each constant beside the table's own text.
+const Row kRows[] = {
 #include "message_texts.inc"
 };
 
-// The name of every text messages.cc defines, in its order.
-std::vector<std::string> namesDefinedInSource() {
-  std::ifstream source(FERNHOLT_MESSAGES_SOURCE);
-  const std::string text((std::istreambuf_iterator<char>(source)),
-                         std::istreambuf_iterator<char>());
-  const std::string mark = "extern const char ";
-  std::vector<std::string> names;
-  for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
-    const size_t start = at + mark.size();
-    names.push_back(text.substr(start, text.find('[', start) - start));
-  }
-  return names;
-}
-
-TEST(Messages, EveryTextOfTheProgramIsInThePythonModule) {
-  const std::vector<std::string> defined = namesDefinedInSource();
-  ASSERT_FALSE(defined.empty()) << "cannot read " << FERNHOLT_MESSAGES_SOURCE;
-  std::set<std::string> listed;
-  for (const Message& m : kMessages) listed.insert(m.name);
-  for (const std::string& name : defined) {
-    EXPECT_EQ(listed.count(name), 1u)
-        << name << " is in messages.cc but not in scripts/fernholt_messages.py";
+TEST(Messages, JapaneseBytesReadBackAsTheTablesText) {
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NE(row.japaneseUtf8[0], '\0');
+    EXPECT_EQ(utf8OfCp932(row.message.japanese), row.japaneseUtf8);
   }
 }
 
-TEST(Messages, AreTheCp932BytesOfTheirJapaneseText) {
-  for (const Message& m : kMessages) {
-    SCOPED_TRACE(m.name);
-    const std::string expected = cp932Of(m.utf8);
-    ASSERT_GT(expected.size(), 0u);
-    EXPECT_EQ(std::string(m.bytes), expected);
+TEST(Messages, EnglishIsTheTablesText) {
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    std::string english;
+    for (const wchar_t* unit = row.message.english; *unit != L'\0'; ++unit) {
+      ASSERT_LT(*unit, 0x80) << "not ASCII";
+      english += static_cast<char>(*unit);
+    }
+    EXPECT_EQ(english, row.englishUtf8);
   }
 }
 

@@ -3,11 +3,12 @@
 #ifndef FERNHOLT_MAIN_OUTCOME_MESSAGES_H_
 #define FERNHOLT_MAIN_OUTCOME_MESSAGES_H_
 
+#include "main/message_text.h"
 #include "main/update.h"
 
 struct BoxMessage {
-  const char* text;
-  const char* caption;
+  const MessageText& text;
+  const MessageText& caption;
 };
 
 BoxMessage messageOfUpdate(UpdateResult outcome);

@@ -52,20 +52,21 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts"))
 from fernholt_formats import HS_FIELD, hs_field, save_bytes, scramble_line  # noqa: E402,F401
-from fernholt_messages import MESSAGES  # noqa: E402
+from fernholt_messages import ENGLISH, MESSAGES, box  # noqa: E402,F401
 
 # --- what the updater says ---------------------------------------------------
+# Its boxes where Windows is in Japanese; expected_box gives them elsewhere.
 
-NOT_INSTALLED = (MESSAGES["kNotInstalledText"], MESSAGES["kErrorCaption"])
-ADD_TXT_MISSING = (MESSAGES["kAddTxtMissingText"], MESSAGES["kErrorCaption"])
-SAVE_UNREADABLE = (MESSAGES["kSaveUnreadableText"], MESSAGES["kErrorCaption"])
-SAVE_NOT_STORED = (MESSAGES["kSaveNotStoredText"], MESSAGES["kErrorCaption"])
-COMPLETED = (MESSAGES["kCompletedText"], MESSAGES["kCompletedCaption"])
-SAVE_IN_USE = (MESSAGES["kSaveInUseText"], MESSAGES["kErrorCaption"])
-SAVE_READ_ONLY = (MESSAGES["kSaveReadOnlyText"], MESSAGES["kErrorCaption"])
-DISK_FULL = (MESSAGES["kDiskFullText"], MESSAGES["kErrorCaption"])
-ADD_TXT_UNREADABLE = (MESSAGES["kAddTxtUnreadableText"], MESSAGES["kErrorCaption"])
-ALREADY_RUNNING = (MESSAGES["kAlreadyRunningText"], MESSAGES["kErrorCaption"])
+NOT_INSTALLED = box("kNotInstalledText")
+ADD_TXT_MISSING = box("kAddTxtMissingText")
+SAVE_UNREADABLE = box("kSaveUnreadableText")
+SAVE_NOT_STORED = box("kSaveNotStoredText")
+COMPLETED = box("kCompletedText")
+SAVE_IN_USE = box("kSaveInUseText")
+SAVE_READ_ONLY = box("kSaveReadOnlyText")
+DISK_FULL = box("kDiskFullText")
+ADD_TXT_UNREADABLE = box("kAddTxtUnreadableText")
+ALREADY_RUNNING = box("kAlreadyRunningText")
 
 # The files the updater keeps beside GlobalData.sav: the new save while it is
 # written, the backup, and the next backup while it is made.
@@ -75,15 +76,34 @@ SAVE_NBK = "GlobalData.nbk"
 # Where an undo keeps the save while it swaps it with the backup.
 SAVE_UND = "GlobalData.und"
 
-FOLDER_UNUSABLE = (MESSAGES["kFolderUnusableText"], MESSAGES["kErrorCaption"])
-ADD_TXT_ENCODING = (MESSAGES["kAddTxtEncodingText"], MESSAGES["kErrorCaption"])
+FOLDER_UNUSABLE = box("kFolderUnusableText")
+ADD_TXT_ENCODING = box("kAddTxtEncodingText")
 
-# The Unix locale a Wine process starts in picks its ANSI code page. Wine
-# takes the C locale for en-US, code page 1252, as it does en_US.UTF-8; C.UTF-8
-# is on every Debian system without generating it, and its UTF-8 keeps the
-# Japanese of a command line intact.
+# The Unix locale a Wine process starts in picks its ANSI code page (by
+# LC_CTYPE) and the user's interface language, GetUserDefaultUILanguage (by
+# LC_MESSAGES); LC_ALL sets both. Their UTF-8 keeps the Japanese of a command
+# line intact. A locale is a name for LC_ALL, or a (code page locale,
+# interface locale) pair.
 LOCALE_932 = "ja_JP.UTF-8"
-LOCALE_1252 = "C.UTF-8"
+LOCALE_1252 = "en_US.UTF-8"
+LOCALE_936 = "zh_CN.UTF-8"
+
+
+def ui_is_japanese(locale=None):
+    """Whether Windows shows its menus in Japanese in locale (default: the
+    Japanese one the prefix runs in)."""
+    if locale is None:
+        return True
+    ui_locale = locale if isinstance(locale, str) else locale[1]
+    return ui_locale.startswith("ja_")
+
+
+def expected_box(name, japanese_ui=True):
+    """(text, caption) of the box that shows the text name, as Run.messages
+    lists it: the Japanese alone where the interface language is Japanese,
+    whatever the code page; elsewhere the English under the Japanese text
+    after a blank line, and beside the caption ("エラー / Error")."""
+    return box(name, japanese_ui)
 
 # --- the save format, read independently of the C++ reader ------------------
 
@@ -142,7 +162,7 @@ def check_unix_locales():
     import locale
     saved = locale.setlocale(locale.LC_CTYPE)
     try:
-        for name in (LOCALE_932, LOCALE_1252):
+        for name in (LOCALE_932, LOCALE_1252, LOCALE_936):
             try:
                 locale.setlocale(locale.LC_CTYPE, name)
             except locale.Error as error:
@@ -281,8 +301,15 @@ class Prefix:
 
     def env_in(self, locale=None):
         """The environment for a Wine process in locale (default: ja_JP,
-        code page 932); the programs it starts inherit it."""
-        return self.env if locale is None else dict(self.env, LC_ALL=locale)
+        code page 932; a pair sets the code page and the interface language
+        apart); the programs it starts inherit it."""
+        if locale is None:
+            return self.env
+        if isinstance(locale, str):
+            return dict(self.env, LC_ALL=locale)
+        env = dict(self.env, LC_CTYPE=locale[0], LC_MESSAGES=locale[1])
+        env.pop("LC_ALL")
+        return env
 
     def driver(self, *commands, timeout=120, locale=None):
         """Runs driver commands (each a list of strings) in one Wine process and

@@ -1,21 +1,36 @@
 """The updater under each ANSI code page Windows gives it: 932 (Japanese
-Windows), 1252 (Western Windows) and 65001 (UTF-8: Windows 10 1903 and later
-give it to a program whose manifest asks, as Wine 8 does; the shipped exe
-asks for none, so a test-only copy does). The boxes read the same in all
-three, and the program finds its own folder or says it cannot use it."""
+Windows), 1252 (Western Windows), 936 (Chinese Windows) and 65001 (UTF-8:
+Windows 10 1903 and later give it to a program whose manifest asks, as Wine 8
+does; the shipped exe asks for none, so a test-only copy does). The boxes are
+readable in all of them, in Japanese where the user's interface language is
+Japanese and with English under it where not; and the program finds its own
+folder or says it cannot use it."""
 import json
 import os
 import unittest
 
-from harness import (ADD_TXT_MISSING, COMPLETED, FOLDER_UNUSABLE, LOCALE_932, LOCALE_1252,
-                     NOT_INSTALLED, SAVE_BAK, UpdaterTestCase, add_txt, run_quietly, save_bytes,
-                     setUpModule, tearDownModule)
+from harness import (LOCALE_932, LOCALE_936, LOCALE_1252, SAVE_BAK, UpdaterTestCase, add_txt,
+                     expected_box, run_quietly, save_bytes, setUpModule, tearDownModule,
+                     ui_is_japanese)
 
 BEFORE = save_bytes([b"Alder"], [101, 102], [7])
 AFTER = save_bytes([b"Alder"], [101, 102, 501, 502], [7])
 DECOY = add_txt([999])
 
 CODE_PAGES = [932, 1252, 65001]
+# (what Windows runs the program in, the exe to run: plain or the UTF-8
+# manifest's copy, the locale to start it in)
+SETTINGS = [
+    ("Japanese", "plain", LOCALE_932),
+    ("Western", "plain", LOCALE_1252),
+    ("Chinese", "plain", LOCALE_936),
+    ("Japanese, UTF-8 option", "utf8", LOCALE_932),
+    # A Western Windows that runs non-Unicode programs in code page 932, and
+    # a Japanese one in 1252: the interface language decides, not the code
+    # page.
+    ("English menus, code page 932", "plain", (LOCALE_932, LOCALE_1252)),
+    ("Japanese menus, code page 1252", "plain", (LOCALE_1252, LOCALE_932)),
+]
 
 
 class CodePageTestCase(UpdaterTestCase):
@@ -28,24 +43,52 @@ class CodePageTestCase(UpdaterTestCase):
         return self.place_exe(folder), LOCALE_1252 if code_page == 1252 else LOCALE_932
 
 
-class BoxesTest(CodePageTestCase):
-    def test_every_box_reads_the_same_in_every_code_page(self):
+class BoxesTest(UpdaterTestCase):
+    def test_updater_boxes_in_every_setting(self):
         cases = [
-            ("typical run", True, None, COMPLETED, AFTER),
-            ("not installed", True, [["reg-clear"]], NOT_INSTALLED, BEFORE),
-            ("Add.txt missing", False, None, ADD_TXT_MISSING, BEFORE),
+            # (case, Add.txt there, registry, save before, message, save after)
+            ("typical run", True, None, BEFORE, "kCompletedText", AFTER),
+            ("not installed", True, [["reg-clear"]], BEFORE, "kNotInstalledText", BEFORE),
+            ("Add.txt missing", False, None, BEFORE, "kAddTxtMissingText", BEFORE),
+            ("save unreadable", True, None, BEFORE[:-3], "kSaveUnreadableText", BEFORE[:-3]),
         ]
-        for code_page in CODE_PAGES:
-            for name, with_add, registry, message, after in cases:
-                with self.subTest(name, code_page=code_page):
-                    self.write_save(BEFORE)
-                    app = self.case / ("%s-%d" % (name.replace(" ", "-"), code_page))
-                    exe, locale = self.updater_in(code_page, app)
+        for number, (setting, exe_kind, locale) in enumerate(SETTINGS):
+            for name, with_add, registry, save, message, after in cases:
+                with self.subTest(name, setting=setting):
+                    self.write_save(save)
+                    app = self.case / ("%s-%d" % (name.replace(" ", "-"), number))
+                    source = os.environ["FERNHOLT_UPDATE_UTF8_EXE"] if exe_kind == "utf8" else None
+                    exe = self.place_exe(app, source=source)
                     if with_add:
                         self.write_add(add_txt([501, 502]), app)
                     run = self.run_updater(exe=exe, registry=registry, locale=locale)
-                    self.assertShowedOnly(run, message)
+                    self.assertShowedOnly(run, expected_box(message, ui_is_japanese(locale)))
                     self.assertEqual(self.save_path.read_bytes(), after)
+
+    def test_undo_boxes_in_every_setting(self):
+        cases = [
+            ("undone", AFTER, BEFORE, "kUndoneText"),
+            ("no backup", BEFORE, None, "kNoBackupText"),
+            ("backup malformed", BEFORE, AFTER[:-3], "kBackupMalformedText"),
+        ]
+        undo = self.place_exe(self.app, "FernholtUndo.exe", source=os.environ["FERNHOLT_UNDO_EXE"])
+        backup = self.save_path.with_name(SAVE_BAK)
+        for setting, exe_kind, locale in SETTINGS:
+            if exe_kind == "utf8":
+                continue  # the UTF-8 copy is of the updater alone
+            for name, save, backup_bytes, message in cases:
+                with self.subTest(name, setting=setting):
+                    self.write_save(save)
+                    backup.unlink(missing_ok=True)
+                    if backup_bytes is not None:
+                        backup.write_bytes(backup_bytes)
+                    run = self.run_updater(exe=undo, locale=locale)
+                    self.assertShowedOnly(run, expected_box(message, ui_is_japanese(locale)))
+                    if message == "kUndoneText":
+                        self.assertEqual((self.save_path.read_bytes(), backup.read_bytes()),
+                                         (BEFORE, AFTER))
+                    else:
+                        self.assertEqual(self.save_path.read_bytes(), save)
 
 
 class ProgramFolderTest(CodePageTestCase):
@@ -72,10 +115,12 @@ class ProgramFolderTest(CodePageTestCase):
                     self.write_add(DECOY, app.parent)
                     run = self.run_updater(exe=exe, locale=locale)
                     if code_page in spelled:
-                        self.assertShowedOnly(run, COMPLETED)
+                        self.assertShowedOnly(run, expected_box("kCompletedText",
+                                                                ui_is_japanese(locale)))
                         self.assertEqual(self.save_path.read_bytes(), AFTER)
                     else:
-                        self.assertShowedOnly(run, FOLDER_UNUSABLE)
+                        self.assertShowedOnly(run, expected_box("kFolderUnusableText",
+                                                                ui_is_japanese(locale)))
                         self.assertUntouched(BEFORE)
 
     def test_a_look_alike_folder_is_never_entered(self):
@@ -87,7 +132,7 @@ class ProgramFolderTest(CodePageTestCase):
         self.write_add(add_txt([501, 502]), app)
         (self.case / "Nandu").mkdir()
         self.write_add(DECOY, self.case / "Nandu")
-        self.assertShowedOnly(self.run_updater(exe=exe), FOLDER_UNUSABLE)
+        self.assertShowedOnly(self.run_updater(exe=exe), expected_box("kFolderUnusableText"))
         self.assertUntouched(BEFORE)
 
     def japanese_folder(self, cp932_bytes):
@@ -113,7 +158,8 @@ class ProgramFolderTest(CodePageTestCase):
         self.write_save(BEFORE)
         self.write_add(add_txt([501, 502]), app)
         self.write_add(DECOY, self.case)
-        self.assertShowedOnly(self.run_updater(exe=exe, cwd=self.case), FOLDER_UNUSABLE)
+        self.assertShowedOnly(self.run_updater(exe=exe, cwd=self.case),
+                              expected_box("kFolderUnusableText"))
         self.assertUntouched(BEFORE)
 
     def test_japanese_install_folder_under_utf8(self):
@@ -125,7 +171,7 @@ class ProgramFolderTest(CodePageTestCase):
         self.write_add(add_txt([501, 502]), exe.parent)
         registry = [self.install_dir_command(self.win(install) + "\\")]
         self.assertShowedOnly(self.run_updater(exe=exe, registry=registry, locale=locale),
-                              COMPLETED)
+                              expected_box("kCompletedText"))
         self.assertEqual(save.read_bytes(), AFTER)
 
 

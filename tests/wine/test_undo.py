@@ -6,14 +6,15 @@ import sys
 import time
 import unittest
 
-from harness import (COMPLETED, MESSAGES, NOT_INSTALLED, SAVE_BAK, SAVE_IN_USE, SAVE_READ_ONLY,
-                     SAVE_UND, UpdaterTestCase, add_txt, save_bytes, setUpModule, tearDownModule)
+from harness import (COMPLETED, NOT_INSTALLED, SAVE_BAK, SAVE_IN_USE, SAVE_READ_ONLY, SAVE_UND,
+                     UpdaterTestCase, add_txt, expected_box, save_bytes, setUpModule,
+                     tearDownModule)
 
-UNDONE = (MESSAGES["kUndoneText"], MESSAGES["kCompletedCaption"])
-NO_BACKUP = (MESSAGES["kNoBackupText"], MESSAGES["kErrorCaption"])
-BACKUP_MALFORMED = (MESSAGES["kBackupMalformedText"], MESSAGES["kErrorCaption"])
-SAVE_MISSING = (MESSAGES["kSaveMissingText"], MESSAGES["kErrorCaption"])
-UNDO_RUNNING = (MESSAGES["kUndoAlreadyRunningText"], MESSAGES["kErrorCaption"])
+UNDONE = expected_box("kUndoneText")
+NO_BACKUP = expected_box("kNoBackupText")
+BACKUP_MALFORMED = expected_box("kBackupMalformedText")
+SAVE_MISSING = expected_box("kSaveMissingText")
+UNDO_RUNNING = expected_box("kUndoAlreadyRunningText")
 HIDDEN = 0x2  # FILE_ATTRIBUTE_HIDDEN
 
 OLDER = save_bytes([b"Alder", b"Brin"], [101, 102], [7], trailing=b"\x01")
