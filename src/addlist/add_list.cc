@@ -81,13 +81,18 @@ AddListStart startAddListStream(AddTextStream* stream) {
     takeAddRawBytes(stream, kUtf8MarkBytes);
     return AddListStart::kUtf8Mark;
   }
-  // Read as bytes, UTF-16 text gives a NUL after every ASCII character and
-  // so not one identifier.
-  if (available >= 2 &&
-      (std::memcmp(bytes, "\xFF\xFE", 2) == 0 || std::memcmp(bytes, "\xFE\xFF", 2) == 0)) {
-    return AddListStart::kUtf16;
-  }
-  return AddListStart::kText;
+  // Read as bytes, UTF-16 text gives a NUL beside every ASCII character and
+  // so not one identifier. Some editors save it without a mark; a plain
+  // list's tag then still shows the form.
+  static const char kTagLittleEndian[] = "[\0A\0d\0d\0]\0";
+  static const char kTagBigEndian[] = "\0[\0A\0d\0d\0]";
+  constexpr size_t kTagBytes = sizeof kTagLittleEndian - 1;
+  const bool utf16 =
+      (available >= 2 &&
+       (std::memcmp(bytes, "\xFF\xFE", 2) == 0 || std::memcmp(bytes, "\xFE\xFF", 2) == 0)) ||
+      (available >= kTagBytes && (std::memcmp(bytes, kTagLittleEndian, kTagBytes) == 0 ||
+                                  std::memcmp(bytes, kTagBigEndian, kTagBytes) == 0));
+  return utf16 ? AddListStart::kUtf16 : AddListStart::kText;
 }
 
 namespace {

@@ -32,7 +32,7 @@ bool readAddLine(AddTextStream* stream, char* line, AddLineMode mode);
 enum class AddListStart {
   kText,      // Shift-JIS, ASCII or UTF-8: read as it stands
   kUtf8Mark,  // EF BB BF, skipped: the first line starts after it
-  kUtf16,     // FF FE or FE FF: a form the reading cannot take
+  kUtf16,     // FF FE or FE FF, or "[Add]" in UTF-16 without a mark: a form the reading cannot take
 };
 
 constexpr size_t kUtf8MarkBytes = 3;

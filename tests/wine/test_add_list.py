@@ -66,10 +66,12 @@ class AddListTest(UpdaterTestCase):
                 self.check(add, [501, 502])
 
     def test_utf16_list_is_refused_and_nothing_is_written(self):
-        # Notepad's "Unicode" (UTF-16 LE) and "Unicode big endian".
+        # Notepad's "Unicode" (UTF-16 LE) and "Unicode big endian", and UTF-16
+        # as other editors save it, without a mark.
         text = "[Add]\r\n501\r\n502\r\n"
         for name, add in [("LE", b"\xff\xfe" + text.encode("utf-16-le")),
-                          ("BE", b"\xfe\xff" + text.encode("utf-16-be"))]:
+                          ("BE", b"\xfe\xff" + text.encode("utf-16-be")),
+                          ("LE without a mark", text.encode("utf-16-le"))]:
             with self.subTest(name):
                 before = self.write_save(save_bytes([b"Alder"], IDS, [7]))
                 self.write_add(add)
