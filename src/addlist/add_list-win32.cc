@@ -21,6 +21,7 @@ bool loadAddList() {
     case AddListLoadResult::kUtf16:
       showMessage(kAddTxtEncodingText, kErrorCaption);
       return false;
+    case AddListLoadResult::kRefused:  // a held file is there: not "not found"
     case AddListLoadResult::kReadError:
       showMessage(kAddTxtUnreadableText, kErrorCaption);
       return false;

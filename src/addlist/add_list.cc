@@ -6,6 +6,8 @@
 #include "addlist/decimal_conversion.h"
 #include "addlist/decimal_words.h"
 #include "addlist/unscramble.h"
+#include "savefile/disk.h"
+#include "savefile/disk_retry.h"
 
 WordList<int32_t> AddList;
 
@@ -157,8 +159,19 @@ AddListLoadResult readAddListStream(FILE* file, AddListHeader* header) {
 }
 
 AddListLoadResult loadAddListFile(const char* path) {
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return AddListLoadResult::kNotOpened;
+  OpenForReadResult opened = OpenForReadResult::kFailed;
+  FILE* file = nullptr;
+  // A virus scanner or sync client may hold a list just saved or unpacked
+  // for a moment, as it does the save.
+  DiskFault fault = DiskFault::kNone;
+  retryDiskCall(&fault, [&](DiskFault* tried) {
+    return (file = openForReading(path, &opened, tried)) != nullptr;
+  });
+  if (!file) {
+    return opened == OpenForReadResult::kNotFound || opened == OpenForReadResult::kNotAFile
+               ? AddListLoadResult::kNotOpened
+               : AddListLoadResult::kRefused;
+  }
   const AddListLoadResult loaded = readAddListStream(file);
   std::fclose(file);
   return loaded;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "addlist/unscramble.h"
+#include "savefile/disk_retry.h"
+#include "testing/disk_countdown.h"
 #include "testing/test_files.h"
 
 namespace {
@@ -40,6 +42,47 @@ TEST(AddList, PlainListTakesOneValuePerLine) {
   EXPECT_EQ(loadAddListFile((folder + "/Add.txt").c_str()), AddListLoadResult::kLoaded);
   EXPECT_EQ(AddList, (Values{100, -3, 42}));
   EXPECT_EQ(loadAddListFile((folder + "/missing.txt").c_str()), AddListLoadResult::kNotOpened);
+  removeTree(folder);
+}
+
+TEST(AddList, HeldListIsWaitedForAndNeverTakenForAMissingOne) {
+  const std::string folder = makeTempFolder();
+  ASSERT_FALSE(folder.empty());
+  const std::string path = folder + "/Add.txt";
+  ASSERT_TRUE(writeFileBytes(path, bytesOf("[Add]\n501\n")));
+  const struct {
+    const char* label;
+    bool heldForGood;  // else the first open alone fails
+    DiskFault fault;
+    std::string path;
+    AddListLoadResult read;
+    int opens;
+  } cases[] = {
+      {"held for a moment", false, DiskFault::kBusy, path, AddListLoadResult::kLoaded, 2},
+      {"held past the retries", true, DiskFault::kBusy, path, AddListLoadResult::kRefused,
+       kDiskRetries + 1},
+      {"refused past the retries", true, DiskFault::kDenied, path, AddListLoadResult::kRefused,
+       kDiskRetries + 1},
+      {"a failure a wait cannot mend", true, DiskFault::kFailed, path, AddListLoadResult::kRefused,
+       1},
+      {"missing", false, DiskFault::kNone, folder + "/missing.txt", AddListLoadResult::kNotOpened,
+       1},
+      {"a folder of that name", false, DiskFault::kNone, folder, AddListLoadResult::kNotOpened, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    DiskCountdown countdown;
+    countdown.failAt = c.fault == DiskFault::kNone ? 0 : 1;
+    countdown.persistent = c.heldForGood;
+    countdown.fault = c.fault;
+    AddList = {1};
+    {
+      ScopedDiskCountdown failing(&countdown);
+      EXPECT_EQ(loadAddListFile(c.path.c_str()), c.read);
+    }
+    EXPECT_EQ(countdown.calls(), c.opens);
+    EXPECT_EQ(AddList, c.read == AddListLoadResult::kLoaded ? (Values{1, 501}) : Values{1});
+  }
   removeTree(folder);
 }
 

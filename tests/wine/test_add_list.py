@@ -1,8 +1,8 @@
 """Add.txt as the updater reads it: plain or scrambled, LF or CR LF."""
 import unittest
 
-from harness import (ADD_TXT_ENCODING, COMPLETED, UpdaterTestCase, add_txt, save_bytes,
-                     setUpModule, tearDownModule)
+from harness import (ADD_TXT_ENCODING, ADD_TXT_UNREADABLE, COMPLETED, UpdaterTestCase, add_txt,
+                     save_bytes, setUpModule, tearDownModule)
 
 IDS = [101, 102]
 
@@ -77,6 +77,25 @@ class AddListTest(UpdaterTestCase):
                 self.write_add(add)
                 self.assertShowedOnly(self.run_updater(), ADD_TXT_ENCODING)
                 self.assertUntouched(before)
+
+    def test_list_held_by_a_scanner_is_waited_for_and_never_missing(self):
+        # Held without sharing, as a virus scanner holds a file just unpacked.
+        add = add_txt([501, 502])
+        self.write_add(add)
+        self.write_save(save_bytes([b"Alder"], IDS, [7]))
+        run = self.run_updater(registry=self.registry + [
+            ["hold-for", self.win(self.app / "Add.txt"), "none", 500]])
+        self.assertShowedOnly(run, COMPLETED)
+        order = [e["event"] for e in run.events if e["event"] in ("held", "released", "box")]
+        self.assertEqual(order, ["held", "released", "box"])
+        self.assertEqual(self.save_path.read_bytes(), save_bytes([b"Alder"], IDS + [501, 502], [7]))
+
+        # Held for good: there, but not to be read, and nothing changes.
+        before = self.folder_snapshot()
+        with self.holding(self.app / "Add.txt", "none"):
+            run = self.run_updater()
+        self.assertShowedOnly(run, ADD_TXT_UNREADABLE)
+        self.assertEqual(self.folder_snapshot(), before)
 
 
 if __name__ == "__main__":
