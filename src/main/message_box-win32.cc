@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "main/message_box.h"
-#include "main/program_folder.h"
+#include "main/sjis.h"
 
 namespace {
 

@@ -30,7 +30,6 @@ Environment:
   FERNHOLT_WINE_DRIVER    wine_test_driver.exe (required)
   FERNHOLT_WINE_PROBE     wine_box_probe.exe (for test_driver only)
   FERNHOLT_UPDATE_UTF8_EXE  the updater with activeCodePage UTF-8 (test_code_pages)
-  FERNHOLT_WINE_LEAD_BYTES_CHECK  wine_lead_bytes_check.exe (test_code_pages)
   FERNHOLT_WINE_TEMPLATE  the template prefix; made here if missing
   FERNHOLT_WINE_WORK      where module prefixes go (default: the temp folder)
   FERNHOLT_WINE_KEEP=1    keep the module prefix afterwards, for a look inside
@@ -77,6 +76,14 @@ SAVE_UND = "GlobalData.und"
 
 FOLDER_UNUSABLE = (MESSAGES["kFolderUnusableText"], MESSAGES["kErrorCaption"])
 ADD_TXT_ENCODING = (MESSAGES["kAddTxtEncodingText"], MESSAGES["kErrorCaption"])
+
+
+def expected_box(text_name, locale=None):
+    """The box (text, caption) either program shows for the message named
+    text_name when started in locale (as Prefix.env_in takes it): the same
+    under every locale."""
+    done = text_name in ("kCompletedText", "kUndoneText")
+    return (MESSAGES[text_name], MESSAGES["kCompletedCaption" if done else "kErrorCaption"])
 
 # The Unix locale a Wine process starts in picks its ANSI code page. Wine
 # takes the C locale for en-US, code page 1252, as it does en_US.UTF-8; C.UTF-8
