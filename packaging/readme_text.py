@@ -1,8 +1,9 @@
 """The players' read-mes, made from their sources in this folder.
 
-はじめにお読みください.txt is UTF-8 with a byte order mark and CR LF line ends:
-Notepad on every Windows since XP shows that right, Japanese or not, and so do
-the Japanese editors. README.txt is plain ASCII with CR LF.
+README-ja.txt, titled はじめにお読みください inside, is UTF-8 with a byte
+order mark and CR LF line ends: Notepad on every Windows since XP shows that
+right, Japanese or not, and so do the Japanese editors. Its file name is
+ASCII, as every name in the zip is. README.txt is plain ASCII with CR LF.
 
 A source is UTF-8 with any line ends. What the release holds fills it in:
   @VERSION@            the version
@@ -78,7 +79,7 @@ def fill(source_text, release):
 
 
 def japanese_readme(source, release):
-    """はじめにお読みください.txt's bytes: UTF-8 with a BOM, CR LF."""
+    """README-ja.txt's bytes: UTF-8 with a BOM, CR LF."""
     return (BOM + crlf_lines("\n".join(fill(source.decode("utf-8"), release)))).encode("utf-8")
 
 
