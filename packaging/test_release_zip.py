@@ -412,7 +412,7 @@ class ReleaseZipTest(unittest.TestCase):
     def test_readmes_cover_use_repeats_long_paths_and_undo(self):
         readme = self.readme_text()
         for words in ("を終了してください", "FernholtUpdate.exe を1回だけダブルクリック",
-                      "同じデータが2回追加されます", "約120文字",
+                      "同じデータが2回追加されます", "約240文字",
                       "「ファイル名拡張子」", "［ファイルの場所を開く］", "「GlobalData - コピー.bak」",
                       "戻せるのは最後の1回の更新だけです",
                       "FernholtUndo.exe をダブルクリックします。",
@@ -421,8 +421,9 @@ class ReleaseZipTest(unittest.TestCase):
             with self.subTest(words=words):
                 self.assertIn(words, readme)
         self.assertNotIn("GlobalData.sav.bak", readme)
+        self.assertNotIn("約120文字", readme)  # a narrow path's limit, gone
         english = self.english_text()
-        for words in ("adds it twice", "120 Japanese", '"File name extensions"',
+        for words in ("adds it twice", "about 240 characters", '"File name extensions"',
                       "GlobalData - Copy.bak", "Only the last run can be undone",
                       "double-click FernholtUndo.exe", "again to redo",
                       "certutil -hashfile FernholtUpdate.exe SHA256"):
