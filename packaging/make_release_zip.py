@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
-"""Makes the release in DIST: FernholtUpdate-VERSION.zip, the exes it holds,
-and SHA256SUMS for the zip and the exes.
+"""Makes the release in DIST: FernholtUpdate-VERSION.zip for players,
+fernholt-tool-VERSION.zip for publishers and support, the exes they hold,
+and SHA256SUMS for the zips and the exes.
 
-The zip holds one folder, FernholtUpdate-VERSION/, so that "extract here"
-does not spill the files into the download folder. In it: the Japanese
-read-me はじめにお読みください.txt, the English README.txt, the exes given
-with --exe (in that order) and Add.txt.
+Each zip holds one folder of its own name, so that "extract here" does not
+spill the files into the download folder. The players' one holds the
+Japanese read-me README-ja.txt, the English README.txt, the exes given with
+--exe (in that order) and Add.txt; the tool's one the exe given with
+--tool-exe and the tool's README.md. Every name in either zip is ASCII, so
+that every archiver, Explorer's own zip folder under any code page among
+them, shows it right.
 
 Add.txt is the sample list in this folder, or the publisher's list given
 with --add-txt, packed byte for byte. Either list is first checked with
@@ -29,8 +33,9 @@ The usual way to run it is the build's release target:
   cmake --preset windows -DFERNHOLT_ADD_TXT=path/to/Add.txt
   cmake --build --preset windows --target release
 Directly:
-  make_release_zip.py --exe FernholtUpdate.exe --exe fernholt-tool.exe
-      --tool build/native/fernholt-tool --version 1.0.0 --dist dist
+  make_release_zip.py --exe FernholtUpdate.exe --exe FernholtUndo.exe
+      --tool-exe fernholt-tool.exe --tool build/native/fernholt-tool
+      --version 1.0.0 --dist dist
       [--add-txt Add.txt] [--contact https://example.com/support]
 """
 
@@ -47,11 +52,13 @@ import code_signing  # noqa: E402
 import readme_text  # noqa: E402
 import zip_writer  # noqa: E402
 
-README_JA_NAME = "はじめにお読みください.txt"
+README_JA_NAME = "README-ja.txt"  # its Japanese title is inside it
 README_EN_NAME = "README.txt"
 ADD_TXT_NAME = "Add.txt"
+TOOL_README_NAME = "README.md"
 SUMS_NAME = "SHA256SUMS"
 SAMPLE_ADD_TXT = os.path.join(HERE, "Add.txt")
+TOOL_README = os.path.join(HERE, "..", "tools", "fernholt-tool", "README.md")
 CHECK_TIMEOUT_SECONDS = 120
 
 
@@ -61,6 +68,10 @@ class ReleaseError(Exception):
 
 def release_name(version):
     return f"FernholtUpdate-{version}"
+
+
+def tool_release_name(version):
+    return f"fernholt-tool-{version}"
 
 
 def read(path):
@@ -87,10 +98,20 @@ def release_entries(version, exes, add_txt, readme_ja, readme_en):
     """The zip's entries, in their order: the folder, the read-mes first so
     that they are seen first, the exes ((name, bytes) in the order given),
     the list."""
-    folder = release_name(version) + "/"
     files = [(README_JA_NAME, readme_ja), (README_EN_NAME, readme_en)] + list(exes)
     files.append((ADD_TXT_NAME, add_txt))
-    return [(folder, None)] + [(folder + name, data) for name, data in files]
+    return folder_entries(release_name(version), files)
+
+
+def tool_release_entries(version, tool_exe, tool_readme):
+    """The tool's zip's entries: its folder, the exe ((name, bytes)), its
+    README."""
+    return folder_entries(tool_release_name(version), [tool_exe, (TOOL_README_NAME, tool_readme)])
+
+
+def folder_entries(folder, files):
+    """A zip's entries for files ((name, bytes)) in one folder, the folder first."""
+    return [(folder + "/", None)] + [(folder + "/" + name, data) for name, data in files]
 
 
 def sha256_sums(files):
@@ -121,11 +142,13 @@ def remove_outputs(dist, names):
 def make_release(args, environ=None):
     """Writes the release into args.dist; returns (zip path, signed)."""
     readme_text.check_contact(args.contact)
-    exe_names = [os.path.basename(path) for path in args.exe]
+    exe_paths = args.exe + [args.tool_exe]
+    exe_names = [os.path.basename(path) for path in exe_paths]
     if len(set(name.lower() for name in exe_names)) != len(exe_names):
         raise ReleaseError(f"two exes share a name: {exe_names}")
     zip_name = release_name(args.version) + ".zip"
-    outputs = exe_names + [zip_name, SUMS_NAME]
+    tool_zip_name = tool_release_name(args.version) + ".zip"
+    outputs = exe_names + [zip_name, tool_zip_name, SUMS_NAME]
     os.makedirs(args.dist, exist_ok=True)
     # What an earlier run left must not pass for this one's if it fails.
     remove_outputs(args.dist, outputs)
@@ -138,23 +161,29 @@ def make_release(args, environ=None):
                                   sample_list=not args.add_txt, signed=signer is not None)
     readme_ja = readme_text.readme(read(args.readme_ja), release)
     readme_en = readme_text.readme(read(args.readme_en), release)
+    tool_readme = read(args.tool_readme)
     with tempfile.TemporaryDirectory(prefix="fernholt-release-") as staging:
         exes = []
-        for path, name in zip(args.exe, exe_names):
+        for path, name in zip(exe_paths, exe_names):
             if signer:
                 signed = os.path.join(staging, name)
                 signer.sign(path, signed, os.path.splitext(name)[0])
                 exes.append((name, read(signed)))
             else:
                 exes.append((name, read(path)))
+        tool_exe = exes[-1]
         blob = zip_writer.zip_bytes(
-            release_entries(args.version, exes, add_txt, readme_ja, readme_en),
+            release_entries(args.version, exes[:-1], add_txt, readme_ja, readme_en),
             epoch=args.source_date_epoch)
-    files = exes + [(zip_name, blob)]
+        tool_blob = zip_writer.zip_bytes(
+            tool_release_entries(args.version, tool_exe, tool_readme),
+            epoch=args.source_date_epoch)
+    zips = [(zip_name, blob), (tool_zip_name, tool_blob)]
+    files = exes + zips
     try:
         for name, data in files:
             write_atomically(os.path.join(args.dist, name), data)
-        write_atomically(os.path.join(args.dist, SUMS_NAME), sha256_sums([(zip_name, blob)] + exes))
+        write_atomically(os.path.join(args.dist, SUMS_NAME), sha256_sums(zips + exes))
     except OSError:
         remove_outputs(args.dist, outputs)
         raise
@@ -175,8 +204,10 @@ def parse_args(argv):
         epilog="\n\n".join(__doc__.split("\n\n")[1:]),
         formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--exe", action="append", required=True,
-                        help="an exe to ship, e.g. the built FernholtUpdate.exe; repeat for "
-                             "each, in the zip's order")
+                        help="an exe for the players' zip, e.g. the built FernholtUpdate.exe; "
+                             "repeat for each, in the zip's order")
+    parser.add_argument("--tool-exe", required=True,
+                        help="the built fernholt-tool.exe, shipped apart in its own zip")
     parser.add_argument("--tool", required=True,
                         help="a fernholt-tool that runs on this machine, to check Add.txt")
     parser.add_argument("--version", required=True,
@@ -196,6 +227,8 @@ def parse_args(argv):
                         help="the Japanese read-me's source (UTF-8)")
     parser.add_argument("--readme-en", default=os.path.join(HERE, "readme-en.txt"),
                         help="the English read-me's source (UTF-8)")
+    parser.add_argument("--tool-readme", default=TOOL_README,
+                        help="the tool's README, shipped in its zip byte for byte")
     return parser.parse_args(argv)
 
 
@@ -208,7 +241,8 @@ def main(argv, environ=None):
         print("make_release_zip: no release was written", file=sys.stderr)
         return 1
     state = "signed" if signed else f"NOT signed ({code_signing.PKCS12} is not set)"
-    print(f"make_release_zip: wrote {zip_path}, its exes and {SUMS_NAME}; the exes are {state}")
+    print(f"make_release_zip: wrote {zip_path}, the tool's zip, the exes and {SUMS_NAME}; "
+          f"the exes are {state}")
     return 0
 
 

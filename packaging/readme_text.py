@@ -2,8 +2,10 @@
 
 Both are UTF-8 with a byte order mark and CR LF line ends: Notepad on every
 Windows since XP shows that right, Japanese or not, and so do the Japanese
-editors. README.txt quotes each box's Japanese beside its English, so that a
-player can match it against the box.
+editors. Their file names are ASCII, as every name in the zip is: the
+Japanese one is README-ja.txt, titled はじめにお読みください inside.
+README.txt quotes each box's Japanese beside its English, so that a player
+can match it against the box.
 
 A source is UTF-8 with any line ends. What the release holds fills it in:
   @VERSION@            the version

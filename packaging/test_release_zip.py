@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Checks the release the way players' machines, Japanese or not, meet it.
 
-ReleaseZipTest builds the `release` target and takes the zip it made apart
+ReleaseZipTest builds the `release` target and takes the zips it made apart
 with a reader of its own (raw records and extra fields), then with zipfile,
-and checks SHA256SUMS and the exes beside it. The message texts it looks for
-in the read-mes are those of src/main/messages.txt, which the programs' own
-texts are made from (scripts/fernholt_messages.py), so a changed message that
-a read-me does not follow fails here. PublisherListTest packs the publisher's lists,
+and checks SHA256SUMS and the exes beside it; Info-ZIP's unzip and 7-Zip,
+where they are installed, must list the same names. The message texts it
+looks for in the read-mes are those of src/main/messages.txt, which the
+programs' own texts are made from (scripts/fernholt_messages.py), so a changed
+message that a read-me does not follow fails here. PublisherListTest packs the publisher's lists,
 good and bad. ZipWriterTest and ReadmeTextTest cover the writer's and the
 read-mes' edge cases on small inputs.
 """
@@ -37,9 +38,12 @@ import zip_writer  # noqa: E402
 
 ARGS = None  # this test's own options
 RELEASE = None  # the release target's options, as make_release_zip reads them
-README_NAME = "はじめにお読みください.txt"
-EXE_NAMES = []  # the release's exes, in the zip's order: from the release target's --exe
-FILE_NAMES = []  # every file in the zip's folder, in order
+README_NAME = "README-ja.txt"
+EXE_NAMES = []  # the players' zip's exes, in its order: from the release target's --exe
+TOOL_EXE_NAME = "fernholt-tool.exe"  # shipped apart, in its own zip
+FILE_NAMES = []  # every file in the players' zip's folder, in order
+TOOL_README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools",
+                           "fernholt-tool", "README.md")
 # Notepad does not wrap by default; a longer line runs off a small window.
 MAX_README_COLUMNS = 80
 # --- a reader of zip records, independent of the packer ---------------------
@@ -112,17 +116,22 @@ def read_raw_zip(blob):
     return found
 
 
-def unicode_path(entry):
-    """The UTF-8 name of an Info-ZIP Unicode Path Extra Field, checked
-    against the name it stands for; None without one."""
-    field = entry.extra.get(0x7075)
-    if field is None:
-        return None
-    version, name_crc = struct.unpack_from("<BI", field)
-    if version != 1 or name_crc != zlib.crc32(entry.name):
-        raise AssertionError(f"Unicode path field of {entry.name!r}: version {version}, "
-                             f"CRC {name_crc:#x} against {zlib.crc32(entry.name):#x}")
-    return field[5:].decode("utf-8")
+def names_archivers_list(path):
+    """{archiver: the names it lists in path, in order} for Python's zipfile
+    and for Info-ZIP's unzip and 7-Zip where they are installed."""
+    with zipfile.ZipFile(path) as archive:
+        listed = {"zipfile": archive.namelist()}
+    if shutil.which("unzip"):
+        out = subprocess.run(["unzip", "-Z1", path], capture_output=True, check=True).stdout
+        listed["unzip"] = out.decode("utf-8").splitlines()
+    seven = shutil.which("7z") or shutil.which("7za")
+    if seven:
+        out = subprocess.run([seven, "l", "-slt", "-ba", path], capture_output=True,
+                             check=True).stdout.decode("utf-8")
+        # 7-Zip gives folders without their slash.
+        listed["7-Zip"] = [line[len("Path = "):] for line in out.splitlines()
+                           if line.startswith("Path = ")]
+    return listed
 
 
 read = packer.read
@@ -172,13 +181,17 @@ def release_arguments(dist, **changes):
     """The release target's arguments with changes (option name: value)."""
     options = dict(vars(RELEASE), dist=dist, **changes)
     args = ["--dist", options["dist"], "--version", options["version"], "--tool",
-            options["tool"], "--add-txt=" + options["add_txt"],
+            options["tool"], "--tool-exe", options["tool_exe"], "--add-txt=" + options["add_txt"],
             "--contact=" + options["contact"]]
     for exe in options["exe"]:
         args += ["--exe", exe]
     if options["source_date_epoch"] is not None:
         args.append(f"--source-date-epoch={options['source_date_epoch']}")
     return args
+
+
+def tool_zip_path():
+    return os.path.join(os.path.dirname(ARGS.zip), f"fernholt-tool-{RELEASE.version}.zip")
 
 
 def pack(dist, environ=None, **changes):
@@ -199,7 +212,8 @@ class ReleaseZipTest(unittest.TestCase):
     def setUpClass(cls):
         # The release checked is one that this build made, not one left behind.
         dist = os.path.dirname(ARGS.zip)
-        for name in EXE_NAMES + [os.path.basename(ARGS.zip), "SHA256SUMS"]:
+        for name in EXE_NAMES + [TOOL_EXE_NAME, os.path.basename(ARGS.zip),
+                                 os.path.basename(tool_zip_path()), "SHA256SUMS"]:
             if os.path.exists(os.path.join(dist, name)):
                 os.remove(os.path.join(dist, name))
         environment = {name: value for name, value in os.environ.items()
@@ -218,7 +232,7 @@ class ReleaseZipTest(unittest.TestCase):
         cls.folder = f"FernholtUpdate-{RELEASE.version}/"
 
     def entry(self, name):
-        return self.by_name[(self.folder + name).encode("cp932")]
+        return self.by_name[(self.folder + name).encode("ascii")]
 
     def readme_text(self):
         return self.entry(README_NAME).data.decode("utf-8-sig")
@@ -236,28 +250,45 @@ class ReleaseZipTest(unittest.TestCase):
         self.assertIn(f"FernholtUpdate {shown} ", self.english_text())
 
     def test_holds_one_folder_with_the_files_in_a_fixed_order(self):
-        names = [entry.name.decode("cp932") for entry in self.entries]
+        names = [entry.name.decode("ascii") for entry in self.entries]
         self.assertEqual(names, [self.folder] + [self.folder + name for name in FILE_NAMES])
         folder = self.entries[0]
         self.assertEqual((folder.size, folder.external_attributes & 0x10), (0, 0x10))
 
-    def test_names_are_cp932_without_the_utf8_flag_and_carry_their_unicode_form(self):
-        for entry in self.entries:
-            print(f"central {entry.name.hex(' ')}  local {entry.local_name.hex(' ')}  "
-                  f"flags {entry.flags:#06x}/{entry.local_flags:#06x}  "
-                  f"extra {sorted(hex(k) for k in entry.extra)}", file=sys.stderr)
-            with self.subTest(name=entry.name):
-                self.assertEqual(entry.name, entry.local_name)
-                self.assertEqual(entry.extra, entry.local_extra)
-                self.assertEqual(entry.flags & 0x0800, 0)
-                self.assertEqual(entry.local_flags & 0x0800, 0)
-                name = entry.name.decode("cp932")
-                self.assertEqual(unicode_path(entry), None if name.isascii() else name)
-        readme = self.entry(README_NAME)
-        self.assertEqual(readme.name[-len(README_NAME.encode("cp932")):][:4],
-                         b"\x82\xcd\x82\xb6", "not Shift-JIS はじ")
-        with self.assertRaises(UnicodeDecodeError):
-            readme.name.decode("utf-8")
+    def test_every_name_is_ascii_and_every_archiver_lists_the_same(self):
+        # Explorer's zip folder reads a name without the UTF-8 flag in the
+        # reader's OEM code page and ignores Unicode path fields: only ASCII
+        # shows right on every Windows.
+        tool_zip = tool_zip_path()
+        for path, entries in ((ARGS.zip, self.entries), (tool_zip, read_raw_zip(read(tool_zip)))):
+            names = []
+            for entry in entries:
+                with self.subTest(zip=os.path.basename(path), name=entry.name):
+                    self.assertTrue(entry.name.isascii())
+                    self.assertEqual(entry.name, entry.local_name)
+                    self.assertEqual(entry.extra, entry.local_extra)
+                    self.assertEqual(sorted(entry.extra), [] if RELEASE.source_date_epoch is None
+                                     else [0x5455])
+                    names.append(entry.name.decode("ascii"))
+            listed = names_archivers_list(path)
+            print(f"{os.path.basename(path)}: listed by {sorted(listed)}", file=sys.stderr)
+            for archiver, found in listed.items():
+                with self.subTest(zip=os.path.basename(path), archiver=archiver):
+                    self.assertEqual(found, names if archiver != "7-Zip"
+                                     else [name.rstrip("/") for name in names])
+        # The Japanese read-me keeps its Japanese title inside.
+        self.assertIn("はじめにお読みください", "\n".join(self.readme_text().splitlines()[:5]))
+
+    def test_tool_ships_apart_with_its_readme(self):
+        folder = f"fernholt-tool-{RELEASE.version}/"
+        with zipfile.ZipFile(tool_zip_path()) as archive:
+            self.assertEqual(archive.namelist(),
+                             [folder, folder + TOOL_EXE_NAME, folder + "README.md"])
+            self.assertIsNone(archive.testzip())
+            self.assertEqual(archive.read(folder + TOOL_EXE_NAME), read(RELEASE.tool_exe))
+            self.assertEqual(archive.read(folder + "README.md"), read(TOOL_README))
+        self.assertNotIn(TOOL_EXE_NAME, FILE_NAMES)
+        self.assertEqual(read(os.path.join(self.dist, TOOL_EXE_NAME)), read(RELEASE.tool_exe))
 
     def test_every_entry_carries_the_release_time(self):
         epoch = expected_release_time()
@@ -290,8 +321,8 @@ class ReleaseZipTest(unittest.TestCase):
                     (entry.local_needed, entry.local_method, entry.local_time, entry.local_date,
                      entry.local_crc, entry.local_compressed_size, entry.local_size))
 
-    def test_zipfile_reads_it_as_cp932(self):
-        with zipfile.ZipFile(ARGS.zip, metadata_encoding="cp932") as archive:
+    def test_zipfile_reads_the_files_back(self):
+        with zipfile.ZipFile(ARGS.zip) as archive:
             self.assertEqual(archive.namelist(),
                              [self.folder] + [self.folder + name for name in FILE_NAMES])
             self.assertIsNone(archive.testzip())
@@ -318,8 +349,14 @@ class ReleaseZipTest(unittest.TestCase):
         for line in sums.splitlines():
             digest, name = re.fullmatch(r"([0-9a-f]{64})  (\S+)", line).groups()
             listed[name] = digest
-        self.assertEqual(sorted(listed), sorted([os.path.basename(ARGS.zip)] + EXE_NAMES))
+        tool_zip = tool_zip_path()
+        self.assertEqual(sorted(listed), sorted([os.path.basename(ARGS.zip),
+                                                 os.path.basename(tool_zip), TOOL_EXE_NAME]
+                                                + EXE_NAMES))
         self.assertEqual(listed[os.path.basename(ARGS.zip)], hashlib.sha256(self.blob).hexdigest())
+        self.assertEqual(listed[os.path.basename(tool_zip)],
+                         hashlib.sha256(read(tool_zip)).hexdigest())
+        self.assertEqual(listed[TOOL_EXE_NAME], hashlib.sha256(read(RELEASE.tool_exe)).hexdigest())
         for name in EXE_NAMES:
             self.assertEqual(listed[name], hashlib.sha256(self.entry(name).data).hexdigest())
         if shutil.which("sha256sum"):
@@ -367,7 +404,7 @@ class ReleaseZipTest(unittest.TestCase):
     def test_readmes_cover_use_repeats_long_paths_and_undo(self):
         readme = self.readme_text()
         for words in ("を終了してください", "FernholtUpdate.exe を1回だけダブルクリック",
-                      "同じデータが2回追加されます", "約120文字",
+                      "同じデータが2回追加されます", "約240文字",
                       "「ファイル名拡張子」", "［ファイルの場所を開く］", "「GlobalData - コピー.bak」",
                       "戻せるのは最後の1回の更新だけです",
                       "FernholtUndo.exe をダブルクリックします。",
@@ -376,8 +413,9 @@ class ReleaseZipTest(unittest.TestCase):
             with self.subTest(words=words):
                 self.assertIn(words, readme)
         self.assertNotIn("GlobalData.sav.bak", readme)
+        self.assertNotIn("約120文字", readme)  # a narrow path's limit, gone
         english = self.english_text()
-        for words in ("adds it twice", "120 Japanese", '"File name extensions"',
+        for words in ("adds it twice", "about 240 characters", '"File name extensions"',
                       "GlobalData - Copy.bak", "Only the last run can be undone",
                       "double-click FernholtUndo.exe", "again to redo",
                       "certutil -hashfile FernholtUpdate.exe SHA256"):
@@ -461,12 +499,12 @@ class PublisherListTest(unittest.TestCase):
 class ZipWriterTest(unittest.TestCase):
     def test_zipfile_reads_names_times_and_data_back(self):
         noise = random.Random(7).randbytes(4096)
-        entries = [("説明/", None), ("説明/本文.txt", "本文\r\n".encode("cp932") * 50),
+        entries = [("docs/", None), ("docs/text.txt", "本文\r\n".encode("cp932") * 50),
                    ("noise.bin", noise), ("empty.txt", b"")]
         epoch = int(datetime.datetime(2023, 12, 31, 23, 59, 59,
                                       tzinfo=datetime.timezone.utc).timestamp())
         blob = zip_writer.zip_bytes(entries, epoch=epoch)
-        with zipfile.ZipFile(io.BytesIO(blob), metadata_encoding="cp932") as archive:
+        with zipfile.ZipFile(io.BytesIO(blob)) as archive:
             self.assertIsNone(archive.testzip())
             infos = archive.infolist()
             self.assertEqual([info.filename for info in infos], [name for name, _ in entries])
@@ -476,11 +514,8 @@ class ZipWriterTest(unittest.TestCase):
                 self.assertEqual(info.flag_bits & 0x0800, 0)
             self.assertTrue(infos[0].is_dir())
             methods = {info.filename: info.compress_type for info in infos}
-        self.assertEqual(methods["説明/本文.txt"], zipfile.ZIP_DEFLATED)
+        self.assertEqual(methods["docs/text.txt"], zipfile.ZIP_DEFLATED)
         self.assertEqual(methods["noise.bin"], zipfile.ZIP_STORED)  # deflate would grow it
-        raw = {entry.name: entry for entry in read_raw_zip(blob)}
-        self.assertEqual(unicode_path(raw["説明/本文.txt".encode("cp932")]), "説明/本文.txt")
-        self.assertIsNone(unicode_path(raw[b"noise.bin"]))
 
     def test_release_time_edges(self):
         cases = [
@@ -498,19 +533,16 @@ class ZipWriterTest(unittest.TestCase):
                 self.assertEqual(0x5455 in entry.extra, stamped)
 
     def test_same_entries_give_the_same_bytes(self):
-        entries = [("フォルダー/", None), ("フォルダー/a.txt", b"abc" * 100)]
+        entries = [("folder/", None), ("folder/a.txt", b"abc" * 100)]
         self.assertEqual(zip_writer.zip_bytes(entries, epoch=1), zip_writer.zip_bytes(entries, epoch=1))
         self.assertNotEqual(zip_writer.zip_bytes(entries, epoch=1),
                             zip_writer.zip_bytes(entries, epoch=1 << 30))
 
     def test_refuses_names_it_cannot_store(self):
-        cases = [
-            ("한국어.txt", UnicodeEncodeError),  # Hangul has no cp932 form
-            ("ソフト.txt", ValueError),  # ソ is 0x83 0x5C: a backslash to some archivers
-            ("表.txt", ValueError),
-        ]
-        for name, error in cases:
-            with self.subTest(name=name), self.assertRaises(error):
+        # Archivers read names outside ASCII each their own way.
+        for name in ("はじめにお読みください.txt", "ソフト.txt", "한국어.txt", "café.txt",
+                     "docs/\u00a0.txt"):
+            with self.subTest(name=name), self.assertRaisesRegex(ValueError, "not ASCII"):
                 zip_writer.zip_bytes([(name, b"x")])
         with self.assertRaisesRegex(ValueError, "twice"):
             zip_writer.zip_bytes([("a.txt", b"1"), ("a.txt", b"2")])
@@ -554,6 +586,8 @@ def take_release_arguments(argv, dist):
     global RELEASE
     RELEASE = packer.parse_args(argv + ["--dist", dist])
     EXE_NAMES[:] = [os.path.basename(path) for path in RELEASE.exe]
+    if os.path.basename(RELEASE.tool_exe) != TOOL_EXE_NAME:
+        raise SystemExit(f"the tool's exe is {RELEASE.tool_exe}, not {TOOL_EXE_NAME}")
     FILE_NAMES[:] = [README_NAME, "README.txt"] + EXE_NAMES + ["Add.txt"]
 
 

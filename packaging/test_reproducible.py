@@ -5,7 +5,7 @@ Copies the sources (what git tracks or would track, as they are in the work
 tree) into two temporary folders of different names and depths, and builds
 the Windows release in each, one after the other, in different time zones
 and locales, with the publisher's scrambled list and a support contact set
-as cache variables. FernholtUpdate.exe, fernholt-tool.exe, the zip and
+as cache variables. FernholtUpdate.exe, fernholt-tool.exe, the zips and
 SHA256SUMS must be identical. Each copy is committed to a repository of its
 own, at the outer build's release time, so that both builds take their time
 from the commit, as a plain build does.
@@ -130,7 +130,8 @@ class ReproducibleReleaseTest(unittest.TestCase):
         dist = os.path.join(source, "dist")
         names = os.listdir(dist)
         for name in ("FernholtUpdate.exe", "fernholt-tool.exe",
-                     f"FernholtUpdate-{ARGS.version}.zip", "SHA256SUMS"):
+                     f"FernholtUpdate-{ARGS.version}.zip",
+                     f"fernholt-tool-{ARGS.version}.zip", "SHA256SUMS"):
             self.assertIn(name, names)
         return {name: read(os.path.join(dist, name)) for name in names}
 

@@ -94,8 +94,8 @@ def dist_file(name):
 
 
 class SignedReleaseTest(unittest.TestCase):
-    def test_osslsigncode_verifies_both_exes(self):
-        for name in release_test.EXE_NAMES:
+    def test_osslsigncode_verifies_every_exe(self):
+        for name in release_test.EXE_NAMES + [release_test.TOOL_EXE_NAME]:
             with self.subTest(exe=name):
                 result = subprocess.run(["osslsigncode", "verify", "-in", dist_file(name),
                                          "-CAfile", WORK_FILES["cert"]],

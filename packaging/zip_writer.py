@@ -1,11 +1,10 @@
-"""A zip writer for archives that Japanese and non-Japanese Windows both read.
+"""A zip writer for archives that every archiver shows alike.
 
-Each name is stored as code page 932 bytes with the UTF-8 flag (general
-purpose bit 11) clear, the way Japanese archivers write them, so Japanese
-Explorer shows it. A name outside ASCII also gets the Info-ZIP Unicode Path
-Extra Field (0x7075) with its UTF-8 form, which 7-Zip, WinRAR, WinZip and
-Bandizip read on a system of any code page. zipfile always sets bit 11 for
-such a name, so the records are written here by hand.
+Every name is ASCII, and a name outside it is refused: archivers disagree on
+anything else. Explorer's own zip folder reads a name without the UTF-8 flag
+in the OEM code page of the reader's Windows and ignores the Info-ZIP Unicode
+Path Extra Field, so neither code page 932 nor UTF-8 shows right on every
+Windows.
 
 The bytes depend on the entries alone: they are written in the order given,
 and every entry carries one time, the release time, as an MS-DOS time (UTC)
@@ -16,8 +15,6 @@ reader's own time zone.
 import datetime
 import struct
 import zlib
-
-NAME_ENCODING = "cp932"
 
 LOCAL_HEADER = struct.Struct("<IHHHHHIIIHH")
 CENTRAL_HEADER = struct.Struct("<IHHHHHHIIIHHHHHII")
@@ -38,7 +35,6 @@ DOS_DIRECTORY_ATTRIBUTE = 0x10
 DOS_ARCHIVE_ATTRIBUTE = 0x20
 ZIP32_LIMIT = 0xFFFFFFFF
 
-UNICODE_PATH_FIELD = 0x7075
 EXTENDED_TIMESTAMP_FIELD = 0x5455
 EXTENDED_TIMESTAMP_MTIME = 0x01
 
@@ -68,28 +64,20 @@ def release_date_time(epoch):
 
 
 def stored_name(name):
-    """The name's bytes in the zip: code page 932. Refused when cp932 lacks a
-    character, or when a character's second byte is 0x5C: archivers that
-    split names at backslashes would cut it apart."""
-    raw = name.encode(NAME_ENCODING)  # raises UnicodeEncodeError
-    for char in name:
-        if char != "\\" and b"\\" in char.encode(NAME_ENCODING):
-            raise ValueError(f"{name}: {char!r} holds the byte 0x5C in code page 932")
-    return raw
-
-
-def extra_fields(name, raw_name, epoch):
-    """The extra fields of one entry: the same in local and central headers."""
-    extra = b""
-    if epoch is not None:
-        mtime = min(max(epoch, 0), 0xFFFFFFFF)
-        extra += struct.pack("<HHBI", EXTENDED_TIMESTAMP_FIELD, 5, EXTENDED_TIMESTAMP_MTIME,
-                             mtime)
+    """The name's bytes in the zip; ValueError for a name outside ASCII."""
     if not name.isascii():
-        unicode_name = name.encode("utf-8")
-        extra += struct.pack("<HHBI", UNICODE_PATH_FIELD, 5 + len(unicode_name), 1,
-                             zlib.crc32(raw_name) & 0xFFFFFFFF) + unicode_name
-    return extra
+        bad = next(char for char in name if not char.isascii())
+        raise ValueError(f"{name}: {bad!r} (U+{ord(bad):04X}) is not ASCII, and archivers "
+                         "show such names differently")
+    return name.encode("ascii")
+
+
+def extra_fields(epoch):
+    """The extra fields of one entry: the same in local and central headers."""
+    if epoch is None:
+        return b""
+    mtime = min(max(epoch, 0), 0xFFFFFFFF)
+    return struct.pack("<HHBI", EXTENDED_TIMESTAMP_FIELD, 5, EXTENDED_TIMESTAMP_MTIME, mtime)
 
 
 def compress(data):
@@ -124,9 +112,9 @@ def zip_bytes(entries, epoch=None):
         method, stored = (METHOD_STORED, b"") if is_folder else compress(data)
         needed = VERSION_STORED if method == METHOD_STORED and not is_folder else VERSION_DEFLATED
         crc = zlib.crc32(data) & 0xFFFFFFFF
-        extra = extra_fields(name, raw_name, epoch)
+        extra = extra_fields(epoch)
         offset = len(body)
-        flags = 0  # names are code page 932, so bit 11 stays clear
+        flags = 0  # ASCII names need no UTF-8 flag
         attributes = DOS_DIRECTORY_ATTRIBUTE if is_folder else DOS_ARCHIVE_ATTRIBUTE
         body += LOCAL_HEADER.pack(LOCAL_SIGNATURE, needed, flags, method, time, date, crc,
                                   len(stored), len(data), len(raw_name), len(extra))

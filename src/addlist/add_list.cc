@@ -6,6 +6,8 @@
 #include "addlist/decimal_conversion.h"
 #include "addlist/decimal_words.h"
 #include "addlist/unscramble.h"
+#include "savefile/disk.h"
+#include "savefile/disk_retry.h"
 
 WordList<int32_t> AddList;
 
@@ -81,13 +83,18 @@ AddListStart startAddListStream(AddTextStream* stream) {
     takeAddRawBytes(stream, kUtf8MarkBytes);
     return AddListStart::kUtf8Mark;
   }
-  // Read as bytes, UTF-16 text gives a NUL after every ASCII character and
-  // so not one identifier.
-  if (available >= 2 &&
-      (std::memcmp(bytes, "\xFF\xFE", 2) == 0 || std::memcmp(bytes, "\xFE\xFF", 2) == 0)) {
-    return AddListStart::kUtf16;
-  }
-  return AddListStart::kText;
+  // Read as bytes, UTF-16 text gives a NUL beside every ASCII character and
+  // so not one identifier. Some editors save it without a mark; a plain
+  // list's tag then still shows the form.
+  static const char kTagLittleEndian[] = "[\0A\0d\0d\0]\0";
+  static const char kTagBigEndian[] = "\0[\0A\0d\0d\0]";
+  constexpr size_t kTagBytes = sizeof kTagLittleEndian - 1;
+  const bool utf16 =
+      (available >= 2 &&
+       (std::memcmp(bytes, "\xFF\xFE", 2) == 0 || std::memcmp(bytes, "\xFE\xFF", 2) == 0)) ||
+      (available >= kTagBytes && (std::memcmp(bytes, kTagLittleEndian, kTagBytes) == 0 ||
+                                  std::memcmp(bytes, kTagBigEndian, kTagBytes) == 0));
+  return utf16 ? AddListStart::kUtf16 : AddListStart::kText;
 }
 
 namespace {
@@ -152,8 +159,19 @@ AddListLoadResult readAddListStream(FILE* file, AddListHeader* header) {
 }
 
 AddListLoadResult loadAddListFile(const char* path) {
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return AddListLoadResult::kNotOpened;
+  OpenForReadResult opened = OpenForReadResult::kFailed;
+  FILE* file = nullptr;
+  // A virus scanner or sync client may hold a list just saved or unpacked
+  // for a moment, as it does the save.
+  DiskFault fault = DiskFault::kNone;
+  retryDiskCall(&fault, [&](DiskFault* tried) {
+    return (file = openForReading(path, &opened, tried)) != nullptr;
+  });
+  if (!file) {
+    return opened == OpenForReadResult::kNotFound || opened == OpenForReadResult::kNotAFile
+               ? AddListLoadResult::kNotOpened
+               : AddListLoadResult::kRefused;
+  }
   const AddListLoadResult loaded = readAddListStream(file);
   std::fclose(file);
   return loaded;

@@ -32,7 +32,7 @@ bool readAddLine(AddTextStream* stream, char* line, AddLineMode mode);
 enum class AddListStart {
   kText,      // Shift-JIS, ASCII or UTF-8: read as it stands
   kUtf8Mark,  // EF BB BF, skipped: the first line starts after it
-  kUtf16,     // FF FE or FE FF: a form the reading cannot take
+  kUtf16,     // FF FE or FE FF, or "[Add]" in UTF-16 without a mark: a form the reading cannot take
 };
 
 constexpr size_t kUtf8MarkBytes = 3;
@@ -51,7 +51,8 @@ struct AddListHeader {
 
 enum class AddListLoadResult {
   kLoaded,
-  kNotOpened,  // missing, or cannot be opened
+  kNotOpened,  // missing, or not a file
+  kRefused,    // there, but held by another program past the retries, or not ours to open
   kUtf16,      // not read: AddList is as it was
   kReadError,  // the file broke off partway; AddList is as it was before
 };
@@ -64,11 +65,12 @@ enum class AddListLoadResult {
 // that shows it need not read the list again.
 AddListLoadResult readAddListStream(FILE* file, AddListHeader* header = nullptr);
 
-// Opens path (binary, shared), reads it into AddList and closes it.
+// Opens path (binary, shared), reads it into AddList and closes it. An open
+// refused as a hold is tried again on the save's schedule (disk_retry.h).
 AddListLoadResult loadAddListFile(const char* path);
 
-// Finds Add.txt in the current directory and reads it; tells the user and
-// returns false when it is missing, UTF-16 text or cannot be read.
+// Reads Add.txt from the current directory; tells the user and returns false
+// when it is missing, UTF-16 text or cannot be opened or read.
 // Platform-specific.
 bool loadAddList();
 

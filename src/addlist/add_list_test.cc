@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "addlist/unscramble.h"
+#include "savefile/disk_retry.h"
+#include "testing/disk_countdown.h"
 #include "testing/test_files.h"
 
 namespace {
@@ -43,9 +45,51 @@ TEST(AddList, PlainListTakesOneValuePerLine) {
   removeTree(folder);
 }
 
-// Notepad's "UTF-16 LE" ("Unicode") and "UTF-16 BE" forms of "[Add]\r\n501\r\n".
-std::string utf16(const std::string& ascii, bool bigEndian) {
-  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+TEST(AddList, HeldListIsWaitedForAndNeverTakenForAMissingOne) {
+  const std::string folder = makeTempFolder();
+  ASSERT_FALSE(folder.empty());
+  const std::string path = folder + "/Add.txt";
+  ASSERT_TRUE(writeFileBytes(path, bytesOf("[Add]\n501\n")));
+  const struct {
+    const char* label;
+    bool heldForGood;  // else the first open alone fails
+    DiskFault fault;
+    std::string path;
+    AddListLoadResult read;
+    int opens;
+  } cases[] = {
+      {"held for a moment", false, DiskFault::kBusy, path, AddListLoadResult::kLoaded, 2},
+      {"held past the retries", true, DiskFault::kBusy, path, AddListLoadResult::kRefused,
+       kDiskRetries + 1},
+      {"refused past the retries", true, DiskFault::kDenied, path, AddListLoadResult::kRefused,
+       kDiskRetries + 1},
+      {"a failure a wait cannot mend", true, DiskFault::kFailed, path, AddListLoadResult::kRefused,
+       1},
+      {"missing", false, DiskFault::kNone, folder + "/missing.txt", AddListLoadResult::kNotOpened,
+       1},
+      {"a folder of that name", false, DiskFault::kNone, folder, AddListLoadResult::kNotOpened, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    DiskCountdown countdown;
+    countdown.failAt = c.fault == DiskFault::kNone ? 0 : 1;
+    countdown.persistent = c.heldForGood;
+    countdown.fault = c.fault;
+    AddList = {1};
+    {
+      ScopedDiskCountdown failing(&countdown);
+      EXPECT_EQ(loadAddListFile(c.path.c_str()), c.read);
+    }
+    EXPECT_EQ(countdown.calls(), c.opens);
+    EXPECT_EQ(AddList, c.read == AddListLoadResult::kLoaded ? (Values{1, 501}) : Values{1});
+  }
+  removeTree(folder);
+}
+
+// Notepad's "UTF-16 LE" ("Unicode") and "UTF-16 BE" forms of "[Add]\r\n501\r\n",
+// or without their mark as other editors save them.
+std::string utf16(const std::string& ascii, bool bigEndian, bool marked = true) {
+  std::string out = !marked ? "" : bigEndian ? "\xFE\xFF" : "\xFF\xFE";
   for (char c : ascii) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
   return out;
 }
@@ -85,6 +129,14 @@ TEST(AddList, ByteOrderMarksOfWindowsEditors) {
       {"UTF-16 LE", utf16("[Add]\r\n501\r\n", false), kUtf16, {}},
       {"UTF-16 BE", utf16("[Add]\r\n501\r\n", true), kUtf16, {}},
       {"UTF-16 LE mark alone", "\xFF\xFE", kUtf16, {}},
+      {"UTF-16 LE without a mark", utf16("[Add]\r\n501\r\n", false, false), kUtf16, {}},
+      {"UTF-16 BE without a mark", utf16("[Add]\r\n501\r\n", true, false), kUtf16, {}},
+      {"UTF-16 LE tag alone", utf16("[Add]", false, false), kUtf16, {}},
+      // Only the whole tag shows the form: a list cut inside it is read.
+      {"UTF-16 LE tag cut short",
+       utf16("[Add", false, false) + '\n' + scrambled("9\n"),
+       kRead,
+       {9}},
       {"FF FE after a UTF-8 mark", "\xEF\xBB\xBF\xFF\xFE\n" + scrambled("5\n"), kRead, {5}},
       {"FF alone", "\xFF\n200\n", kRead, {6}},
   };
@@ -99,10 +151,13 @@ TEST(AddList, ByteOrderMarksOfWindowsEditors) {
 
   const std::string folder = makeTempFolder();
   ASSERT_FALSE(folder.empty());
-  ASSERT_TRUE(writeFileBytes(folder + "/Add.txt", bytesOf(utf16("[Add]\r\n501\r\n", false))));
-  AddList = {1};
-  EXPECT_EQ(loadAddListFile((folder + "/Add.txt").c_str()), AddListLoadResult::kUtf16);
-  EXPECT_EQ(AddList, Values{1});
+  for (const bool marked : {true, false}) {
+    ASSERT_TRUE(
+        writeFileBytes(folder + "/Add.txt", bytesOf(utf16("[Add]\r\n501\r\n", false, marked))));
+    AddList = {1};
+    EXPECT_EQ(loadAddListFile((folder + "/Add.txt").c_str()), AddListLoadResult::kUtf16);
+    EXPECT_EQ(AddList, Values{1});
+  }
   removeTree(folder);
 }
 

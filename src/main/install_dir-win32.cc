@@ -1,10 +1,8 @@
 #include <windows.h>
 
 #include <cstring>
-#include <cwchar>
 
 #include "main/install_dir.h"
-#include "main/program_folder.h"
 
 bool queryInstallDir(const char* subKey, const char* valueName, char* installDir) {
   HKEY key = nullptr;
@@ -32,35 +30,4 @@ bool findSavePath(std::string* savePath) {
   // Plain concatenation: the value is expected to end with a backslash.
   *savePath = std::string(installDir) + "save\\GlobalData.sav";
   return true;
-}
-
-namespace {
-
-// Whether the narrow path of the executable spells its real one. Where the
-// code page has no character for one in the name, the narrow form holds a
-// '?' or a look-alike letter instead, and names some other folder or none.
-bool spellsTheExecutablePath(const char* path, DWORD length) {
-  wchar_t wide[kPathBufferBytes];
-  const DWORD wideLength = GetModuleFileNameW(nullptr, wide, kPathBufferBytes);
-  if (wideLength == 0 || wideLength >= kPathBufferBytes) return false;
-  // Every character takes at least one byte, so the narrow path's fits.
-  wchar_t narrowAsWide[kPathBufferBytes];
-  const int convertedLength = MultiByteToWideChar(
-      CP_ACP, MB_ERR_INVALID_CHARS, path, static_cast<int>(length), narrowAsWide, kPathBufferBytes);
-  return convertedLength == static_cast<int>(wideLength) &&
-         std::wmemcmp(narrowAsWide, wide, wideLength) == 0;
-}
-
-}  // namespace
-
-bool enterProgramFolder() {
-  char path[kPathBufferBytes];
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  // 0 is a failure and a full buffer a truncated path: either could name
-  // some other folder.
-  if (length == 0 || length >= sizeof path) return false;
-  path[length] = '\0';
-  if (!spellsTheExecutablePath(path, length)) return false;
-  cutToProgramFolder(path, GetACP());
-  return SetCurrentDirectoryA(path) != 0;
 }

@@ -15,9 +15,4 @@ bool queryInstallDir(const char* subKey, const char* valueName, char* installDir
 // both programs find it. False when the game is not installed.
 bool findSavePath(std::string* savePath);
 
-// Makes the folder of the running executable the current directory. False
-// when the executable's path cannot be read in full, holds characters the
-// ANSI code page cannot spell, or its folder cannot be entered.
-bool enterProgramFolder();
-
 #endif  // FERNHOLT_MAIN_INSTALL_DIR_H_

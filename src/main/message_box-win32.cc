@@ -3,7 +3,7 @@
 #include <string>
 
 #include "main/message_box.h"
-#include "main/program_folder.h"
+#include "main/sjis.h"
 
 namespace {
 

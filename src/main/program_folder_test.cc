@@ -6,92 +6,41 @@
 
 namespace {
 
-std::string cut(const std::string& path, unsigned codePage) {
-  std::string buffer = path;
-  cutToProgramFolder(&buffer[0], codePage);
-  return buffer.c_str();
+std::wstring folderOf(const std::wstring& path) {
+  return path.substr(0, programFolderLength(path.c_str(), path.size()));
 }
 
-TEST(ProgramFolder, CutsAnExecutablePathAtItsLastRealBackslash) {
+TEST(ProgramFolder, IsTheExecutablePathUpToItsLastBackslash) {
   const struct {
-    unsigned codePage;
-    std::string path;
-    std::string folder;
+    std::wstring path;
+    std::wstring folder;
   } cases[] = {
-      {932, "C:\\Games\\X\\FernholtUpdate.exe", "C:\\Games\\X"},
-      {932, "C:\\FernholtUpdate.exe", "C:\\"},
-      {932, "\\\\?\\C:\\FernholtUpdate.exe", "\\\\?\\C:\\"},
-      {932, "\\\\?\\C:\\Games\\FernholtUpdate.exe", "\\\\?\\C:\\Games"},
-      {932, "C:\\Games\\X\\", "C:\\Games\\X"},
-      // "\x83\x5C" is a katakana whose second byte is a backslash.
-      {932, "C:\\\x83\x5C\\FernholtUpdate.exe", "C:\\\x83\x5C"},
-      {932, "C:\\Games\\\x83\x5C\x83\x5C\\FernholtUpdate.exe", "C:\\Games\\\x83\x5C\x83\x5C"},
-      {932,
-       "C:\\Games\\a\x83\x5C"
-       "FernholtUpdate.exe",
-       "C:\\Games"},
-      {932,
-       "C:\\\x83\x5C"
-       "FernholtUpdate.exe",
-       "C:\\"},
-      {932, "\\\\server\\share\\FernholtUpdate.exe", "\\\\server\\share"},
-      {932, "FernholtUpdate.exe", "FernholtUpdate.exe"},
-      {932,
-       "\x83\x5C"
-       "FernholtUpdate.exe",
-       "\x83\x5C"
-       "FernholtUpdate.exe"},
-      {932, "", ""},
-      // UTF-8: every 0x5C is a backslash. Under the Shift-JIS rule the last
-      // byte of "ド" (0x89) would swallow the backslash after it.
-      {65001, "C:\\Users\\田中\\ダウンロード\\FernholtUpdate.exe", "C:\\Users\\田中\\ダウンロード"},
-      {932, "C:\\Users\\田中\\ダウンロード\\FernholtUpdate.exe", "C:\\Users\\田中"},
-      {65001, "C:\\FernholtUpdate.exe", "C:\\"},
-      // 1252 "Ñandú": 0xFA is a Shift-JIS lead byte, and a letter here.
-      {1252,
-       "C:\\\xD1"
-       "and\xFA\\FernholtUpdate.exe",
-       "C:\\\xD1"
-       "and\xFA"},
-      {932,
-       "C:\\\xD1"
-       "and\xFA\\FernholtUpdate.exe",
-       "C:\\"},
-      {1252,
-       "C:\\\x83\x5C"
-       "FernholtUpdate.exe",
-       "C:\\\x83"},
-      // The double-byte code pages of China, Korea and Taiwan lead with
-      // 0x81..0xFE. GBK 0xAA 0x5C and Big5 0xB3 0x5C end in a backslash
-      // byte, and a Shift-JIS reading takes their lead byte for a katakana.
-      {936, "C:\\Games\\\xAA\x5C.exe", "C:\\Games"},
-      {932, "C:\\Games\\\xAA\x5C.exe", "C:\\Games\\\xAA"},
-      {936, "C:\\Games\\\xFD\x5C.exe", "C:\\Games"},
-      {936, "C:\\\xFF\\FernholtUpdate.exe", "C:\\\xFF"},
-      {936, "C:\\\x80\\FernholtUpdate.exe", "C:\\\x80"},
-      {950, "C:\\Games\\\xB3\x5C.exe", "C:\\Games"},
-      {949, "C:\\\xB0\xE1\\FernholtUpdate.exe", "C:\\\xB0\xE1"},
-      {932, "C:\\\xB0\xE1\\FernholtUpdate.exe", "C:\\"},
+      {L"C:\\Games\\X\\FernholtUpdate.exe", L"C:\\Games\\X"},
+      {L"C:\\Users\\\U00020BB7\u7530\\Downloads\\FernholtUpdate.exe",
+       L"C:\\Users\\\U00020BB7\u7530\\Downloads"},
+      // "ソ" is 0x83 0x5C in Shift-JIS; in UTF-16 it holds no backslash.
+      {L"C:\\\u30BD\\\u30BD.exe", L"C:\\\u30BD"},
+      {L"C:\\FernholtUpdate.exe", L"C:\\"},
+      {L"\\\\?\\C:\\FernholtUpdate.exe", L"\\\\?\\C:\\"},
+      {L"\\\\?\\C:\\Games\\FernholtUpdate.exe", L"\\\\?\\C:\\Games"},
+      {L"\\\\server\\share\\FernholtUpdate.exe", L"\\\\server\\share"},
+      {L"\\\\?\\UNC\\server\\share\\FernholtUpdate.exe", L"\\\\?\\UNC\\server\\share"},
+      {L"C:\\Games\\X\\", L"C:\\Games\\X"},
+      // No folder at all: nothing to enter.
+      {L"FernholtUpdate.exe", L""},
+      {L"\\FernholtUpdate.exe", L""},
+      {L"", L""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.codePage) + " " + testing::PrintToString(c.path));
-    EXPECT_EQ(cut(c.path, c.codePage), c.folder);
+    SCOPED_TRACE(testing::PrintToString(c.path));
+    EXPECT_EQ(folderOf(c.path), c.folder);
   }
 }
 
-TEST(ProgramFolder, LoneLeadByteBeforeTheNulDoesNotReachPastIt) {
-  for (const unsigned codePage : {932u, 936u}) {
-    SCOPED_TRACE(codePage);
-    // Past the NUL lies a backslash that a read beyond the string would take.
-    char path[] = "C:\\a\\b\x83\0\\z";
-    cutToProgramFolder(path, codePage);
-    EXPECT_STREQ(path, "C:\\a");
-    EXPECT_EQ(std::string(path + 7, 3), std::string("\0\\z", 3));
-
-    char lonely[] = "C:\\ab\x83\0\\z";
-    cutToProgramFolder(lonely, codePage);
-    EXPECT_STREQ(lonely, "C:\\");
-  }
+TEST(ProgramFolder, LooksNoFurtherThanTheLengthItIsGiven) {
+  // A backslash past the length given is not the path's.
+  const wchar_t path[] = L"C:\\a\\b.exe\\z";
+  EXPECT_EQ(programFolderLength(path, 10), 4u);
 }
 
 }  // namespace

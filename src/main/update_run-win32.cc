@@ -10,6 +10,7 @@
 #include "main/message_box.h"
 #include "main/messages.h"
 #include "main/outcome_messages.h"
+#include "main/program_folder.h"
 #include "main/single_run.h"
 #include "main/update.h"
 

@@ -88,6 +88,11 @@ bool referenceListValues(const uint8_t* data, size_t size, std::vector<int32_t>*
   if (size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF))) {
     return false;
   }
+  // "[Add]" in UTF-16 without a mark, either byte order.
+  const std::string first(reinterpret_cast<const char*>(data), size < 10 ? size : 10);
+  if (first == std::string("[\0A\0d\0d\0]\0", 10) || first == std::string("\0[\0A\0d\0d\0]", 10)) {
+    return false;
+  }
   const size_t mark = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
   *values = referenceValues(referencePieces(data + mark, size - mark));
   return true;

@@ -30,7 +30,6 @@ Environment:
   FERNHOLT_WINE_DRIVER    wine_test_driver.exe (required)
   FERNHOLT_WINE_PROBE     wine_box_probe.exe (for test_driver only)
   FERNHOLT_UPDATE_UTF8_EXE  the updater with activeCodePage UTF-8 (test_code_pages)
-  FERNHOLT_WINE_LEAD_BYTES_CHECK  wine_lead_bytes_check.exe (test_code_pages)
   FERNHOLT_WINE_TEMPLATE  the template prefix; made here if missing
   FERNHOLT_WINE_WORK      where module prefixes go (default: the temp folder)
   FERNHOLT_WINE_KEEP=1    keep the module prefix afterwards, for a look inside
@@ -102,7 +101,10 @@ def expected_box(name, japanese_ui=True):
     """(text, caption) of the box that shows the text name, as Run.messages
     lists it: the Japanese alone where the interface language is Japanese,
     whatever the code page; elsewhere the English under the Japanese text
-    after a blank line, and beside the caption ("エラー / Error")."""
+    after a blank line, and beside the caption ("エラー / Error").
+    japanese_ui is a flag, or a locale as ui_is_japanese takes it."""
+    if not isinstance(japanese_ui, bool):
+        japanese_ui = ui_is_japanese(japanese_ui)
     return box(name, japanese_ui)
 
 # --- the save format, read independently of the C++ reader ------------------

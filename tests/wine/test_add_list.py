@@ -1,8 +1,8 @@
 """Add.txt as the updater reads it: plain or scrambled, LF or CR LF."""
 import unittest
 
-from harness import (ADD_TXT_ENCODING, COMPLETED, UpdaterTestCase, add_txt, save_bytes,
-                     setUpModule, tearDownModule)
+from harness import (ADD_TXT_ENCODING, ADD_TXT_UNREADABLE, COMPLETED, UpdaterTestCase, add_txt,
+                     save_bytes, setUpModule, tearDownModule)
 
 IDS = [101, 102]
 
@@ -66,15 +66,36 @@ class AddListTest(UpdaterTestCase):
                 self.check(add, [501, 502])
 
     def test_utf16_list_is_refused_and_nothing_is_written(self):
-        # Notepad's "Unicode" (UTF-16 LE) and "Unicode big endian".
+        # Notepad's "Unicode" (UTF-16 LE) and "Unicode big endian", and UTF-16
+        # as other editors save it, without a mark.
         text = "[Add]\r\n501\r\n502\r\n"
         for name, add in [("LE", b"\xff\xfe" + text.encode("utf-16-le")),
-                          ("BE", b"\xfe\xff" + text.encode("utf-16-be"))]:
+                          ("BE", b"\xfe\xff" + text.encode("utf-16-be")),
+                          ("LE without a mark", text.encode("utf-16-le"))]:
             with self.subTest(name):
                 before = self.write_save(save_bytes([b"Alder"], IDS, [7]))
                 self.write_add(add)
                 self.assertShowedOnly(self.run_updater(), ADD_TXT_ENCODING)
                 self.assertUntouched(before)
+
+    def test_list_held_by_a_scanner_is_waited_for_and_never_missing(self):
+        # Held without sharing, as a virus scanner holds a file just unpacked.
+        add = add_txt([501, 502])
+        self.write_add(add)
+        self.write_save(save_bytes([b"Alder"], IDS, [7]))
+        run = self.run_updater(registry=self.registry + [
+            ["hold-for", self.win(self.app / "Add.txt"), "none", 500]])
+        self.assertShowedOnly(run, COMPLETED)
+        order = [e["event"] for e in run.events if e["event"] in ("held", "released", "box")]
+        self.assertEqual(order, ["held", "released", "box"])
+        self.assertEqual(self.save_path.read_bytes(), save_bytes([b"Alder"], IDS + [501, 502], [7]))
+
+        # Held for good: there, but not to be read, and nothing changes.
+        before = self.folder_snapshot()
+        with self.holding(self.app / "Add.txt", "none"):
+            run = self.run_updater()
+        self.assertShowedOnly(run, ADD_TXT_UNREADABLE)
+        self.assertEqual(self.folder_snapshot(), before)
 
 
 if __name__ == "__main__":

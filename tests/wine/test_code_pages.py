@@ -3,10 +3,11 @@ Windows), 1252 (Western Windows), 936 (Chinese Windows) and 65001 (UTF-8:
 Windows 10 1903 and later give it to a program whose manifest asks, as Wine 8
 does; the shipped exe asks for none, so a test-only copy does). The boxes are
 readable in all of them, in Japanese where the user's interface language is
-Japanese and with English under it where not; and the program finds its own
-folder or says it cannot use it."""
+Japanese and with English under it where not; and the program enters its own
+folder whatever its name."""
 import json
 import os
+import shutil
 import unittest
 
 from harness import (LOCALE_932, LOCALE_936, LOCALE_1252, SAVE_BAK, UpdaterTestCase, add_txt,
@@ -17,7 +18,6 @@ BEFORE = save_bytes([b"Alder"], [101, 102], [7])
 AFTER = save_bytes([b"Alder"], [101, 102, 501, 502], [7])
 DECOY = add_txt([999])
 
-CODE_PAGES = [932, 1252, 65001]
 # (what Windows runs the program in, the exe to run: plain or the UTF-8
 # manifest's copy, the locale to start it in)
 SETTINGS = [
@@ -92,75 +92,66 @@ class BoxesTest(UpdaterTestCase):
 
 
 class ProgramFolderTest(CodePageTestCase):
-    # (folder below the case folder, the code pages that can spell it)
+    # (folder: below C:\ for a player's own, else below the case folder; the
+    # code pages to run in; a look-alike of its last name)
     FOLDERS = [
-        # "ド" ends in the byte 0x89, a Shift-JIS lead byte in UTF-8.
-        ("Users\\田中\\ダウンロード", {932, 65001}),
-        ("Ñandú", {1252, 65001}),
-        ("한글", {65001}),
+        # 𠮷 has no Shift-JIS code.
+        ("users\\𠮷田\\Downloads", [932, 65001], None),
+        ("users\\田中\\Downloads", [1252], None),
+        ("users\\김지민\\Downloads", [1252], None),
+        # "ド" ends in the byte 0x89, a Shift-JIS lead byte, in UTF-8.
+        ("users\\田中\\ダウンロード", [932, 65001], None),
+        # Code page 932 has no "Ñ" or "ú": its narrow form of the path reads
+        # "Nandu", a best-fit look-alike, on Windows as under Wine.
+        ("Ñandú", [932], "Nandu"),
     ]
 
-    def test_folder_is_entered_where_the_code_page_spells_it(self):
-        for folder, spelled in self.FOLDERS:
-            for code_page in CODE_PAGES:
+    def test_folder_is_entered_by_its_name_in_every_code_page(self):
+        for folder, code_pages, look_alike in self.FOLDERS:
+            parts = folder.split("\\")
+            if parts[0] == "users":
+                app = self.prefix.drive_c.joinpath(*parts)
+                self.addCleanup(shutil.rmtree, self.prefix.drive_c.joinpath(*parts[:2]),
+                                ignore_errors=True)
+            else:
+                app = self.case.joinpath(*parts)
+            for code_page in code_pages:
                 with self.subTest(folder=folder, code_page=code_page):
                     self.write_save(BEFORE)
                     self.save_path.with_name(SAVE_BAK).unlink(missing_ok=True)
-                    app = self.case / str(code_page)
-                    for part in folder.split("\\"):
-                        app = app / part
                     exe, locale = self.updater_in(code_page, app)
                     self.write_add(add_txt([501, 502]), app)
-                    # A cut one folder short would find this list.
+                    # A cut one folder short would find this list, and a
+                    # narrow path this one.
                     self.write_add(DECOY, app.parent)
+                    if look_alike:
+                        (app.parent / look_alike).mkdir(exist_ok=True)
+                        self.write_add(DECOY, app.parent / look_alike)
                     run = self.run_updater(exe=exe, locale=locale)
-                    if code_page in spelled:
-                        self.assertShowedOnly(run, expected_box("kCompletedText",
-                                                                ui_is_japanese(locale)))
-                        self.assertEqual(self.save_path.read_bytes(), AFTER)
-                    else:
-                        self.assertShowedOnly(run, expected_box("kFolderUnusableText",
-                                                                ui_is_japanese(locale)))
-                        self.assertUntouched(BEFORE)
+                    self.assertShowedOnly(run, expected_box("kCompletedText", locale))
+                    self.assertEqual(self.save_path.read_bytes(), AFTER)
 
-    def test_a_look_alike_folder_is_never_entered(self):
-        # Code page 932 has no "Ñ" or "ú": the narrow path of the exe reads
-        # "Nandu" instead, a best-fit look-alike, on Windows as under Wine.
-        app = self.case / "Ñandú"
-        exe = self.place_exe(app)
-        self.write_save(BEFORE)
-        self.write_add(add_txt([501, 502]), app)
-        (self.case / "Nandu").mkdir()
-        self.write_add(DECOY, self.case / "Nandu")
-        self.assertShowedOnly(self.run_updater(exe=exe), expected_box("kFolderUnusableText"))
-        self.assertUntouched(BEFORE)
-
-    def japanese_folder(self, cp932_bytes):
-        """A folder below the case folder whose Windows path takes exactly
-        this many bytes in code page 932, in names of kana (2 bytes each)."""
-        folder = self.case
-        left = cp932_bytes - len(self.win(folder).encode("cp932"))
+    def test_japanese_folder_of_190_characters(self):
+        # Some 360 bytes in code page 932, far past a narrow path's 260; in UTF-16
+        # it is short enough for CreateProcess and SetCurrentDirectoryW.
+        app = self.case
+        left = 190 - len(self.win(app))
         while left > 0:
-            kana = min((left - 1) // 2, 60)  # a backslash, then the name
-            name = "フ" * kana + ("a" if left - 1 - 2 * kana == 1 else "")
-            folder = folder / name
-            left -= 1 + len(name.encode("cp932"))
-        return folder
-
-    def test_exe_path_longer_than_its_buffer_in_shift_jis(self):
-        # A folder of some 135 characters, 247 bytes in code page 932: Windows
-        # takes it, but the exe's path does not fit 260 bytes. In UTF-16 it is
-        # short enough for CreateProcess.
-        app = self.japanese_folder(247)
-        self.assertEqual(len(self.win(app).encode("cp932")), 247)
-        self.assertLess(len(self.win(app)), 140)
+            # Each name takes a backslash too; never leave 1 over.
+            part = min(40, left - 1)
+            if left - (part + 1) == 1:
+                part -= 1
+            app = app / ("フ" * part)
+            left -= part + 1
+        self.assertEqual(len(self.win(app)), 190)
+        self.assertGreater(len(self.win(app).encode("cp932")), 350)
         exe = self.place_exe(app)
         self.write_save(BEFORE)
         self.write_add(add_txt([501, 502]), app)
         self.write_add(DECOY, self.case)
-        self.assertShowedOnly(self.run_updater(exe=exe, cwd=self.case),
-                              expected_box("kFolderUnusableText"))
-        self.assertUntouched(BEFORE)
+        self.assertShowedOnly(self.run_updater(exe=exe, cwd=self.case, locale=LOCALE_932),
+                              expected_box("kCompletedText"))
+        self.assertEqual(self.save_path.read_bytes(), AFTER)
 
     def test_japanese_install_folder_under_utf8(self):
         install = self.case / "ゲーム"
@@ -173,15 +164,6 @@ class ProgramFolderTest(CodePageTestCase):
         self.assertShowedOnly(self.run_updater(exe=exe, registry=registry, locale=locale),
                               expected_box("kCompletedText"))
         self.assertEqual(save.read_bytes(), AFTER)
-
-
-class LeadBytesTest(UpdaterTestCase):
-    def test_the_cut_takes_the_lead_bytes_windows_gives(self):
-        code, out, err = run_quietly(["wine", os.environ["FERNHOLT_WINE_LEAD_BYTES_CHECK"]],
-                                     self.prefix.env, timeout=60)
-        self.assertEqual(code, 0, out.decode(errors="replace"))
-        # 932: 0x81-0x9F and 0xE0-0xFC; 936, 949 and 950: 0x81-0xFE.
-        self.assertIn(b"0 differences, 438 lead bytes", out)
 
 
 class ToolOutputTest(UpdaterTestCase):

@@ -2,8 +2,8 @@
 was started from."""
 import unittest
 
-from harness import (ADD_TXT_MISSING, COMPLETED, FOLDER_UNUSABLE, SAVE_TMP, UpdaterTestCase,
-                     add_txt, save_bytes, setUpModule, tearDownModule)
+from harness import (ADD_TXT_MISSING, COMPLETED, SAVE_TMP, UpdaterTestCase, add_txt, save_bytes,
+                     setUpModule, tearDownModule)
 
 BEFORE = save_bytes([b"Alder"], [101, 102], [7])
 AFTER = save_bytes([b"Alder"], [101, 102, 501, 502], [7])
@@ -67,7 +67,7 @@ class DriveRootTest(UpdaterTestCase):
 
 class LongPathTest(UpdaterTestCase):
     def exe_with_path_length(self, length):
-        """The updater at a Windows path of exactly length bytes."""
+        """The updater at a Windows path of exactly length characters."""
         name = "\\FernholtUpdate.exe"
         folder = self.case / ("deep%d" % length)
         left = length - len(self.win(folder)) - len(name)
@@ -80,30 +80,28 @@ class LongPathTest(UpdaterTestCase):
             folder = folder / ("d" * part)
             left -= part + 1
         exe = self.place_exe(folder)
-        self.assertEqual(len(self.win(exe).encode("cp932")), length)
+        self.assertEqual(len(self.win(exe)), length)
         return exe
 
     def test_exe_path_past_max_path(self):
         # Wine's CreateProcess refuses such paths; its loader, started from
-        # Linux, runs them. A path cut to fit could name another folder, so
-        # a run that cannot read its full path must not fall back to the
-        # current directory's Add.txt: it says it cannot run from there.
-        cases = [(259, COMPLETED, AFTER), (260, FOLDER_UNUSABLE, BEFORE),
-                 (300, FOLDER_UNUSABLE, BEFORE)]
+        # Linux, runs them. The folder is entered by its UTF-16 name, as deep
+        # as SetCurrentDirectoryW takes it (Wine takes these; Windows, unless
+        # long paths are enabled, would not start such an exe at all), and
+        # the current directory's Add.txt never stands in for it.
         elsewhere = self.case / "elsewhere"
         elsewhere.mkdir()
         self.write_add(DECOY, elsewhere)
-        for length, message, after in cases:
+        for length in (259, 260, 300):
             with self.subTest(length=length):
                 self.write_save(BEFORE)
                 exe = self.exe_with_path_length(length)
                 self.write_add(add_txt([501, 502]), exe.parent)
                 run = self.run_from_linux(exe, cwd=elsewhere)
-                self.assertShowedOnly(run, message)
+                self.assertShowedOnly(run, COMPLETED)
                 self.assertEqual(run.loader_exit_code, 0)
-                self.assertEqual(self.save_path.read_bytes(), after)
+                self.assertEqual(self.save_path.read_bytes(), AFTER)
                 self.assertNotIn(SAVE_TMP, self.save_folder_files())
-
 
 if __name__ == "__main__":
     unittest.main()

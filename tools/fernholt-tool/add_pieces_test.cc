@@ -182,8 +182,11 @@ TEST(AddFileReading, RefusesUtf16AsTheUpdaterDoes) {
       "\xFE\xFF\0[\0A\0d\0d\0]\0\r\0\n\0"
       "5\0\r\0\n",
       22);
-  for (const std::string& bytes : {utf16Le, utf16Be}) {
-    SCOPED_TRACE(bytes.substr(0, 2));
+  // Without a mark, as some editors save it.
+  const std::string unmarkedLe = utf16Le.substr(2);
+  const std::string unmarkedBe = utf16Be.substr(2);
+  for (const std::string& bytes : {utf16Le, utf16Be, unmarkedLe, unmarkedBe}) {
+    SCOPED_TRACE(testing::PrintToString(bytes.substr(0, 2)));
     AddFile file;
     std::string problem;
     FilePtr stream = streamWithBytes(bytesOf(bytes));

@@ -61,6 +61,7 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
     case AddListLoadResult::kUtf16:
       return reportFileProblem(addPath, kUtf16ListProblem);
     case AddListLoadResult::kNotOpened:  // not from a stream that is open already
+    case AddListLoadResult::kRefused:
     case AddListLoadResult::kReadError:
       return reportFileProblem(addPath, "read error partway; nothing was changed");
   }

@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "cp932.h"
-#include "main/program_folder.h"
+#include "main/sjis.h"
 
 bool appendCp932CharAsUtf8(const char* bytes, size_t length, std::string* utf8) {
   if (length == 0 || length > 2) return false;
