@@ -5,6 +5,7 @@
 
 #include "main/install_dir.h"
 #include "main/program_folder.h"
+#include "main/virtual_store.h"
 
 bool queryInstallDir(const char* subKey, const char* valueName, char* installDir) {
   HKEY key = nullptr;
@@ -30,7 +31,7 @@ bool findSavePath(std::string* savePath) {
   char installDir[kPathBufferBytes];
   if (!queryInstallDir("Software\\VORLANE\\Fernholt\\", "INSTALLDIR", installDir)) return false;
   // Plain concatenation: the value is expected to end with a backslash.
-  *savePath = std::string(installDir) + "save\\GlobalData.sav";
+  *savePath = saveTheGameReads(std::string(installDir) + "save\\GlobalData.sav");
   return true;
 }
 
