@@ -14,6 +14,7 @@ extern const char kSaveNotStoredText[];
 extern const char kAddTxtMissingText[];
 extern const char kSaveInUseText[];
 extern const char kSaveReadOnlyText[];
+extern const char kSaveNoPermissionText[];
 extern const char kDiskFullText[];
 extern const char kAddTxtUnreadableText[];
 extern const char kAlreadyRunningText[];
