@@ -53,6 +53,7 @@ ENGLISH_MESSAGES = {
         'Error: "The save data could not be saved. The save data was not changed."',
     "kSaveInUseText": 'Error: "The save data is in use by another program',
     "kSaveReadOnlyText": 'Error: "The save data is read-only',
+    "kSaveNoPermissionText": 'Error: "You have no permission to write to the save folder',
     "kDiskFullText": 'Error: "There is not enough free disk space',
     "kAddTxtUnreadableText": 'Error: "Add.txt could not be read. The save data was not changed."',
     "kAlreadyRunningText":
@@ -353,9 +354,9 @@ class ReleaseZipTest(unittest.TestCase):
         texts = {name: text for name, text in self.messages.items() if name.endswith("Text")}
         captions = {name: text for name, text in self.messages.items()
                     if name.endswith("Caption")}
-        # Seventeen texts and two captions: fewer means the module was
+        # Eighteen texts and two captions: fewer means the module was
         # misread.
-        self.assertEqual(len(texts), 17, sorted(self.messages))
+        self.assertEqual(len(texts), 18, sorted(self.messages))
         self.assertEqual(len(captions), 2, sorted(self.messages))
         readme = self.readme_text()
         english = self.english_text()
