@@ -3,7 +3,6 @@ standard user: both programs say that rights are missing and what to do,
 and change no file. Wine maps Unix modes to access: as root, Wine is run as
 an unused uid in a prefix of its own, since root may write anywhere."""
 import os
-import sys
 import unittest
 
 import harness

@@ -4,7 +4,6 @@ copy is the one both programs update and undo. Wine virtualises nothing, so
 the copy is planted where Windows would put it."""
 import os
 import pwd
-import sys
 import unittest
 
 from harness import (COMPLETED, MESSAGES, SAVE_BAK, UpdaterTestCase, add_txt, save_bytes,
