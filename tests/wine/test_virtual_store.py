@@ -53,17 +53,21 @@ class VirtualStoreTest(UpdaterTestCase):
         return {p.name: p.read_bytes() for p in folder.iterdir()} if folder.exists() else {}
 
     def test_the_copy_that_is_newer_or_alone_is_updated_and_undone(self):
-        cases = [  # label, original save's time (None: none), copy's time, INSTALLDIR spelling
-            ("newer copy", EARLIER, LATER, None),
-            ("as new", EARLIER, EARLIER, None),
-            ("only the copy", None, LATER, None),
-            ("INSTALLDIR in other case", EARLIER, LATER, "c:\\PROGRAM FILES\\fernholt %s\\"),
+        drive_c = self.prefix.drive_c
+        cases = [  # label, folder, original save's time (None: none), copy's time, spelling
+            ("newer copy", "Program Files", EARLIER, LATER, None),
+            ("as new", "Program Files", EARLIER, EARLIER, None),
+            ("only the copy", "Program Files", None, LATER, None),
+            ("INSTALLDIR in other case", "Program Files", EARLIER, LATER,
+             "c:\\PROGRAM FILES\\fernholt %s\\"),
+            ("under ProgramData", "ProgramData", EARLIER, LATER, None),
+            ("under the Windows folder", "windows", EARLIER, LATER, None),
         ]
-        for label, original_time, copy_time, spelling in cases:
+        for label, folder, original_time, copy_time, spelling in cases:
             with self.subTest(label):
-                self.install_at(self.install.with_name("Fernholt %s %s" % (self.case.name,
-                                                                           label)),
-                                spelling and spelling % ("%s %s" % (self.case.name, label)))
+                name = "%s %s" % (self.case.name, label)
+                self.install_at(drive_c / folder / ("Fernholt " + name),
+                                spelling and spelling % name)
                 if original_time is not None:
                     self.plant(self.save_path, ORIGINAL, original_time)
                 self.plant(self.copy_path, COPY, copy_time)
