@@ -13,11 +13,6 @@ ROOT = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
 import fernholt_messages as messages  # noqa: E402
 
-# Texts in the table whose caller is not in this tree yet. The check below
-# fails once one is shown, so that its name leaves this set.
-AWAITING_CALLER = {"kSaveNoPermissionText"}
-
-
 def program_sources():
     """{path: text} of the programs' own C++ sources, tests left out."""
     sources = {}
@@ -91,7 +86,7 @@ class EveryMessageIsShownTest(unittest.TestCase):
         for name in messages.MESSAGES:
             with self.subTest(name):
                 used = any(re.search(r"\b%s\b" % name, text) for text in sources.values())
-                self.assertEqual(used, name not in AWAITING_CALLER)
+                self.assertTrue(used, "no program shows it")
 
 
 class ReadmeTest(unittest.TestCase):

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "main/install_dir.h"
+#include "main/virtual_store.h"
 
 bool queryInstallDir(const char* subKey, const char* valueName, char* installDir) {
   HKEY key = nullptr;
@@ -28,6 +29,6 @@ bool findSavePath(std::string* savePath) {
   char installDir[kPathBufferBytes];
   if (!queryInstallDir("Software\\VORLANE\\Fernholt\\", "INSTALLDIR", installDir)) return false;
   // Plain concatenation: the value is expected to end with a backslash.
-  *savePath = std::string(installDir) + "save\\GlobalData.sav";
+  *savePath = saveTheGameReads(std::string(installDir) + "save\\GlobalData.sav");
   return true;
 }

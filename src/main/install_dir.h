@@ -12,7 +12,9 @@ constexpr int kPathBufferBytes = 260;
 bool queryInstallDir(const char* subKey, const char* valueName, char* installDir);
 
 // The game's save file, found through the installation's registry entry as
-// both programs find it. False when the game is not installed.
+// both programs find it: the one in the installation, or the copy Windows
+// keeps for the game where it virtualises that folder (virtual_store.h).
+// False when the game is not installed.
 bool findSavePath(std::string* savePath);
 
 #endif  // FERNHOLT_MAIN_INSTALL_DIR_H_

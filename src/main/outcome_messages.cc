@@ -16,6 +16,8 @@ BoxMessage messageOfUpdate(UpdateResult outcome) {
       return {kSaveReadOnlyText, kErrorCaption};
     case UpdateResult::kDiskFull:
       return {kDiskFullText, kErrorCaption};
+    case UpdateResult::kNoPermission:
+      return {kSaveNoPermissionText, kErrorCaption};
     case UpdateResult::kSaveMissing:
       return {kSaveMissingText, kErrorCaption};
   }

@@ -33,6 +33,8 @@ UpdateResult outcomeOfStore(SaveStoreResult stored) {
       return UpdateResult::kSaveReadOnly;
     case SaveStoreResult::kDiskFull:
       return UpdateResult::kDiskFull;
+    case SaveStoreResult::kNoPermission:
+      return UpdateResult::kNoPermission;
     case SaveStoreResult::kFailed:
       break;
   }

@@ -14,6 +14,7 @@ enum class UpdateResult {
   kSaveInUse,       // as kSaveNotStored: another program kept the save
   kSaveReadOnly,    // as kSaveNotStored: the save is marked read-only
   kDiskFull,        // as kSaveNotStored: no room for the new save
+  kNoPermission,    // as kSaveNotStored: this user may not write in the save's folder
   kSaveMissing,     // no save, but a backup: a botched undo, not a new game; nothing changed
 };
 

@@ -27,9 +27,13 @@ DiskFault faultOfErrno(int error) {
     case ENOENT:
     case ENOTDIR:
       return DiskFault::kNotFound;
+    case EACCES:
+    case EPERM:
+      // Permissions, as Windows' access denied is once the retries are
+      // spent; nothing here holds a file the way Windows sharing does, so
+      // the retries only wait.
+      return DiskFault::kDenied;
     default:
-      // EACCES and EPERM are permissions, which no wait mends; nothing here
-      // holds a file the way Windows sharing does.
       return DiskFault::kFailed;
   }
 }

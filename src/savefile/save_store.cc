@@ -101,13 +101,16 @@ SaveLoadResult loadSave(const std::string& savePath, size_t idHeadroom, SaveFaul
 
 // What a failed step means to the player. Access denied is a hold when it
 // is the save itself that was refused: Windows says so for a rename over a
-// file another program has open.
+// file another program has open. Anywhere else (opening the save to write,
+// making a file in its folder) it outlasted the retries and is a permission:
+// closing the game will not mend it, running with the rights to the folder
+// will.
 SaveStoreResult resultOfDiskFault(DiskFault fault, bool onTheSave) {
   switch (fault) {
     case DiskFault::kBusy:
       return SaveStoreResult::kInUse;
     case DiskFault::kDenied:
-      return onTheSave ? SaveStoreResult::kInUse : SaveStoreResult::kFailed;
+      return onTheSave ? SaveStoreResult::kInUse : SaveStoreResult::kNoPermission;
     case DiskFault::kReadOnly:
       return SaveStoreResult::kReadOnly;
     case DiskFault::kDiskFull:

@@ -102,7 +102,8 @@ enum class SaveStoreResult {
   kInUse,     // another program kept the save (or its backup) past the retries
   kReadOnly,  // the save is marked read-only
   kDiskFull,
-  kFailed,  // any other reason: a missing or unwritable folder, a non-file
+  kNoPermission,  // this user may not write the save or make a file beside it
+  kFailed,        // any other reason: a missing folder, a non-file
 };
 
 // Writes the lists to the temporary file and flushes it; gives the old save

@@ -1,7 +1,9 @@
 // The store with a disk call failed at every step of it, one at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "savefile/save_lists.h"
 #include "savefile/save_store.h"
@@ -170,6 +172,35 @@ TEST_F(StoreFailureTest, ABriefHoldOnAnyCallIsWaitedOutAndIsNotTheRunsFailure) {
       // not, and is gone past.
       EXPECT_EQ(countdown.calls(), unhindered + (countdown.failed == "copyFileAttributes" ? 0 : 1));
     }
+  }
+}
+
+TEST_F(StoreFailureTest, AccessDeniedPastTheRetriesIsAPermissionExceptOverTheSave) {
+  // Opening the save to write and making the new file beside it are refused
+  // so only for want of rights; a rename over the save is refused so when
+  // another program holds it.
+  const struct {
+    const char* call;
+    SaveStoreResult result;
+  } cases[] = {
+      {"checkReplaceable", SaveStoreResult::kNoPermission},
+      {"createForWriting", SaveStoreResult::kNoPermission},
+      {"renameReplacing", SaveStoreResult::kInUse},
+  };
+  arrange();
+  const std::vector<std::string> calls = countCalls([&] { storeSave(save_); }, false).names;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    arrange();
+    DiskCountdown countdown;
+    countdown.failAt =
+        1 + static_cast<int>(std::find(calls.begin(), calls.end(), c.call) - calls.begin());
+    ASSERT_LE(countdown.failAt, static_cast<int>(calls.size()));
+    countdown.persistent = true;  // every retry is refused too
+    countdown.fault = DiskFault::kDenied;
+    EXPECT_EQ(storeWith(&countdown), c.result);
+    EXPECT_EQ(readFileBytes(save_), kOldSave);
+    EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kPreviousBackup);
   }
 }
 

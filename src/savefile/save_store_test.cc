@@ -96,6 +96,22 @@ TEST_F(SaveStoreTest, OldSaveBecomesTheBackupWithoutACopy) {
   EXPECT_FALSE(pathExists(saveNewBackupPath(savePath_)));
 }
 
+#if !defined(_WIN32)
+TEST_F(SaveStoreTest, AFolderThisUserMayNotWriteIsAPermissionAndChangesNothing) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+  ASSERT_TRUE(writeFileBytes(savePath_, kOldSave));
+  const std::string folder = root_ + "/save";
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  setNewLists();
+  const SaveStoreResult result = storeSave(savePath_);
+  ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+  EXPECT_EQ(result, SaveStoreResult::kNoPermission);
+  EXPECT_EQ(readFileBytes(savePath_), kOldSave);
+  EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
+  EXPECT_FALSE(pathExists(saveBackupPath(savePath_)));
+}
+#endif
+
 TEST_F(SaveStoreTest, LeftoversOfAKilledRunAreReplacedAndGone) {
   ASSERT_TRUE(writeFileBytes(savePath_, kOldSave));
   // Longer than the new save: a reuse that does not truncate would show.

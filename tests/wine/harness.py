@@ -149,6 +149,12 @@ def add_txt(lines, first=b"[Add]", eol=b"\n", scrambled=False):
 
 # --- Wine --------------------------------------------------------------------
 
+# The user Wine runs as where a test needs one without rights, as root drops
+# to it: nobody, which owns no file of the system.
+UNPRIVILEGED_UID = 65534
+UNPRIVILEGED = ["setpriv", "--reuid=%d" % UNPRIVILEGED_UID, "--regid=%d" % UNPRIVILEGED_UID,
+                "--clear-groups"]
+
 BINARY_SUFFIXES = {".dll", ".exe", ".drv", ".sys", ".ocx", ".cpl", ".acm", ".tlb", ".ax",
                    ".ds", ".msstyles", ".ttf", ".ttc", ".fon", ".nls", ".mui", ".com", ".vxd"}
 
@@ -208,9 +214,9 @@ def wine_version():
                           check=True).stdout.strip()
 
 
-def make_template(path):
+def make_template(path, launcher=()):
     """Makes a booted prefix with the null graphics driver at path, unless one
-    made by this Wine is there already."""
+    made by this Wine is there already; launcher runs Wine as another user."""
     check_unix_locales()
     path = Path(path)
     stamp = path / "fernholt-template"
@@ -220,17 +226,24 @@ def make_template(path):
     work = path.with_name(path.name + ".new%d" % os.getpid())
     shutil.rmtree(work, ignore_errors=True)
     work.parent.mkdir(parents=True, exist_ok=True)
+    launcher = list(launcher)
+    if launcher:
+        work.mkdir()
+        os.chown(work, UNPRIVILEGED_UID, UNPRIVILEGED_UID)
     env = wine_env(work)
-    code, _, err = run_quietly(["wineboot", "-i"], env, timeout=300)
+    if launcher:
+        env["HOME"] = str(work)  # that user's, not this process's
+    code, _, err = run_quietly(launcher + ["wineboot", "-i"], env, timeout=300)
     if code != 0:
         raise RuntimeError("wineboot failed: %s" % err.decode(errors="replace"))
-    code, _, err = run_quietly(["wine", "reg", "add", r"HKCU\Software\Wine\Drivers", "/v",
-                                "Graphics", "/d", "null", "/f"], env, timeout=120)
+    code, _, err = run_quietly(launcher + ["wine", "reg", "add", r"HKCU\Software\Wine\Drivers",
+                                           "/v", "Graphics", "/d", "null", "/f"], env,
+                               timeout=120)
     if code != 0:
         raise RuntimeError("setting the null driver failed: %s" % err.decode(errors="replace"))
     # The driver is chosen when the server starts, and the registry reaches
     # the disk when it ends.
-    run_quietly(["wineserver", "-w"], env, timeout=120)
+    run_quietly(launcher + ["wineserver", "-w"], env, timeout=120)
     (work / "fernholt-template").write_text(version)
     if path.exists():
         shutil.rmtree(path)
@@ -263,17 +276,22 @@ def clone_prefix(template, target):
 
 
 class Prefix:
-    """A private Wine prefix with a running wineserver."""
+    """A private Wine prefix with a running wineserver; launcher (say
+    UNPRIVILEGED) runs every Wine command of it as another user."""
 
-    def __init__(self, path):
+    def __init__(self, path, launcher=(), driver_exe=None):
         self.path = Path(path)
+        self.launcher = list(launcher)
         self.env = wine_env(self.path)
+        if self.launcher:
+            self.env["HOME"] = str(self.path)
         self.drives = {"c": self.path / "drive_c"}
-        self.driver_exe = os.environ["FERNHOLT_WINE_DRIVER"]
+        self.driver_exe = driver_exe or os.environ["FERNHOLT_WINE_DRIVER"]
         # Kept alive between commands, and started with no pipes of ours. It
         # ends by itself a minute after its last client, should stop() never
         # be reached.
-        subprocess.run(["wineserver", "-p60"], env=self.env, stdin=subprocess.DEVNULL,
+        subprocess.run(self.launcher + ["wineserver", "-p60"], env=self.env,
+                       stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
 
     @property
@@ -316,7 +334,7 @@ class Prefix:
     def driver(self, *commands, timeout=120, locale=None):
         """Runs driver commands (each a list of strings) in one Wine process and
         returns its reports. An error report fails the call."""
-        args = ["wine", self.driver_exe]
+        args = self.launcher + ["wine", self.driver_exe]
         for i, command in enumerate(commands):
             args += (["--then"] if i else []) + [str(a) for a in command]
         code, out, err = run_quietly(args, self.env_in(locale), timeout)
@@ -330,19 +348,23 @@ class Prefix:
         return events
 
     def popen_driver(self, command, out):
-        return subprocess.Popen(["wine", self.driver_exe] + [str(a) for a in command],
+        return subprocess.Popen(self.launcher + ["wine", self.driver_exe] +
+                                [str(a) for a in command],
                                 env=self.env, stdin=subprocess.DEVNULL, stdout=out,
                                 stderr=subprocess.DEVNULL)
 
     def popen_wine(self, args, cwd, out):
         """Starts a Windows program from Linux, as Wine's own loader does."""
-        return subprocess.Popen(["wine"] + [str(a) for a in args], env=self.env, cwd=cwd,
+        return subprocess.Popen(self.launcher + ["wine"] + [str(a) for a in args], env=self.env,
+                                cwd=cwd,
                                 stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.DEVNULL)
 
     def stop(self):
-        subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run(["wineserver", "-w"], env=self.env, stdin=subprocess.DEVNULL,
+        subprocess.run(self.launcher + ["wineserver", "-k"], env=self.env,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        subprocess.run(self.launcher + ["wineserver", "-w"], env=self.env,
+                       stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
 
 
@@ -350,9 +372,23 @@ _module_prefix = None
 _module_root = None
 
 
-def module_prefix():
-    """The prefix of this test process, made on first use."""
+def module_prefix(unprivileged=False):
+    """The prefix of this test process, made on first use. unprivileged, and
+    this process root: a prefix of its own, booted and run as an unused uid,
+    for what a user without rights meets (root writes anywhere; Wine, like
+    Unix, grants it every access)."""
     global _module_prefix, _module_root
+    if _module_prefix is None and unprivileged and os.geteuid() == 0:
+        # Away from the build tree, which that user may not be able to read.
+        _module_root = Path(tempfile.mkdtemp(prefix="fernholt-wine-unprivileged-"))
+        os.chmod(_module_root, 0o755)
+        make_template(_module_root / "prefix", UNPRIVILEGED)
+        driver = _module_root / "wine_test_driver.exe"
+        shutil.copyfile(os.environ["FERNHOLT_WINE_DRIVER"], driver)
+        os.chmod(driver, 0o755)
+        _module_prefix = Prefix(_module_root / "prefix", UNPRIVILEGED, driver)
+        atexit.register(stop_module_prefix)
+        signal.signal(signal.SIGTERM, signal.default_int_handler)
     if _module_prefix is None:
         template = os.environ.get("FERNHOLT_WINE_TEMPLATE")
         work = os.environ.get("FERNHOLT_WINE_WORK")

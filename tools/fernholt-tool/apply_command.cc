@@ -24,6 +24,11 @@ int reportNotStored(const std::string& savePath, UpdateResult outcome) {
     case UpdateResult::kDiskFull:
       reportFileProblem(savePath, "not changed: the disk is full (free some space and try again)");
       return kExitDiskFull;
+    case UpdateResult::kNoPermission:
+      reportFileProblem(savePath,
+                        "not changed: no permission to write it or its folder (run as a user "
+                        "who may, or as administrator)");
+      return kExitNoPermission;
     default:
       break;
   }

@@ -153,8 +153,9 @@ const std::vector<Command> kCommands = {
      "Windows, a running updater) holds the save. Close the game first.\n"
      "  --create  make a new SAVE when there is none, as the updater does\n"
      "Exit codes: 0 done (also when nothing was added), 1 bad data or another failure,\n"
-     "2 bad usage, 3 SAVE in use by another program, 4 SAVE read-only, 5 disk full;\n"
-     "on 1, 3, 4 and 5 no file was changed.\n",
+     "2 bad usage, 3 SAVE in use by another program, 4 SAVE read-only, 5 disk full,\n"
+     "6 no permission to write SAVE or its folder; on 1, 3, 4, 5 and 6 no file was\n"
+     "changed.\n",
      {},
      {"--save", "--add"},
      {"--create"},
@@ -168,7 +169,10 @@ const std::vector<Command> kCommands = {
      "kept becomes SAVE, and SAVE becomes the backup, so that running it again puts the\n"
      "update back. A backup that is not a well-formed save is refused and nothing is\n"
      "changed. With a backup and no SAVE, a copy of the backup becomes SAVE. Prints\n"
-     "what it did and the entry counts of both versions. Close the game first.\n",
+     "what it did and the entry counts of both versions. Close the game first.\n"
+     "Exit codes: 0 done, 1 bad data or another failure, 2 bad usage, 3 SAVE in use by\n"
+     "another program, 4 SAVE read-only, 5 disk full, 6 no permission to write SAVE or\n"
+     "its folder; on 1, 3, 4, 5 and 6 no file was changed.\n",
      {},
      {"--save"},
      {},

@@ -645,6 +645,40 @@ class UndoTest(ToolTest):
         self.assertEqual(sorted(p.name for p in self.dir.iterdir()), ["Add.txt", self.BACKUP])
         self.assertEqual(self.read(self.BACKUP), self.BEFORE)
 
+    def test_a_folder_this_user_may_not_write_is_a_permission_problem(self):
+        if WINE_PREFIX:
+            self.skipTest("Wine run by this user; the Wine tests of the programs cover it")
+        # Root writes anywhere: as root the tool runs as an unused uid, from
+        # a copy that user can read wherever the build lies.
+        launcher, tool = [], TOOL
+        if os.geteuid() == 0:
+            launcher = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+            tool = str(self.dir / "fernholt-tool")
+            shutil.copy(TOOL, tool)
+            os.chmod(self.dir, 0o755)
+            os.chmod(tool, 0o755)
+        folder = self.dir / "save"
+        folder.mkdir()
+        (folder / self.SAVE).write_bytes(self.AFTER)
+        (folder / self.BACKUP).write_bytes(self.BEFORE)
+        self.write("Add.txt", b"[Add]\r\n501\r\n")
+        os.chmod(self.dir / "Add.txt", 0o644)
+        os.chmod(folder, 0o555)
+        self.addCleanup(os.chmod, folder, 0o755)
+        message = ("fernholt-tool: save/GlobalData.sav: not changed: no permission to write it or "
+                   "its folder (run as a user who may, or as administrator)\n")
+        for command in (["apply", "--save", "save/" + self.SAVE, "--add", "Add.txt"],
+                        ["undo", "--save", "save/" + self.SAVE]):
+            with self.subTest(command[0]):
+                done = subprocess.run(launcher + [tool] + command, cwd=self.dir,
+                                      capture_output=True, timeout=120)
+                self.assertEqual((done.returncode, done.stdout, done.stderr.decode()),
+                                 (6, b"", message))
+                self.assertEqual(sorted(p.name for p in folder.iterdir()),
+                                 [self.BACKUP, self.SAVE])
+                self.assertEqual((folder / self.SAVE).read_bytes(), self.AFTER)
+                self.assertEqual((folder / self.BACKUP).read_bytes(), self.BEFORE)
+
     def test_undo_refusals_change_nothing(self):
         cases = [
             (None, "fernholt-tool: GlobalData.bak: no such file: there is nothing to put "

@@ -16,6 +16,7 @@ constexpr int kExitUsage = 2;
 constexpr int kExitSaveInUse = 3;
 constexpr int kExitSaveReadOnly = 4;
 constexpr int kExitDiskFull = 5;
+constexpr int kExitNoPermission = 6;
 
 // Writes "fernholt-tool: FILE: PROBLEM" to standard error; returns kExitBadData.
 int reportFileProblem(const std::string& file, const std::string& problem);

@@ -1,0 +1,112 @@
+#include <shlobj.h>  // the CSIDL values; shell32 itself is loaded when needed
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "main/virtual_store.h"
+#include "savefile/save_store.h"
+
+namespace {
+
+using GetFolderPathFn = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
+
+// Looked up at run time, so that the programs import nothing beyond the
+// few system DLLs they need; after restrictDllSearchToSystemFolder the
+// load can only come from the system folder.
+GetFolderPathFn shellFolderLookup() {
+  const HMODULE shell = LoadLibraryW(L"shell32.dll");
+  const FARPROC found = shell ? GetProcAddress(shell, "SHGetFolderPathW") : nullptr;
+  return reinterpret_cast<GetFolderPathFn>(reinterpret_cast<void (*)()>(found));
+}
+
+std::wstring shellFolder(GetFolderPathFn lookup, int csidl) {
+  wchar_t path[MAX_PATH] = {};
+  if (!lookup || FAILED(lookup(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
+  return path;
+}
+
+// The 64-bit Program Files. A 32-bit process on 64-bit Windows is told the
+// (x86) folder for both of the shell's Program Files; the 64-bit registry
+// view still holds the other one (on 32-bit Windows the view is the only
+// one, and names the same folder).
+std::wstring nativeProgramFiles() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", 0,
+                    KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS) {
+    return {};
+  }
+  wchar_t value[MAX_PATH + 1] = {};
+  DWORD type = 0;
+  DWORD size = sizeof value - sizeof value[0];  // room for a terminator it may lack
+  const LONG status = RegQueryValueExW(key, L"ProgramFilesDir", nullptr, &type,
+                                       reinterpret_cast<BYTE*>(value), &size);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS || type != REG_SZ) return {};
+  return value;
+}
+
+// As the file system compares names: ordinal, ignoring case.
+bool samePathIgnoringCase(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::wstring wideOf(const std::string& narrow) {
+  const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, narrow.data(),
+                                         static_cast<int>(narrow.size()), nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, narrow.data(), static_cast<int>(narrow.size()),
+                      &wide[0], length);
+  return wide;
+}
+
+// Empty where the code page cannot spell the path: a look-alike would name
+// some other folder.
+std::string narrowOf(const std::wstring& wide) {
+  BOOL usedDefault = FALSE;
+  const int length =
+      WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                          nullptr, 0, nullptr, &usedDefault);
+  if (length <= 0 || usedDefault) return {};
+  std::string narrow(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                      &narrow[0], length, nullptr, &usedDefault);
+  return usedDefault ? std::string() : narrow;
+}
+
+FileStamp stampOf(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return {};
+  }
+  FileStamp stamp;
+  stamp.present = true;
+  stamp.lastWrite =
+      (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+  return stamp;
+}
+
+}  // namespace
+
+std::string saveTheGameReads(const std::string& savePath) {
+  const std::wstring wideSave = wideOf(savePath);
+  if (wideSave.empty()) return savePath;
+  const GetFolderPathFn lookup = shellFolderLookup();
+  bool virtualised = false;
+  for (const std::wstring& folder :
+       {shellFolder(lookup, CSIDL_PROGRAM_FILES), shellFolder(lookup, CSIDL_PROGRAM_FILESX86),
+        nativeProgramFiles(), shellFolder(lookup, CSIDL_COMMON_APPDATA),
+        shellFolder(lookup, CSIDL_WINDOWS)}) {
+    virtualised = virtualised || liesInsideFolder(wideSave, folder, samePathIgnoringCase);
+  }
+  if (!virtualised) return savePath;
+  const std::string copy =
+      virtualStorePathOf(savePath, narrowOf(shellFolder(lookup, CSIDL_LOCAL_APPDATA)));
+  if (copy.empty()) return savePath;
+  return virtualCopyIsTheSave(stampOf(savePath), stampOf(copy), stampOf(saveBackupPath(copy)))
+             ? copy
+             : savePath;
+}

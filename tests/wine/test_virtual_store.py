@@ -1,0 +1,118 @@
+"""A game installed under Program Files: where Windows virtualises the game's
+writes, its save is the copy under %LOCALAPPDATA%\\VirtualStore\\, and that
+copy is the one both programs update and undo. Wine virtualises nothing, so
+the copy is planted where Windows would put it."""
+import os
+import pwd
+import unittest
+
+from harness import (COMPLETED, MESSAGES, SAVE_BAK, UpdaterTestCase, add_txt, save_bytes,
+                     setUpModule, tearDownModule)
+
+UNDONE = (MESSAGES["kUndoneText"], MESSAGES["kCompletedCaption"])
+SAVE_MISSING = (MESSAGES["kSaveMissingText"], MESSAGES["kErrorCaption"])
+
+ORIGINAL = save_bytes([b"Alder"], [1, 2], [7])
+COPY = save_bytes([b"Alder", b"Brin"], [1, 2, 3, 4], [7, 8])
+COPY_AFTER = save_bytes([b"Alder", b"Brin"], [1, 2, 3, 4, 501], [7, 8])
+ORIGINAL_AFTER = save_bytes([b"Alder"], [1, 2, 501], [7])
+
+# Seconds since the epoch, far enough apart for every file system's clock.
+EARLIER = 1_700_000_000
+LATER = EARLIER + 3600
+
+
+class VirtualStoreTest(UpdaterTestCase):
+    def setUp(self):
+        super().setUp()
+        # Wine names the user's profile folder after the Unix user.
+        user = pwd.getpwuid(os.getuid()).pw_name
+        self.store = self.prefix.drive_c / "users" / user / "AppData" / "Local" / "VirtualStore"
+        self.undo_exe = self.place_exe(self.app, "FernholtUndo.exe",
+                                       source=os.environ["FERNHOLT_UNDO_EXE"])
+        self.write_add(add_txt([501]))
+        self.install_at(self.prefix.drive_c / "Program Files" / ("Fernholt %s" % self.case.name))
+
+    def install_at(self, install, install_dir=None):
+        """INSTALLDIR at install (install_dir: its spelling in the registry),
+        and the copy's folder where Windows would virtualise it."""
+        self.install = install
+        self.save_path = install / "save" / "GlobalData.sav"
+        self.save_path.parent.mkdir(parents=True, exist_ok=True)
+        self.registry = [self.install_dir_command(install_dir or self.win(install) + "\\")]
+        drive_relative = self.win(self.save_path.parent)[3:].split("\\")
+        self.copy_folder = self.store.joinpath(*drive_relative)
+        self.copy_path = self.copy_folder / "GlobalData.sav"
+
+    def plant(self, path, data, when):
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(data)
+        os.utime(path, (when, when))
+
+    def folder_files(self, folder):
+        return {p.name: p.read_bytes() for p in folder.iterdir()} if folder.exists() else {}
+
+    def test_the_copy_that_is_newer_or_alone_is_updated_and_undone(self):
+        drive_c = self.prefix.drive_c
+        cases = [  # label, folder, original save's time (None: none), copy's time, spelling
+            ("newer copy", "Program Files", EARLIER, LATER, None),
+            ("as new", "Program Files", EARLIER, EARLIER, None),
+            ("only the copy", "Program Files", None, LATER, None),
+            ("INSTALLDIR in other case", "Program Files", EARLIER, LATER,
+             "c:\\PROGRAM FILES\\fernholt %s\\"),
+            ("under ProgramData", "ProgramData", EARLIER, LATER, None),
+            ("under the Windows folder", "windows", EARLIER, LATER, None),
+        ]
+        for label, folder, original_time, copy_time, spelling in cases:
+            with self.subTest(label):
+                name = "%s %s" % (self.case.name, label)
+                self.install_at(drive_c / folder / ("Fernholt " + name),
+                                spelling and spelling % name)
+                if original_time is not None:
+                    self.plant(self.save_path, ORIGINAL, original_time)
+                self.plant(self.copy_path, COPY, copy_time)
+                original_folder = self.folder_snapshot(self.save_path.parent)
+
+                self.assertShowedOnly(self.run_updater(), COMPLETED)
+                self.assertEqual(self.folder_files(self.copy_folder),
+                                 {"GlobalData.sav": COPY_AFTER, SAVE_BAK: COPY})
+                self.assertShowedOnly(self.run_updater(exe=self.undo_exe), UNDONE)
+                self.assertEqual(self.folder_files(self.copy_folder),
+                                 {"GlobalData.sav": COPY, SAVE_BAK: COPY_AFTER})
+                self.assertEqual(self.folder_snapshot(self.save_path.parent), original_folder)
+
+    def test_an_older_copy_or_one_outside_the_virtualised_folders_is_left_alone(self):
+        cases = [  # label, install folder
+            ("older copy", None),
+            ("not virtualised", self.case / "inst"),
+        ]
+        for label, install in cases:
+            with self.subTest(label):
+                self.install_at(install or self.install.with_name("Fernholt old " +
+                                                                  self.case.name))
+                self.plant(self.save_path, ORIGINAL, LATER)
+                self.plant(self.copy_path, COPY, EARLIER if install is None else LATER + 60)
+                copy_folder = self.folder_snapshot(self.copy_folder)
+
+                self.assertShowedOnly(self.run_updater(), COMPLETED)
+                self.assertEqual(self.folder_files(self.save_path.parent),
+                                 {"GlobalData.sav": ORIGINAL_AFTER, SAVE_BAK: ORIGINAL})
+                self.assertEqual(self.folder_snapshot(self.copy_folder), copy_folder)
+
+    def test_a_copy_with_only_its_backup_is_a_missing_save(self):
+        # A botched undo in the copy's folder: the updater refuses it as it
+        # would the original, and the undo puts the copy's backup back there.
+        self.plant(self.save_path, ORIGINAL, EARLIER)
+        self.plant(self.copy_folder / SAVE_BAK, COPY, LATER)
+        original_folder = self.folder_snapshot(self.save_path.parent)
+
+        self.assertShowedOnly(self.run_updater(), SAVE_MISSING)
+        self.assertEqual(self.folder_files(self.copy_folder), {SAVE_BAK: COPY})
+        self.assertShowedOnly(self.run_updater(exe=self.undo_exe), UNDONE)
+        self.assertEqual(self.folder_files(self.copy_folder),
+                         {"GlobalData.sav": COPY, SAVE_BAK: COPY})
+        self.assertEqual(self.folder_snapshot(self.save_path.parent), original_folder)
+
+
+if __name__ == "__main__":
+    unittest.main()
