@@ -6,11 +6,11 @@ import os
 import pwd
 import unittest
 
-from harness import (COMPLETED, MESSAGES, SAVE_BAK, UpdaterTestCase, add_txt, save_bytes,
+from harness import (COMPLETED, SAVE_BAK, UpdaterTestCase, add_txt, expected_box, save_bytes,
                      setUpModule, tearDownModule)
 
-UNDONE = (MESSAGES["kUndoneText"], MESSAGES["kCompletedCaption"])
-SAVE_MISSING = (MESSAGES["kSaveMissingText"], MESSAGES["kErrorCaption"])
+UNDONE = expected_box("kUndoneText")
+SAVE_MISSING = expected_box("kSaveMissingText")
 
 ORIGINAL = save_bytes([b"Alder"], [1, 2], [7])
 COPY = save_bytes([b"Alder", b"Brin"], [1, 2, 3, 4], [7, 8])
