@@ -232,3 +232,16 @@ bool fileExists(const char* path) {
   struct stat info;
   return ::lstat(path, &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
+
+bool isOtherThanFile(const char* path) {
+  struct stat info;
+  return ::stat(path, &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+bool isSameFile(const char* path, const char* otherPath) {
+  struct stat one, other;
+  return ::stat(path, &one) == 0 && ::stat(otherPath, &other) == 0 && one.st_dev == other.st_dev &&
+         one.st_ino == other.st_ino;
+}
+
+void clearReadOnlyQuietly(const char*) {}

@@ -279,3 +279,36 @@ bool fileExists(const char* path) {
   // A file held without sharing may refuse even its attributes.
   return !isNotFoundError(GetLastError());
 }
+
+bool isOtherThanFile(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+namespace {
+
+// The volume and the file's index on it, which two names of one file share.
+bool identityOf(const char* path, BY_HANDLE_FILE_INFORMATION* info) {
+  const HANDLE file =
+      CreateFileA(path, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool known = GetFileInformationByHandle(file, info) != 0;
+  CloseHandle(file);
+  return known;
+}
+
+}  // namespace
+
+bool isSameFile(const char* path, const char* otherPath) {
+  BY_HANDLE_FILE_INFORMATION one, other;
+  return identityOf(path, &one) && identityOf(otherPath, &other) &&
+         one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+         one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
+}
+
+void clearReadOnlyQuietly(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    SetFileAttributesA(path, attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+  }
+}

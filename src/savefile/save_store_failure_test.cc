@@ -4,6 +4,7 @@
 #include <string>
 
 #include "savefile/save_lists.h"
+#include "savefile/save_recovery.h"
 #include "savefile/save_store.h"
 #include "testing/disk_countdown.h"
 #include "testing/save_bytes.h"
@@ -130,7 +131,13 @@ TEST_F(StoreFailureTest, EveryCallFromTheNthFailingLeavesAWholeSaveAndTheNextSto
           EXPECT_EQ(readFileBytes(saveNewBackupPath(save_)), kOldSave);
         }
       }
-      // The disk works again: the next store clears what is left.
+      // The disk works again: the next run's recovery settles what is left,
+      // the old save as the backup where it was left as the next backup.
+      bool undoFinished = false;
+      ASSERT_EQ(recoverLeftovers(save_, &undoFinished), SaveStoreResult::kStored);
+      EXPECT_FALSE(tempFilesLeft());
+      EXPECT_EQ(readFileBytes(saveBackupPath(save_)),
+                result == SaveStoreResult::kStored ? kOldSave : kPreviousBackup);
       const Bytes saveBefore = readFileBytes(save_);
       IdList.push_back(3);
       const Bytes newerSave = writtenSaveBytes();
