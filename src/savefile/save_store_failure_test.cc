@@ -6,6 +6,7 @@
 #include "savefile/save_lists.h"
 #include "savefile/save_recovery.h"
 #include "savefile/save_store.h"
+#include "savefile/save_swap.h"
 #include "testing/disk_countdown.h"
 #include "testing/save_bytes.h"
 #include "testing/save_folder_test.h"
@@ -176,6 +177,52 @@ TEST_F(StoreFailureTest, ABriefHoldOnAnyCallIsWaitedOutAndIsNotTheRunsFailure) {
       // Every call that names a file was tried again; the attribute copy is
       // not, and is gone past.
       EXPECT_EQ(countdown.calls(), unhindered + (countdown.failed == "copyFileAttributes" ? 0 : 1));
+    }
+  }
+}
+
+// The fault every link fails with; the other calls run.
+DiskFault LinkFault = DiskFault::kNone;
+bool failLinks(const char* call, DiskFault* fault) {
+  if (std::string(call) != "linkFile") return false;
+  *fault = LinkFault;
+  return true;
+}
+
+// The store's next backup and the undo's swap name are made the same way.
+TEST_F(StoreFailureTest, LinkRefusedForAnyReasonButAHoldOrAFullDiskFallsBackToTheCopy) {
+  const struct {
+    DiskFault fault;
+    bool copied;  // else the run fails and changes nothing
+  } cases[] = {
+      {DiskFault::kNoLinks, true},   {DiskFault::kDenied, true},   {DiskFault::kFailed, true},
+      {DiskFault::kReadOnly, true},  {DiskFault::kNotFound, true}, {DiskFault::kBusy, false},
+      {DiskFault::kDiskFull, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fault));
+    LinkFault = c.fault;
+    for (const bool undo : {false, true}) {
+      SCOPED_TRACE(undo ? "undo's swap" : "store");
+      arrange();
+      const FileIdentity oldSave = fileIdentity(save_);
+      DiskCallFailure = failLinks;
+      DiskRetryPause = skipPause;
+      bool restored = false;
+      const SaveStoreResult result = undo ? swapSaveWithBackup(save_, &restored) : storeSave(save_);
+      DiskCallFailure = nullptr;
+      DiskRetryPause = pauseMilliseconds;
+      if (!c.copied) {
+        EXPECT_NE(result, SaveStoreResult::kStored);
+        expectUnchanged();
+        EXPECT_FALSE(pathExists(saveSwapPath(save_)));
+        continue;
+      }
+      EXPECT_EQ(result, SaveStoreResult::kStored);
+      EXPECT_EQ(readFileBytes(save_), undo ? kPreviousBackup : newSave_);
+      EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kOldSave);
+      EXPECT_FALSE(fileIdentity(saveBackupPath(save_)) == oldSave) << "linked, not copied";
+      EXPECT_FALSE(tempFilesLeft() || pathExists(saveSwapPath(save_)));
     }
   }
 }

@@ -167,8 +167,9 @@ TEST_F(SaveSwapTest, AnyOneFailedDiskCallChangesNothingOrLeavesTheOldSaveForTheR
       }
       SCOPED_TRACE(traceOf(countdown));
       if (countdown.calls() < n) break;
-      if (countdown.failed == "copyFileAttributes") {
-        // An attribute lost is gone past, as the store does.
+      if (countdown.failed == "copyFileAttributes" || countdown.failed == "linkFile") {
+        // An attribute lost is gone past, and a refused link leaves the
+        // copy, as in the store.
         EXPECT_EQ(result, SaveStoreResult::kStored);
         EXPECT_EQ(names(), (Names{"older", "newer", "-"}));
       } else if (n == unhindered) {
