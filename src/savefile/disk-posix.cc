@@ -11,28 +11,9 @@
 #include <vector>
 
 #include "savefile/disk.h"
+#include "savefile/errno_faults.h"
 
 namespace {
-
-DiskFault faultOfErrno(int error) {
-  switch (error) {
-    case EBUSY:
-    case ETXTBSY:
-      return DiskFault::kBusy;
-    case EROFS:
-      return DiskFault::kReadOnly;
-    case ENOSPC:
-    case EDQUOT:
-      return DiskFault::kDiskFull;
-    case ENOENT:
-    case ENOTDIR:
-      return DiskFault::kNotFound;
-    default:
-      // EACCES and EPERM are permissions, which no wait mends; nothing here
-      // holds a file the way Windows sharing does.
-      return DiskFault::kFailed;
-  }
-}
 
 // Records why the call just made failed; returns false.
 bool failed(DiskFault* fault) {
@@ -184,10 +165,7 @@ bool linkFile(const char* existing, const char* newName, DiskFault* fault) {
   // AT_SYMLINK_FOLLOW: a link to the file a symbolic link names, not to the
   // symbolic link itself.
   if (::linkat(AT_FDCWD, existing, AT_FDCWD, newName, AT_SYMLINK_FOLLOW) == 0) return true;
-  const int error = errno;
-  const bool noLinks = error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP ||
-                       error == EOPNOTSUPP;
-  *fault = noLinks ? DiskFault::kNoLinks : faultOfErrno(error);
+  *fault = linkFaultOfErrno(errno);
   return false;
 }
 

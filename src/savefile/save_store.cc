@@ -121,17 +121,22 @@ bool removeSaveLeftover(const std::string& path, DiskFault* fault) {
   return retryDiskCall(fault, [&](DiskFault* tried) { return removeFile(path.c_str(), tried); });
 }
 
+// Only a hold that outlasts the retries or a full disk, which a copy would
+// meet too, stops here; any other refusal (no links on FAT32 or a share, a
+// file at its link limit, the access denied or the EPERM some file systems
+// give for links alone) leaves the copy to try.
+bool linkRefusalLeavesTheCopy(DiskFault fault) {
+  return fault != DiskFault::kBusy && fault != DiskFault::kDiskFull;
+}
+
 // A link where the file system makes one, so that a full disk cannot stop
-// it, else a copy. Only a hold that outlasts the retries or a full disk,
-// which a copy would meet too, stops here; any other refusal (no links on
-// FAT32 or a share, a file at its link limit, the access denied or the
-// EPERM some file systems give for links alone) leaves the copy to try.
+// it, else a copy.
 bool keepSaveAs(const std::string& target, const std::string& path, DiskFault* fault) {
   if (retryDiskCall(
           fault, [&](DiskFault* tried) { return linkFile(target.c_str(), path.c_str(), tried); })) {
     return true;
   }
-  if (*fault == DiskFault::kBusy || *fault == DiskFault::kDiskFull) return false;
+  if (!linkRefusalLeavesTheCopy(*fault)) return false;
   return retryDiskCall(fault, [&](DiskFault* tried) {
     return copyFileFlushed(target.c_str(), path.c_str(), tried);
   });

@@ -170,7 +170,9 @@ std::string saveSwapPath(const std::string& savePath);
 // *present telling which, or the reason it may not.
 SaveStoreResult checkSaveTarget(const std::string& target, bool* present);
 // Each of the next four sets *fault when it fails.
-// Gives the file at target the further name path: a link, or a flushed copy.
+// Gives the file at target the further name path: a link, or a flushed copy
+// where the link was refused and linkRefusalLeavesTheCopy says so.
+bool linkRefusalLeavesTheCopy(DiskFault fault);
 bool keepSaveAs(const std::string& target, const std::string& path, DiskFault* fault);
 bool renameSaveFile(const std::string& from, const std::string& to, DiskFault* fault);
 // Renames from over the backup, a read-only one too; where both were names
