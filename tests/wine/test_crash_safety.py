@@ -52,7 +52,12 @@ class KilledWhileWritingTest(UpdaterTestCase):
         folder shows it."""
         old, old_hash = save_after(self.appended)
         new, new_hash = save_after(self.appended + 1)
-        previous_backup = hashlib.sha256(self.bak.read_bytes()).digest()
+        # A kill between the save's rename and the backup's left the old save
+        # as the next backup, alone: the run's recovery makes it the backup.
+        left_as_next = (self.nbk.exists() and not self.tmp.exists()
+                        and self.nbk.read_bytes() != self.save_path.read_bytes())
+        previous_backup = hashlib.sha256(
+            (self.nbk if left_as_next else self.bak).read_bytes()).digest()
         run = self.run_updater(options=options, timeout_ms=60000)
         if not run.killed:
             # Only a timed kill can come after the end.
