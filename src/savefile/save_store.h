@@ -66,9 +66,9 @@
 //                                                              .bak
 //   S4 .nbk renamed over .bak            new, old              nothing to do
 //   S5 S4 and its roll-back refused      new, prev, .nbk=old   as S3
-//   S6 a failed run's clean-up cut or    old, prev, .nbk,      .nbk is the save
-//      refused (.nbk goes before .tmp)   .tmp or both          (same file or same
-//                                                              bytes) or beside
+//   S6 a failed run's clean-up cut or    old, prev, .tmp, or   .nbk is the save
+//      refused (.nbk goes first, and     .nbk and .tmp         (same file or same
+//      .tmp stays while .nbk does)                             bytes) or beside
 //                                                              .tmp: both go
 //
 //   undo's swap (swapSaveWithBackup)     left                  next run
