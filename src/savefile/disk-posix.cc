@@ -11,32 +11,9 @@
 #include <vector>
 
 #include "savefile/disk.h"
+#include "savefile/errno_faults.h"
 
 namespace {
-
-DiskFault faultOfErrno(int error) {
-  switch (error) {
-    case EBUSY:
-    case ETXTBSY:
-      return DiskFault::kBusy;
-    case EROFS:
-      return DiskFault::kReadOnly;
-    case ENOSPC:
-    case EDQUOT:
-      return DiskFault::kDiskFull;
-    case ENOENT:
-    case ENOTDIR:
-      return DiskFault::kNotFound;
-    case EACCES:
-    case EPERM:
-      // Permissions, as Windows' access denied is once the retries are
-      // spent; nothing here holds a file the way Windows sharing does, so
-      // the retries only wait.
-      return DiskFault::kDenied;
-    default:
-      return DiskFault::kFailed;
-  }
-}
 
 // Records why the call just made failed; returns false.
 bool failed(DiskFault* fault) {
@@ -188,10 +165,7 @@ bool linkFile(const char* existing, const char* newName, DiskFault* fault) {
   // AT_SYMLINK_FOLLOW: a link to the file a symbolic link names, not to the
   // symbolic link itself.
   if (::linkat(AT_FDCWD, existing, AT_FDCWD, newName, AT_SYMLINK_FOLLOW) == 0) return true;
-  const int error = errno;
-  const bool noLinks = error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP ||
-                       error == EOPNOTSUPP;
-  *fault = noLinks ? DiskFault::kNoLinks : faultOfErrno(error);
+  *fault = linkFaultOfErrno(errno);
   return false;
 }
 
@@ -236,3 +210,16 @@ bool fileExists(const char* path) {
   struct stat info;
   return ::lstat(path, &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
+
+bool isOtherThanFile(const char* path) {
+  struct stat info;
+  return ::stat(path, &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+bool isSameFile(const char* path, const char* otherPath) {
+  struct stat one, other;
+  return ::stat(path, &one) == 0 && ::stat(otherPath, &other) == 0 && one.st_dev == other.st_dev &&
+         one.st_ino == other.st_ino;
+}
+
+void clearReadOnlyQuietly(const char*) {}

@@ -52,7 +52,13 @@ class KilledWhileWritingTest(UpdaterTestCase):
         folder shows it."""
         old, old_hash = save_after(self.appended)
         new, new_hash = save_after(self.appended + 1)
-        previous_backup = hashlib.sha256(self.bak.read_bytes()).digest()
+        # A kill between the save's rename and the backup's left the old save
+        # as the next backup, alone: the run's recovery makes it the backup
+        # (a kill may come before that).
+        previous_backups = {hashlib.sha256(self.bak.read_bytes()).digest()}
+        if (self.nbk.exists() and not self.tmp.exists()
+                and self.nbk.read_bytes() != self.save_path.read_bytes()):
+            previous_backups.add(hashlib.sha256(self.nbk.read_bytes()).digest())
         run = self.run_updater(options=options, timeout_ms=60000)
         if not run.killed:
             # Only a timed kill can come after the end.
@@ -64,7 +70,7 @@ class KilledWhileWritingTest(UpdaterTestCase):
         self.assertIn(found, (old_hash, new_hash),
                       "killed with %s: the save is neither the old one nor the new one" % options)
         backup = hashlib.sha256(self.bak.read_bytes()).digest()
-        self.assertIn(backup, (previous_backup, old_hash),
+        self.assertIn(backup, previous_backups | {old_hash},
                       "killed with %s: the backup is neither the previous one nor the old save"
                       % options)
         left = set(self.save_folder_files())
