@@ -57,8 +57,8 @@ const std::vector<Command> kCommands = {
      "then every later line transformed, so that the updater reads the same identifiers\n"
      "from it. Line endings stay as they are. IN must begin with \"[Add]\" and must not\n"
      "hold a byte 0x1A (the updater stops reading there). A line that gives nothing,\n"
-     "wraps, has text after its number or is read in pieces draws a warning on standard\n"
-     "error, and so does a list that gives no identifiers.\n"
+     "wraps, has text after its number, is read in pieces or repeats an identifier draws\n"
+     "a warning on standard error, and so does a list that gives no identifiers.\n"
      "  -o OUT    write OUT (through OUT.tmp) instead of standard output; not IN itself\n"
      "  --strict  refuse a list that draws a warning: exit 1, nothing written\n",
      {"IN"},
@@ -80,8 +80,9 @@ const std::vector<Command> kCommands = {
      "fernholt-tool list IN [--explain] [--strict]",
      "Prints the identifiers the updater would add from the list IN, in order, one a\n"
      "line, read exactly as the updater reads them. A line that gives nothing, wraps,\n"
-     "has text after its number or is read in pieces draws a warning on standard error,\n"
-     "and so does a list that gives no identifiers; what is printed stays the same.\n"
+     "has text after its number, is read in pieces or repeats an identifier draws a\n"
+     "warning on standard error, and so does a list that gives no identifiers or whose\n"
+     "first line makes a plain list read as scrambled; what is printed stays the same.\n"
      "  --explain  say for every piece of every line what it gave, and why not\n"
      "  --strict   refuse a list that draws a warning: exit 1, no identifiers printed\n",
      {"IN"},

@@ -201,7 +201,8 @@ class AddListTest(ToolTest):
         ("hex", b"[Add]\n0x10\n", [(2, 'the updater reads 0 and ignores "x10" after it')]),
         ("commas", b"[Add]\n1,000\n", [(2, 'the updater reads 1 and ignores ",000" after it')]),
         ("full-width", "[Add]\n５０１\n7\n".encode("cp932"), [
-            (2, 'gives nothing: no digits in "５０１"')]),
+            (2, 'gives nothing: no digits in "５０１"; it holds full-width digits (０ to ９), '
+                'which are no digits to the updater')]),
         ("header only", b"[Add]\r\n", [NO_IDENTIFIERS]),
         ("UTF-8 without BOM", "[Add]\n剣 510\n511\n".encode("utf-8"), [
             (2, 'gives nothing: does not start with a number: "蜑｣ 510"')]),
@@ -233,6 +234,44 @@ class AddListTest(ToolTest):
                                  (1, "", told("error") + refused + "; nothing was written\n"))
                 self.assertFalse(self.exists("s.txt"))
                 self.assertFalse(self.exists("s.txt.tmp"))
+
+    # Lists as a spreadsheet, Notepad and a web page write them: (name, bytes,
+    # the line warned of, words of its warning).
+    PUBLISHERS_LISTS = [
+        ("spreadsheet header cell", b"ID\r\n1\r\n2\r\n3\r\n", 1, 'the first line "ID" does '
+         'not begin with "[Add]"'),
+        ("no header", b"5\r\n7\r\n18\r\n29\r\n", 1, 'the first line "5" does not begin'),
+        ("lower case", b"[add]\r\n1\r\n", 1, 'the first line is "[add]", not "[Add]"'),
+        ("a space before it", b" [Add]\r\n1\r\n", 1, 'the first line is " [Add]", not "[Add]"'),
+        ("full-width brackets", "［Add］\r\n1\r\n".encode("cp932"), 1,
+         'the first line is "［Add］", not "[Add]"'),
+        ("a row pasted twice", b"[Add]\r\n501\r\n502\r\n502\r\n", 4,
+         "502 is given more than once, on lines 3 and 4: every player gets it 2 times"),
+        ("full-width digits", "[Add]\r\n５０１\r\n".encode("utf-8"), 2,
+         "it holds full-width digits"),
+        ("a no-break space from a web page", b"[Add]\r\n501\xC2\xA0\r\n", 2,
+         "it holds a no-break space (U+00A0)"),
+        ("UTF-16 without a byte order mark", "[Add]\r\n501\r\n".encode("utf-16-le"), 1,
+         "it looks like UTF-16 text without a byte order mark"),
+    ]
+
+    def test_lists_as_publishers_make_them_are_warned_of_and_refused_by_strict(self):
+        for name, data, line, words in self.PUBLISHERS_LISTS:
+            with self.subTest(name):
+                self.write("a.txt", data)
+                for args, code, kind in ((["list", "a.txt"], 0, "warning"),
+                                         (["list", "a.txt", "--strict"], 1, "error")):
+                    got, out, err = self.tool(*args)
+                    self.assertEqual(got, code)
+                    told = [text for text in err.splitlines() if text.startswith(
+                        "fernholt-tool: a.txt: line %d: %s: " % (line, kind))]
+                    self.assertTrue(any(words in text for text in told), err)
+                self.assertEqual(out, "")
+                self.assertTrue(err.endswith(
+                    "fernholt-tool: a.txt: refused: --strict makes every warning an error\n"))
+                code, _, _ = self.tool("scramble", "a.txt", "-o", "s.txt", "--strict")
+                self.assertEqual(code, 1)
+                self.assertEqual(sorted(p.name for p in self.dir.iterdir()), ["a.txt"])
 
     def test_strict_passes_a_list_that_reads_as_it_shows(self):
         # Blank lines and white space around a number lose nothing.
