@@ -35,13 +35,16 @@ def wine_env():
     return env
 
 
-def run_tool(args, cwd):
+def run_tool(args, cwd, stdout=None):
+    """Exit code, stdout and stderr as bytes; with stdout given, the output
+    goes there and b"" stands for it."""
     command = ["wine", TOOL, *args] if WINE_PREFIX else [TOOL, *args]
     env = wine_env() if WINE_PREFIX else None
     # Files, not pipes: a wineserver started by the run keeps its output open
     # for seconds after the run has ended.
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        done = subprocess.run(command, cwd=cwd, env=env, stdout=out, stderr=err, timeout=120)
+        done = subprocess.run(command, cwd=cwd, env=env, stdout=stdout or out, stderr=err,
+                              timeout=120)
         out.seek(0)
         err.seek(0)
         return done.returncode, out.read(), err.read()
@@ -94,6 +97,31 @@ class ToolTest(unittest.TestCase):
     def assertFails(self, args, code, stderr):
         got = self.tool(*args)
         self.assertEqual(got, (code, "", stderr), args)
+
+
+class StandardOutputTest(ToolTest):
+    def test_every_command_fails_when_its_standard_output_is_full(self):
+        if not os.path.exists("/dev/full"):
+            self.skipTest("no /dev/full here")
+        self.write("a.txt", b"[Add]\r\n501\r\n")
+        self.write("s.txt", b"FernholtAdd scrambled\r\n")
+        self.write("g.sav", save_bytes(names=[b"Alder"], ids=[1], cds=[7]))
+        self.write("u.sav", save_bytes(ids=[1]))
+        self.write("u.bak", save_bytes(ids=[2]))
+        commands = [
+            ["list", "a.txt"], ["list", "a.txt", "--explain"], ["scramble", "a.txt"],
+            ["unscramble", "s.txt"], ["scramble", "a.txt", "-o", "out.txt"],
+            ["save", "show", "g.sav"], ["save", "show", "g.sav", "--json"],
+            ["save", "ids", "g.sav"], ["save", "diff", "g.sav", "g.sav"],
+            ["save", "check", "g.sav"], ["apply", "--save", "g.sav", "--add", "a.txt"],
+            ["undo", "--save", "u.sav"], ["--version"], ["help", "list"],
+        ]
+        for args in commands:
+            with self.subTest(args=args), open("/dev/full", "wb") as full:
+                code, _, err = run_tool(args, self.dir, stdout=full)
+                self.assertEqual(code, 1, err)
+                self.assertRegex(err.decode("utf-8"),
+                                 r"^fernholt-tool: standard output: cannot be written(: .+)?\n$")
 
 
 class UsageTest(ToolTest):
