@@ -30,6 +30,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+import code_signing  # noqa: E402
 import make_release_zip as packer  # noqa: E402
 from fernholt_messages import MESSAGES  # noqa: E402
 import readme_text  # noqa: E402
@@ -464,6 +465,36 @@ class PublisherListTest(unittest.TestCase):
             self.assertEqual(code, 1, words)
             self.assertIn("must be ASCII", words)
             self.assertEqual(os.listdir(folder), [])
+
+
+class SignerTest(unittest.TestCase):
+    """What the packer makes of a signer that fails, with a stand-in for
+    osslsigncode that writes its -out file and then exits as told."""
+
+    def sign_with_tool(self, folder, exit_code, writes):
+        tool = os.path.join(folder, "fake-osslsigncode")
+        with open(tool, "w", encoding="ascii") as out:
+            out.write("#!/bin/sh\n"
+                      + ('while [ "$1" != -out ]; do shift; done; echo signed > "$2"\n'
+                         if writes else "")
+                      + f"exit {exit_code}\n")
+        os.chmod(tool, 0o755)
+        source = os.path.join(folder, "a.exe")
+        with open(source, "wb") as out:
+            out.write(b"MZ")
+        target = os.path.join(folder, "signed.exe")
+        signer = code_signing.Signer("cert.p12", "", "", tool)
+        return lambda: signer.sign(source, target, "a"), target
+
+    def test_a_failed_signing_leaves_no_signed_file(self):
+        cases = [("exits 1 after writing its file", 1, True),
+                 ("exits 0 without writing one", 0, False)]
+        for label, exit_code, writes in cases:
+            with self.subTest(label), tempfile.TemporaryDirectory() as folder:
+                sign, target = self.sign_with_tool(folder, exit_code, writes)
+                with self.assertRaises(code_signing.SigningError):
+                    sign()
+                self.assertFalse(os.path.exists(target))
 
 
 class ZipWriterTest(unittest.TestCase):

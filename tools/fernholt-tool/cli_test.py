@@ -336,6 +336,17 @@ class AddListTest(ToolTest):
                          "fernholt-tool: %s: cannot be written: the folder none does not exist\n"
                          % os.path.join("none", "s.txt"))
 
+    def test_an_output_that_cannot_be_replaced_leaves_no_temporary_file(self):
+        # The last step fails: OUT.tmp is written in full, and a folder named
+        # OUT cannot be renamed over.
+        self.write("a.txt", b"[Add]\n1\n")
+        (self.dir / "out").mkdir()
+        self.assertFails(["scramble", "a.txt", "-o", "out"], 1,
+                         "fernholt-tool: out: cannot be written: out.tmp cannot be renamed "
+                         "over it\n")
+        self.assertEqual(sorted(p.name for p in self.dir.iterdir()), ["a.txt", "out"])
+        self.assertEqual(list((self.dir / "out").iterdir()), [])
+
     def test_a_refused_rewrite_leaves_the_output_alone(self):
         self.write("s.txt", b"FernholtAdd scrambled\n5\n")
         self.write("out.txt", b"old")
@@ -549,6 +560,11 @@ class SaveTest(ToolTest):
             "  - 2: 3\n"
             "CD: the same, 2 entries\n"
             "trailing bytes: none -> 1 byte, not the same\n"), ""))
+        # As many trailing bytes, of other values.
+        self.write("c.sav", save_bytes(ids=[1], trailing=b"ab"))
+        self.write("d.sav", save_bytes(ids=[1], trailing=b"ba"))
+        self.assertEqual(self.tool("save", "diff", "c.sav", "d.sav")[1].splitlines()[-1],
+                         "trailing bytes: 2 bytes -> 2 bytes, not the same")
         self.write("bad.sav", b"HS")
         self.assertFails(["save", "diff", "a.sav", "bad.sav"], 1,
                          "fernholt-tool: bad.sav: malformed save: HS section: count cut short at "
