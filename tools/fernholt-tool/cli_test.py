@@ -721,10 +721,12 @@ class UndoTest(ToolTest):
     def test_apply_refuses_a_missing_save_beside_its_backup(self):
         self.write(self.BACKUP, self.BEFORE)
         self.write("Add.txt", b"[Add]\r\n501\r\n")
-        self.assertFails(["apply", "--save", self.SAVE, "--add", "Add.txt", "--create"], 1,
-                         "fernholt-tool: GlobalData.sav: not changed: no such file, but its "
-                         "backup GlobalData.bak is there (put it back first with "
-                         "\"fernholt-tool undo\")\n")
+        # With --create or without: the updater refuses it either way.
+        for create in (["--create"], []):
+            self.assertFails(["apply", "--save", self.SAVE, "--add", "Add.txt", *create], 1,
+                             "fernholt-tool: GlobalData.sav: not changed: no such file, but its "
+                             "backup GlobalData.bak is there (put it back first with "
+                             "\"fernholt-tool undo\")\n")
         self.assertEqual(sorted(p.name for p in self.dir.iterdir()), ["Add.txt", self.BACKUP])
         self.assertEqual(self.read(self.BACKUP), self.BEFORE)
 
