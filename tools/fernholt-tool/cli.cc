@@ -96,8 +96,7 @@ const std::vector<Command> kCommands = {
      "fernholt-tool save show FILE [--json] [--section HS|ID|CD]",
      "Prints the sections of the save FILE: their tags, offsets, counts and entries, the\n"
      "identifiers that occur more than once, and any trailing bytes. A save the updater\n"
-     "would refuse gives the reason and exit 1 (with --json, also the JSON of what was\n"
-     "read up to the fault).\n"
+     "would refuse gives the reason and exit 1, after what was read up to the fault.\n"
      "  --json          print JSON instead (its shape is in tools/fernholt-tool/README.md)\n"
      "  --section TAG   only the section HS, ID or CD\n",
      {"FILE"},
@@ -117,7 +116,7 @@ const std::vector<Command> kCommands = {
      "fernholt-tool save ids FILE",
      "Prints the ID entries of the save FILE, one a line and nothing else, to compare with\n"
      "\"fernholt-tool list Add.txt\". A save the updater would refuse gives the reason and\n"
-     "exit 1.\n",
+     "exit 1, after its ID entries when the fault comes after them.\n",
      {"FILE"},
      {},
      {},
@@ -127,9 +126,8 @@ const std::vector<Command> kCommands = {
      "fernholt-tool save diff BEFORE AFTER",
      "Compares two saves section by section, such as the previous save a run kept and the\n"
      "save it wrote: for each section, the same, or the entries added at the end, removed\n"
-     "from the end and changed in place. Exits 0 whether or not they differ, 1 when either is not "
-     "a\n"
-     "save the updater would take.\n",
+     "from the end and changed in place. Exits 0 whether or not they differ, 1 when either\n"
+     "is not a save the updater would take; what was read before its fault is compared.\n",
      {"BEFORE", "AFTER"},
      {},
      {},

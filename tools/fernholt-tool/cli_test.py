@@ -419,13 +419,31 @@ class SaveTest(ToolTest):
     ]
 
     def test_check_and_show_name_the_fault(self):
-        for data, fault, _ in self.MALFORMED:
+        for data, fault, read in self.MALFORMED:
             with self.subTest(fault=fault):
                 self.write("bad.sav", data)
                 line = "fernholt-tool: bad.sav: malformed save: %s\n" % fault
                 self.assertFails(["save", "check", "bad.sav"], 1, line)
-                self.assertFails(["save", "show", "bad.sav"], 1, line)
-                self.assertFails(["save", "ids", "bad.sav"], 1, line)
+                # What was read before the fault, for support to compare with
+                # the backup, and the fault.
+                code, out, err = self.tool("save", "show", "bad.sav")
+                self.assertEqual((code, err), (1, line))
+                shown = out.splitlines()
+                self.assertEqual(shown[0], "bad.sav: %d bytes, malformed: what was read before "
+                                 "the fault" % len(data))
+                self.assertEqual(shown[-1], "fault: malformed save: " + fault)
+                self.assertEqual([text[:2] for text in shown if " at offset " in text
+                                  and not text.startswith("fault")], ["HS", "ID", "CD"][:read])
+                # save ids gives the ID entries show gives, when they were read.
+                ids = []
+                if read > 1:
+                    at = shown.index(next(text for text in shown if text.startswith("ID at")))
+                    for text in shown[at + 1:]:
+                        if not text.startswith("  ") or "times" in text:
+                            break
+                        ids.append(text.split(": ")[1])
+                self.assertEqual(self.tool("save", "ids", "bad.sav"),
+                                 (1, "".join(i + "\n" for i in ids), line))
         self.assertFails(["save", "check", "none.sav"], 1,
                          "fernholt-tool: none.sav: no such file\n")
 
@@ -565,10 +583,28 @@ class SaveTest(ToolTest):
         self.write("d.sav", save_bytes(ids=[1], trailing=b"ba"))
         self.assertEqual(self.tool("save", "diff", "c.sav", "d.sav")[1].splitlines()[-1],
                          "trailing bytes: 2 bytes -> 2 bytes, not the same")
+        # What was read of a damaged save is compared still.
         self.write("bad.sav", b"HS")
-        self.assertFails(["save", "diff", "a.sav", "bad.sav"], 1,
-                         "fernholt-tool: bad.sav: malformed save: HS section: count cut short at "
-                         "offset 2: needs 4 bytes, file has 0\n")
+        self.assertEqual(self.tool("save", "diff", "a.sav", "bad.sav"), (1, (
+            "before: a.sav\n"
+            "after: bad.sav\n"
+            "HS: not compared: bad.sav is damaged before it\n"
+            "ID: not compared: bad.sav is damaged before it\n"
+            "CD: not compared: bad.sav is damaged before it\n"
+            "trailing bytes: not compared: bad.sav is damaged before it\n"),
+            "fernholt-tool: bad.sav: malformed save: HS section: count cut short at offset 2: "
+            "needs 4 bytes, file has 0\n"))
+        self.write("cut.sav", save_bytes(names=[b"Alder"], ids=[1, 2, 4], cds=[7, 8])[:-2])
+        code, out, err = self.tool("save", "diff", "cut.sav", "a.sav")
+        self.assertEqual((code, err), (1, "fernholt-tool: cut.sav: malformed save: CD section: "
+                                          "entries cut short at offset 38: 2 entries need 8 "
+                                          "bytes, file has 6\n"))
+        self.assertEqual(out.splitlines()[2:], [
+            "HS: the same, 1 entry",
+            "ID: 3 entries -> 3 entries: 1 changed",
+            "  ~ 2: 4 -> 3",
+            "CD: not compared: cut.sav is damaged before it",
+            "trailing bytes: not compared: cut.sav is damaged before it"])
 
 
 class ApplyTest(ToolTest):
