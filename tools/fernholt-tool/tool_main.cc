@@ -1,17 +1,17 @@
 // fernholt-tool: makes and checks Add lists and inspects and updates saves
 // with the updater's own code.
+#include "tool_main.h"
+
 #include <cstdio>
-#include <string>
-#include <vector>
 
 #include "cli.h"
 #include "commands.h"
 #include "console.h"
 #include "standard_output.h"
 
-int main(int argc, char** argv) {
+int runToolMain(const std::vector<std::string>& args) {
   prepareConsole();
-  const int exitCode = runTool(std::vector<std::string>(argv + 1, argv + argc));
+  const int exitCode = runTool(args);
   std::string problem;
   if (!closeStandardOutput(&problem)) {
     std::fprintf(stderr, "fernholt-tool: %s: %s\n", kStandardOutputName, problem.c_str());
