@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr size_t kRepeatLinesShown = 10;
+
 bool isBlank(const PieceReport& piece) {
   return piece.result == PieceResult::kEmpty ||
          ((piece.result == PieceResult::kNoDigits || piece.result == PieceResult::kNoNumber) &&
@@ -142,10 +144,14 @@ class AddListWarner {
   void warnRepeats() {
     for (const auto& [value, lines] : linesOfValue_) {
       if (lines.size() < 2) continue;
+      // A row pasted thousands of times names only its first lines: each of
+      // its warnings must stay one short line.
+      const size_t shown = std::min(lines.size(), kRepeatLinesShown);
       std::string on;
-      for (size_t i = 0; i < lines.size(); ++i) {
+      for (size_t i = 0; i < shown; ++i) {
         on += (i == 0 ? "" : i + 1 == lines.size() ? " and " : ", ") + std::to_string(lines[i]);
       }
+      if (shown < lines.size()) on += " and " + std::to_string(lines.size() - shown) + " more";
       for (size_t i = 1; i < lines.size(); ++i) {
         warnings_.push_back(
             {lines[i], std::to_string(value) + " is given more than once, on lines " + on +

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -149,6 +150,14 @@ TEST(AddListWarnings, EveryRepeatOfAnIdentifierIsNamedWithItsLines) {
                 w +
                 "7: warning: 7 is given more than once, on lines 3 and 7: every player gets "
                 "it 2 times\n");
+  // A row pasted many times: every repeat is named, each in a line of its own size.
+  std::string pasted = "[Add]\n";
+  for (int i = 0; i < 1000; ++i) pasted += "5\n";
+  const std::string many = warningsOf(pasted);
+  EXPECT_EQ(std::count(many.begin(), many.end(), '\n'), 999);
+  EXPECT_NE(many.find("line 1001: warning: 5 is given more than once, on lines 2, 3, 4, 5, 6, 7, "
+                      "8, 9, 10, 11 and 990 more: every player gets it 1000 times\n"),
+            std::string::npos);
   // Two spellings that wrap to one identifier are one identifier to a player.
   EXPECT_NE(warningsOf("[Add]\n4294967297\n1\n").find("line 3: warning: 1 is given more"),
             std::string::npos);
