@@ -297,8 +297,10 @@ class AddListTest(ToolTest):
                 self.assertEqual(out, "")
                 self.assertTrue(err.endswith(
                     "fernholt-tool: a.txt: refused: --strict makes every warning an error\n"))
-                code, _, _ = self.tool("scramble", "a.txt", "-o", "s.txt", "--strict")
+                code, _, err = self.tool("scramble", "a.txt", "-o", "s.txt", "--strict")
                 self.assertEqual(code, 1)
+                if line == 1:
+                    self.assertIn("fernholt-tool: a.txt: line 1: error: " + words, err)
                 self.assertEqual(sorted(p.name for p in self.dir.iterdir()), ["a.txt"])
 
     def test_strict_passes_a_list_that_reads_as_it_shows(self):
