@@ -11,11 +11,12 @@ Japanese read-me README-ja.txt, the English README.txt, the exes given with
 that every archiver, Explorer's own zip folder under any code page among
 them, shows it right.
 
-Add.txt is the sample list in this folder, or the publisher's list given
-with --add-txt, packed byte for byte. Either list is first checked with
+Add.txt is the publisher's list given with --add-txt, packed byte for byte;
+without one there is no release, since every player would get whatever list
+was packed. The sample list in this folder is packed only when it is named
+so, and the read-mes then call it a sample. The list is first checked with
 "fernholt-tool list --strict" (the --tool given must run on this machine),
-and a list it refuses stops the release. The read-mes call the list a
-sample only when it is the sample.
+and a list it refuses stops the release.
 
 The exes are signed with osslsigncode when the environment names the
 publisher's certificate; without it the release is unsigned and the
@@ -24,19 +25,23 @@ read-mes say so:
   FERNHOLT_SIGN_PASSWORD_FILE  a file whose first line is its password, or
   FERNHOLT_SIGN_PASSWORD       the password itself
   FERNHOLT_SIGN_TIMESTAMP_URL  an RFC 3161 time-stamp server (optional)
-Any failure leaves none of the release's files in DIST, and exit 1.
+With --require-signature a release the environment names no certificate for
+is refused. Any failure leaves none of the release's files in DIST, and
+exit 1.
 
 Every zip entry carries the release time (--source-date-epoch, by default
 $SOURCE_DATE_EPOCH), so that one commit always gives the same zip.
 
 The usual way to run it is the build's release target:
   cmake --preset windows -DFERNHOLT_ADD_TXT=path/to/Add.txt
+      [-DFERNHOLT_REQUIRE_SIGNATURE=ON]
   cmake --build --preset windows --target release
 Directly:
   make_release_zip.py --exe FernholtUpdate.exe --exe FernholtUndo.exe
       --tool-exe fernholt-tool.exe --tool build/native/fernholt-tool
       --version 1.0.0 --dist dist
-      [--add-txt Add.txt] [--contact https://example.com/support]
+      --add-txt Add.txt [--contact https://example.com/support]
+      [--require-signature]
 """
 
 import argparse
@@ -59,6 +64,10 @@ TOOL_README_NAME = "README.md"
 SUMS_NAME = "SHA256SUMS"
 SAMPLE_ADD_TXT = os.path.join(HERE, "Add.txt")
 TOOL_README = os.path.join(HERE, "..", "tools", "fernholt-tool", "README.md")
+NO_LIST = ("no Add.txt was given: the release ships the publisher's list, so name it when "
+           "configuring (cmake -DFERNHOLT_ADD_TXT=path/to/Add.txt) or to this script "
+           f"(--add-txt path/to/Add.txt); the sample list {SAMPLE_ADD_TXT} is packed only when "
+           "named so")
 CHECK_TIMEOUT_SECONDS = 120
 
 
@@ -92,6 +101,14 @@ def check_add_txt(tool, path):
         words = result.stderr.decode("utf-8", "replace").strip()
         raise ReleaseError(f"{path} is not fit to ship (fernholt-tool list --strict exited "
                            f"{result.returncode}):\n{words}")
+
+
+def is_sample(path):
+    """Whether path is the sample list, however it is spelt."""
+    try:
+        return os.path.samefile(path, SAMPLE_ADD_TXT)
+    except OSError:
+        return False
 
 
 def release_entries(version, exes, add_txt, readme_ja, readme_en):
@@ -153,12 +170,16 @@ def make_release(args, environ=None):
     # What an earlier run left must not pass for this one's if it fails.
     remove_outputs(args.dist, outputs)
 
+    if not args.add_txt:
+        raise ReleaseError(NO_LIST)
     signer = code_signing.signer_from_environment(environ)
-    add_txt_path = args.add_txt or SAMPLE_ADD_TXT
-    check_add_txt(args.tool, add_txt_path)
-    add_txt = read(add_txt_path)
+    if args.require_signature and signer is None:
+        raise ReleaseError(f"a signed release is required (--require-signature, "
+                           f"FERNHOLT_REQUIRE_SIGNATURE), but {code_signing.PKCS12} is not set")
+    check_add_txt(args.tool, args.add_txt)
+    add_txt = read(args.add_txt)
     release = readme_text.Release(version=args.version, contact=args.contact,
-                                  sample_list=not args.add_txt, signed=signer is not None)
+                                  sample_list=is_sample(args.add_txt), signed=signer is not None)
     readme_ja = readme_text.readme(read(args.readme_ja), release)
     readme_en = readme_text.readme(read(args.readme_en), release)
     tool_readme = read(args.tool_readme)
@@ -215,7 +236,9 @@ def parse_args(argv):
     parser.add_argument("--dist", required=True, help="the folder the release is written to")
     parser.add_argument("--add-txt", default="",
                         help="the publisher's Add.txt (plain or scrambled), packed byte for "
-                             "byte; by default the sample list " + SAMPLE_ADD_TXT)
+                             "byte; needed (the sample list is " + SAMPLE_ADD_TXT + ")")
+    parser.add_argument("--require-signature", action="store_true",
+                        help="refuse a release the environment names no certificate for")
     parser.add_argument("--contact", default="",
                         help="the publisher's support contact (URL or mail address) the "
                              "read-mes give; without it they give none")

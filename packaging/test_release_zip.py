@@ -31,6 +31,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+import code_signing  # noqa: E402
 import make_release_zip as packer  # noqa: E402
 from fernholt_messages import CAPTION, CAPTION_JOIN, ENGLISH, MESSAGES  # noqa: E402
 import readme_text  # noqa: E402
@@ -179,10 +180,15 @@ def expected_release_time():
 
 def release_arguments(dist, **changes):
     """The release target's arguments with changes (option name: value)."""
-    options = dict(vars(RELEASE), dist=dist, **changes)
+    options = dict(vars(RELEASE))
+    # A build that names no list makes no release; these tests name the sample.
+    options["add_txt"] = options["add_txt"] or packer.SAMPLE_ADD_TXT
+    options.update(dist=dist, **changes)
     args = ["--dist", options["dist"], "--version", options["version"], "--tool",
             options["tool"], "--tool-exe", options["tool_exe"], "--add-txt=" + options["add_txt"],
             "--contact=" + options["contact"]]
+    if options["require_signature"]:
+        args.append("--require-signature")
     for exe in options["exe"]:
         args += ["--exe", exe]
     if options["source_date_epoch"] is not None:
@@ -221,9 +227,17 @@ class ReleaseZipTest(unittest.TestCase):
         build = subprocess.run([ARGS.cmake, "--build", ARGS.build_dir, "--target", "release"],
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                                env=environment)
-        if build.returncode != 0:
+        cls.build = build
+        cls.left_in_dist = sorted(os.listdir(dist)) if os.path.isdir(dist) else []
+        if not RELEASE.add_txt:
+            # Refused (see the test below); the packer packs the sample, named.
+            code, cls.build_output = pack(dist)
+            if code != 0:
+                raise AssertionError(f"packing the sample list failed:\n{cls.build_output}")
+        elif build.returncode != 0:
             raise AssertionError(f"building the release target failed:\n{build.stdout}")
-        cls.build_output = build.stdout
+        else:
+            cls.build_output = build.stdout
         cls.dist = dist
         cls.blob = read(ARGS.zip)
         cls.entries = read_raw_zip(cls.blob)
@@ -422,8 +436,16 @@ class ReleaseZipTest(unittest.TestCase):
             with self.subTest(words=words):
                 self.assertIn(words, english)
 
-    def test_sample_list_is_shipped_as_a_sample(self):
+    def test_the_release_target_refuses_a_build_that_names_no_list(self):
         if RELEASE.add_txt:
+            self.skipTest("this build names a list")
+        self.assertNotEqual(self.build.returncode, 0, self.build.stdout)
+        self.assertIn("no Add.txt was given", self.build.stdout)
+        self.assertIn("-DFERNHOLT_ADD_TXT=path/to/Add.txt", self.build.stdout)
+        self.assertEqual(self.left_in_dist, [])
+
+    def test_sample_list_is_shipped_as_a_sample(self):
+        if RELEASE.add_txt and not packer.is_sample(RELEASE.add_txt):
             self.skipTest("this build ships the publisher's list")
         self.assertEqual(self.entry("Add.txt").data, read(packer.SAMPLE_ADD_TXT))
         self.assertIn("追加するデータの一覧（見本）", self.readme_text())
@@ -485,6 +507,19 @@ class PublisherListTest(unittest.TestCase):
             self.assertIn("list --strict", words)
             self.assertEqual(os.listdir(dist), [])
 
+    def test_no_list_or_no_required_signature_is_no_release(self):
+        cases = [("no list", {"add_txt": ""}, "no Add.txt was given"),
+                 ("a signature required, no certificate", {"require_signature": True},
+                  "a signed release is required")]
+        for label, changes, words in cases:
+            with self.subTest(label), tempfile.TemporaryDirectory() as dist:
+                self.assertEqual(pack(dist)[0], 0)  # a release an earlier run left
+                code, output = pack(dist, **changes)
+                self.assertEqual(code, 1, output)
+                self.assertIn(words, output)
+                self.assertIn("no release was written", output)
+                self.assertEqual(os.listdir(dist), [])
+
     def test_a_contact_that_is_not_one_line_is_refused(self):
         with tempfile.TemporaryDirectory() as folder:
             code, words = pack(folder, contact="a\nb")
@@ -494,6 +529,36 @@ class PublisherListTest(unittest.TestCase):
             self.assertEqual(code, 1, words)
             self.assertIn("must be ASCII", words)
             self.assertEqual(os.listdir(folder), [])
+
+
+class SignerTest(unittest.TestCase):
+    """What the packer makes of a signer that fails, with a stand-in for
+    osslsigncode that writes its -out file and then exits as told."""
+
+    def sign_with_tool(self, folder, exit_code, writes):
+        tool = os.path.join(folder, "fake-osslsigncode")
+        with open(tool, "w", encoding="ascii") as out:
+            out.write("#!/bin/sh\n"
+                      + ('while [ "$1" != -out ]; do shift; done; echo signed > "$2"\n'
+                         if writes else "")
+                      + f"exit {exit_code}\n")
+        os.chmod(tool, 0o755)
+        source = os.path.join(folder, "a.exe")
+        with open(source, "wb") as out:
+            out.write(b"MZ")
+        target = os.path.join(folder, "signed.exe")
+        signer = code_signing.Signer("cert.p12", "", "", tool)
+        return lambda: signer.sign(source, target, "a"), target
+
+    def test_a_failed_signing_leaves_no_signed_file(self):
+        cases = [("exits 1 after writing its file", 1, True),
+                 ("exits 0 without writing one", 0, False)]
+        for label, exit_code, writes in cases:
+            with self.subTest(label), tempfile.TemporaryDirectory() as folder:
+                sign, target = self.sign_with_tool(folder, exit_code, writes)
+                with self.assertRaises(code_signing.SigningError):
+                    sign()
+                self.assertFalse(os.path.exists(target))
 
 
 class ZipWriterTest(unittest.TestCase):

@@ -110,11 +110,13 @@ class ReproducibleReleaseTest(unittest.TestCase):
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         return result.returncode, result.stdout
 
-    def configure(self, source, env, add_txt):
+    def configure(self, source, env, add_txt, *more):
+        """Configures with the list (None: none named) and the contact, and more."""
+        named = [f"-DFERNHOLT_ADD_TXT={add_txt}", f"-DFERNHOLT_SUPPORT_CONTACT={CONTACT}"]
         code, output = self.run_cmake(
             source, ["--preset", "windows", "-DBUILD_TESTING=OFF",
-                     f"-DFERNHOLT_HOST_TOOL={ARGS.tool}", f"-DFERNHOLT_ADD_TXT={add_txt}",
-                     f"-DFERNHOLT_SUPPORT_CONTACT={CONTACT}"], env)
+                     f"-DFERNHOLT_HOST_TOOL={ARGS.tool}", *(named if add_txt else []), *more],
+            env)
         self.assertEqual(code, 0, output)
 
     def build_release(self, source, env):
@@ -166,6 +168,24 @@ class ReproducibleReleaseTest(unittest.TestCase):
         code, output = self.build_release(first_source, env)
         self.assertNotEqual(code, 0, output)
         self.assertIn("is not fit to ship", output)
+        self.assertEqual(os.listdir(os.path.join(first_source, "dist")), [])
+
+        # A list and a contact hold for the configure that names them: dropped
+        # from the command line, neither ships again, and the release is refused.
+        self.configure(first_source, env, None)
+        with open(os.path.join(first_source, "build", "windows", "CMakeCache.txt"),
+                  encoding="utf-8") as cache:
+            self.assertFalse(CONTACT in cache.read(), "the contact stayed in the cache")
+        code, output = self.build_release(first_source, env)
+        self.assertNotEqual(code, 0, output)
+        self.assertIn("no Add.txt was given", output)
+        self.assertEqual(os.listdir(os.path.join(first_source, "dist")), [])
+
+        # A signature required, and no certificate in the environment.
+        self.configure(first_source, env, self.add_txt, "-DFERNHOLT_REQUIRE_SIGNATURE=ON")
+        code, output = self.build_release(first_source, env)
+        self.assertNotEqual(code, 0, output)
+        self.assertIn("a signed release is required", output)
         self.assertEqual(os.listdir(os.path.join(first_source, "dist")), [])
 
 

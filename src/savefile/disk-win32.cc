@@ -3,11 +3,33 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "savefile/disk.h"
 #include "savefile/windows_error_faults.h"
 
 namespace {
+
+// A path as the platform's wide calls take it, its bytes read in
+// DiskPathCodePage: for the ANSI code page, what the ...A calls would make
+// of it themselves.
+std::wstring widePath(const char* path) {
+  const int bytes = static_cast<int>(std::strlen(path));
+  const int units = MultiByteToWideChar(DiskPathCodePage, 0, path, bytes, nullptr, 0);
+  if (units <= 0) return std::wstring();
+  std::wstring wide(static_cast<size_t>(units), L'\0');
+  MultiByteToWideChar(DiskPathCodePage, 0, path, bytes, &wide[0], units);
+  return wide;
+}
+
+std::string narrowPath(const wchar_t* path, int units) {
+  const int bytes =
+      WideCharToMultiByte(DiskPathCodePage, 0, path, units, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return std::string();
+  std::string narrow(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(DiskPathCodePage, 0, path, units, &narrow[0], bytes, nullptr, nullptr);
+  return narrow;
+}
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -58,8 +80,8 @@ FILE* streamOverHandle(HANDLE handle, int flags, const char* mode, DiskFault* fa
 }
 
 bool flushFile(const char* path, DiskFault* fault) {
-  const HANDLE file =
-      CreateFileA(path, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE file = CreateFileW(widePath(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return failed(fault);
   const bool flushed = FlushFileBuffers(file) || failed(fault);
   CloseHandle(file);
@@ -89,7 +111,7 @@ FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fau
     *result = openResultOfFault(*fault);
     return nullptr;
   }
-  const DWORD attributes = GetFileAttributesA(path);
+  const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     // A file held without sharing still has attributes; only a missing one
     // (or a missing folder) lands here as not found.
@@ -102,8 +124,9 @@ FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fau
     *result = OpenForReadResult::kNotAFile;
     return nullptr;
   }
-  const HANDLE handle = CreateFileA(path, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  const HANDLE handle =
+      CreateFileW(widePath(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     failed(fault);
     *result = openResultOfFault(*fault);
@@ -116,7 +139,7 @@ FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fau
 
 ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault) {
   if (diskCallFails("checkReplaceable", fault)) return replaceCheckOfFault(*fault);
-  const DWORD attributes = GetFileAttributesA(path);
+  const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     *fault = faultOfWindowsError(error);
@@ -132,8 +155,8 @@ ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault) {
   }
   // The rename needs write and delete access; a process that holds the file
   // without sharing them (the game, still running) makes it fail.
-  const HANDLE probe = CreateFileA(path, GENERIC_WRITE | DELETE, kShareAll, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE probe = CreateFileW(widePath(path).c_str(), GENERIC_WRITE | DELETE, kShareAll,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     *fault = faultOfWindowsError(error);
@@ -150,9 +173,9 @@ FILE* createForWriting(const char* path, DiskFault* fault) {
   if (diskCallFails("createForWriting", fault)) return nullptr;
   // A stale file left by a killed run is reused, even if marked read-only
   // or hidden (CREATE_ALWAYS refuses a hidden file otherwise).
-  SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-  const HANDLE handle =
-      CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  SetFileAttributesW(widePath(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+  const HANDLE handle = CreateFileW(widePath(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     failed(fault);
     return nullptr;
@@ -179,54 +202,56 @@ bool flushToDiskAndClose(FILE* stream, DiskFault* fault) {
 
 bool copyFileFlushed(const char* from, const char* to, DiskFault* fault) {
   if (diskCallFails("copyFileFlushed", fault)) return false;
-  SetFileAttributesA(to, FILE_ATTRIBUTE_NORMAL);
-  // CopyFileA writes through the cache; the flush makes the copy whole on
+  SetFileAttributesW(widePath(to).c_str(), FILE_ATTRIBUTE_NORMAL);
+  // CopyFileW writes through the cache; the flush makes the copy whole on
   // the disk before anything is renamed over it.
-  if (!CopyFileA(from, to, FALSE)) {
+  if (!CopyFileW(widePath(from).c_str(), widePath(to).c_str(), FALSE)) {
     const DWORD error = GetLastError();
-    // Wine's CopyFileA leaves what it managed to copy on a full disk.
-    SetFileAttributesA(to, FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(to);
+    // Wine's CopyFileW leaves what it managed to copy on a full disk.
+    SetFileAttributesW(widePath(to).c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(widePath(to).c_str());
     *fault = faultOfWindowsError(error);
     return false;
   }
   if (flushFile(to, fault)) return true;
-  DeleteFileA(to);
+  DeleteFileW(widePath(to).c_str());
   return false;
 }
 
 bool linkFile(const char* existing, const char* newName, DiskFault* fault) {
   if (diskCallFails("linkFile", fault)) return false;
-  if (CreateHardLinkA(newName, existing, nullptr)) return true;
+  if (CreateHardLinkW(widePath(newName).c_str(), widePath(existing).c_str(), nullptr)) return true;
   *fault = linkFaultOfWindowsError(GetLastError());
   return false;
 }
 
 bool copyFileAttributes(const char* from, const char* to, DiskFault* fault) {
   if (diskCallFails("copyFileAttributes", fault)) return false;
-  const DWORD attributes = GetFileAttributesA(from);
+  const DWORD attributes = GetFileAttributesW(widePath(from).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return failed(fault);
   const DWORD kept = attributes & kKeptAttributes;
-  return SetFileAttributesA(to, kept ? kept : FILE_ATTRIBUTE_NORMAL) || failed(fault);
+  return SetFileAttributesW(widePath(to).c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL) ||
+         failed(fault);
 }
 
 std::string replaceTargetOf(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(widePath(path.c_str()).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     return path;
   }
-  // A symbolic link: MoveFileExA over it would replace the link itself.
-  const HANDLE file = CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  // A symbolic link: MoveFileExW over it would replace the link itself.
+  const HANDLE file = CreateFileW(widePath(path.c_str()).c_str(), 0, kShareAll, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return path;
-  char target[MAX_PATH + 8];
-  const DWORD length = GetFinalPathNameByHandleA(file, target, sizeof target,
-                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  wchar_t target[MAX_PATH + 8];
+  const DWORD length =
+      GetFinalPathNameByHandleW(file, target, MAX_PATH + 8, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
   CloseHandle(file);
-  if (length == 0 || length >= sizeof target) return path;
+  if (length == 0 || length >= MAX_PATH + 8) return path;
   // "\\?\C:\..." or "\\?\UNC\server\share\...": the short forms are what
   // the rest of the program handles.
-  std::string final(target, length);
+  const std::string final = narrowPath(target, static_cast<int>(length));
+  if (final.empty()) return path;
   if (final.compare(0, 8, "\\\\?\\UNC\\") == 0) return "\\\\" + final.substr(8);
   if (final.compare(0, 4, "\\\\?\\") == 0) return final.substr(4);
   return final;
@@ -234,19 +259,21 @@ std::string replaceTargetOf(const std::string& path) {
 
 bool renameReplacing(const char* from, const char* to, DiskFault* fault) {
   if (diskCallFails("renameReplacing", fault)) return false;
-  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ||
+  return MoveFileExW(widePath(from).c_str(), widePath(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ||
          failed(fault);
 }
 
-void removeFileQuietly(const char* path) { DeleteFileA(path); }
+void removeFileQuietly(const char* path) { DeleteFileW(widePath(path).c_str()); }
 
 bool removeFile(const char* path, DiskFault* fault) {
   if (diskCallFails("removeFile", fault)) return false;
-  if (DeleteFileA(path)) return true;
+  if (DeleteFileW(widePath(path).c_str())) return true;
   if (isNotFoundError(GetLastError())) return true;
   // A leftover someone marked read-only is still ours to remove.
-  if (GetLastError() == ERROR_ACCESS_DENIED && SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL) &&
-      DeleteFileA(path)) {
+  if (GetLastError() == ERROR_ACCESS_DENIED &&
+      SetFileAttributesW(widePath(path).c_str(), FILE_ATTRIBUTE_NORMAL) &&
+      DeleteFileW(widePath(path).c_str())) {
     return true;
   }
   return failed(fault);
@@ -255,13 +282,13 @@ bool removeFile(const char* path, DiskFault* fault) {
 void pauseMilliseconds(unsigned milliseconds) { Sleep(milliseconds); }
 
 bool fileExists(const char* path) {
-  if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return true;
+  if (GetFileAttributesW(widePath(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
   // A file held without sharing may refuse even its attributes.
   return !isNotFoundError(GetLastError());
 }
 
 bool isOtherThanFile(const char* path) {
-  const DWORD attributes = GetFileAttributesA(path);
+  const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -270,7 +297,8 @@ namespace {
 // The volume and the file's index on it, which two names of one file share.
 bool identityOf(const char* path, BY_HANDLE_FILE_INFORMATION* info) {
   const HANDLE file =
-      CreateFileA(path, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      CreateFileW(widePath(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   const bool known = GetFileInformationByHandle(file, info) != 0;
   CloseHandle(file);
@@ -287,8 +315,9 @@ bool isSameFile(const char* path, const char* otherPath) {
 }
 
 void clearReadOnlyQuietly(const char* path) {
-  const DWORD attributes = GetFileAttributesA(path);
+  const std::wstring wide = widePath(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-    SetFileAttributesA(path, attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    SetFileAttributesW(wide.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
   }
 }

@@ -1,6 +1,7 @@
 // The part of the disk seam that is the same on every platform.
 #include "savefile/disk.h"
 
+unsigned DiskPathCodePage = 0;
 DiskFailureHook DiskCallFailure = nullptr;
 
 bool diskCallFails(const char* call, DiskFault* fault) {

@@ -5,8 +5,8 @@ import os
 import shutil
 import unittest
 
-from harness import (COMPLETED, UpdaterTestCase, add_txt, run_quietly, save_bytes, setUpModule,
-                     tearDownModule)
+from harness import (COMPLETED, LOCALE_932, LOCALE_1252, UpdaterTestCase, add_txt, run_quietly,
+                     save_bytes, setUpModule, tearDownModule)
 
 IDS = [101, 102]
 
@@ -62,6 +62,48 @@ class ToolScrambledListTest(UpdaterTestCase):
                                  save_bytes([b"Alder"], IDS + expected, [7]))
                 self.assertEqual(self.updater_adds(scrambled),
                                  save_bytes([b"Alder"], IDS + expected, [7]))
+
+
+class ToolFileNamesTest(UpdaterTestCase):
+    """fernholt-tool.exe takes its command line as UTF-16 and opens files by
+    those names: a name the ANSI code page cannot spell opens all the same,
+    and is printed as UTF-8."""
+
+    def tool(self, locale, *args):
+        code, out, err = run_quietly(["wine", self.win(self.case / "fernholt-tool.exe"), *args],
+                                     self.prefix.env_in(locale), timeout=60)
+        return code, out.decode("utf-8"), err.decode("utf-8")
+
+    def test_a_japanese_folder_under_code_page_1252(self):
+        shutil.copyfile(os.environ["FERNHOLT_TOOL_EXE"], self.case / "fernholt-tool.exe")
+        folder = self.case / "セーブ"
+        folder.mkdir()
+        (folder / "plain.txt").write_bytes(add_txt([501, 502], eol=b"\r\n"))
+        save = save_bytes([b"Alder"], IDS, [7])
+        (folder / "GlobalData.sav").write_bytes(save)
+        plain, scrambled, sav = (self.win(folder / name)
+                                 for name in ("plain.txt", "Add.txt", "GlobalData.sav"))
+        self.assertEqual(self.tool(LOCALE_1252, "list", plain, "--strict"), (0, "501\n502\n", ""))
+        self.assertEqual(self.tool(LOCALE_1252, "scramble", plain, "-o", scrambled),
+                         (0, "%s: the scrambled form of %s\n" % (scrambled, plain), ""))
+        code, out, err = self.tool(LOCALE_1252, "apply", "--save", sav, "--add", scrambled)
+        self.assertEqual((code, err), (0, ""))
+        self.assertIn("save: %s\n" % sav, out)
+        self.assertEqual((folder / "GlobalData.sav").read_bytes(),
+                         save_bytes([b"Alder"], IDS + [501, 502], [7]))
+        self.assertEqual((folder / "GlobalData.bak").read_bytes(), save)
+        self.assertEqual(self.tool(LOCALE_1252, "save", "ids", sav), (0, "101\n102\n501\n502\n", ""))
+
+    def test_a_name_with_e_diaeresis_under_code_page_932(self):
+        # Code page 932 has no "ë"; its best fit is "e", which names another file.
+        shutil.copyfile(os.environ["FERNHOLT_TOOL_EXE"], self.case / "fernholt-tool.exe")
+        (self.case / "Zoë.txt").write_bytes(add_txt([7]))
+        (self.case / "Zoe.txt").write_bytes(add_txt([8]))
+        self.assertEqual(self.tool(LOCALE_932, "list", self.win(self.case / "Zoë.txt")),
+                         (0, "7\n", ""))
+        missing = self.win(self.case / "Chloë.txt")
+        self.assertEqual(self.tool(LOCALE_932, "list", missing),
+                         (1, "", "fernholt-tool: %s: no such file\n" % missing))
 
 
 if __name__ == "__main__":

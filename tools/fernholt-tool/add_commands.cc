@@ -48,6 +48,13 @@ int runRewrite(const std::string& in, const std::string& out, AddLineMode target
   if (!read) return reportFileProblem(in, problem);
   std::string rewritten;
   if (!rewriteAddList(report.file, target, &rewritten, &problem)) {
+    // A plain list whose first line is not quite "[Add]" is told why.
+    if (target == AddLineMode::kScrambled) {
+      for (const AddListWarning& warning : addListWarnings(report)) {
+        if (warning.line != 1) continue;
+        std::fputs(formatAddListWarning(warning, printableArgument(in), strict).c_str(), stderr);
+      }
+    }
     return reportFileProblem(in, problem);
   }
   // The warnings are about what the updater reads from the plain form; the

@@ -67,39 +67,6 @@ std::string outcomeOf(const PieceReport& report, AddLineMode mode) {
   return modeName + ": nothing: " + whyNothing(report);
 }
 
-// Whether bytes are valid UTF-8 (no overlong forms, no surrogates).
-bool isValidUtf8(const std::string& bytes) {
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const unsigned char b = static_cast<unsigned char>(bytes[i]);
-    size_t more = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (b < 0x80) {
-      more = 0;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      more = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      more = 2;
-      if (b == 0xE0) low = 0xA0;
-      if (b == 0xED) high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      more = 3;
-      if (b == 0xF0) low = 0x90;
-      if (b == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (more > 0 && i + more >= bytes.size()) return false;
-    for (size_t k = 1; k <= more; ++k) {
-      const unsigned char c = static_cast<unsigned char>(bytes[i + k]);
-      if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return false;
-    }
-    i += more + 1;
-  }
-  return true;
-}
-
 // A list saved as UTF-8 without a byte order mark reads like any other to the
 // updater, but its text is not what the publisher's editor showed.
 std::string utf8Hint(const AddFile& file) {

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <utility>
 
+#include "add_first_line.h"
 #include "addlist/add_text_stream.h"
 #include "addlist/unscramble.h"
+#include "pasted_text.h"
 
 namespace {
+
+constexpr size_t kRepeatLinesShown = 10;
 
 bool isBlank(const PieceReport& piece) {
   return piece.result == PieceResult::kEmpty ||
@@ -52,6 +57,11 @@ std::string pieceWarning(const PieceReport& piece) {
   if (piece.cutAtNul) {
     text += std::string(text.empty() ? "" : "; ") + "a NUL byte ends what is read of it";
   }
+  if (!text.empty()) {
+    if (const std::string named = namePastedText(piece.text); !named.empty()) {
+      text += "; " + named;
+    }
+  }
   return text;
 }
 
@@ -76,6 +86,14 @@ class AddListWarner {
   void add(const AddPiece& piece, const PieceReport& report) {
     if (!line_.empty() && line_.front().first.line != piece.line) endLine();
     anyValue_ = anyValue_ || report.result == PieceResult::kValue;
+    if (report.result == PieceResult::kModeLine) {
+      firstLine_ = piece.bytes;
+      if (piece.endsLine) firstLine_.pop_back();
+    } else {
+      laterArePlain_ = laterArePlain_ && isPlainDecimalLine(piece.bytes);
+      laterDigit_ = laterDigit_ || piece.bytes.find_first_of("0123456789") != std::string::npos;
+    }
+    if (report.result == PieceResult::kValue) linesOfValue_[report.value].push_back(piece.line);
     holdsCr_ = holdsCr_ || piece.bytes.find('\r') != std::string::npos;
     lastLine_ = piece.line;
     line_.push_back({piece, report});
@@ -83,6 +101,13 @@ class AddListWarner {
 
   std::vector<AddListWarning> finish(bool stopped, uint64_t stopOffset, uint64_t size) {
     endLine();
+    warnFirstLine();
+    warnRepeats();
+    // In the file's order, the list as a whole last.
+    std::stable_sort(warnings_.begin(), warnings_.end(),
+                     [](const AddListWarning& a, const AddListWarning& b) {
+                       return a.line - 1 < b.line - 1;  // line 0 wraps to the end
+                     });
     if (!anyValue_) warnings_.push_back({0, "the list gives no identifiers"});
     if (lastLine_ == 1 && holdsCr_) {
       warnings_.push_back({0,
@@ -100,6 +125,43 @@ class AddListWarner {
   }
 
  private:
+  void warnFirstLine() {
+    if (!sawFirstLine()) return;
+    std::string text;
+    if (looksLikeUtf16(firstLine_)) {
+      text =
+          "it looks like UTF-16 text without a byte order mark (a NUL byte beside every "
+          "character): the updater reads it byte by byte and gets no identifiers from it; save "
+          "it again as Shift-JIS or UTF-8";
+    } else if (addModeOfFirstLine(firstLine_.c_str()) == AddLineMode::kScrambled) {
+      text = scrambledFirstLineWarning(firstLine_, laterArePlain_ && laterDigit_);
+    }
+    if (!text.empty()) warnings_.push_back({1, text});
+  }
+
+  // One warning for every time an identifier is given again: each player
+  // would get it that many times.
+  void warnRepeats() {
+    for (const auto& [value, lines] : linesOfValue_) {
+      if (lines.size() < 2) continue;
+      // A row pasted thousands of times names only its first lines: each of
+      // its warnings must stay one short line.
+      const size_t shown = std::min(lines.size(), kRepeatLinesShown);
+      std::string on;
+      for (size_t i = 0; i < shown; ++i) {
+        on += (i == 0 ? "" : i + 1 == lines.size() ? " and " : ", ") + std::to_string(lines[i]);
+      }
+      if (shown < lines.size()) on += " and " + std::to_string(lines.size() - shown) + " more";
+      for (size_t i = 1; i < lines.size(); ++i) {
+        warnings_.push_back(
+            {lines[i], std::to_string(value) + " is given more than once, on lines " + on +
+                           ": every player gets it " + std::to_string(lines.size()) + " times"});
+      }
+    }
+  }
+
+  bool sawFirstLine() const { return lastLine_ > 0; }
+
   void endLine() {
     if (line_.empty()) return;
     std::vector<const PieceReport*> reports;
@@ -117,6 +179,10 @@ class AddListWarner {
   std::vector<AddListWarning> warnings_;
   bool anyValue_ = false;
   bool holdsCr_ = false;
+  std::string firstLine_;  // its first piece's bytes, LF dropped
+  bool laterArePlain_ = true;
+  bool laterDigit_ = false;
+  std::map<int32_t, std::vector<size_t>> linesOfValue_;
   size_t lastLine_ = 0;
 };
 

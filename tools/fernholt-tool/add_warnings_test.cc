@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 
 #include "add_list_test_files.h"
@@ -79,6 +81,152 @@ TEST(AddListWarnings, OnlyLinesThatDoNotReadAsTheyShow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(warningsOf(c.bytes), c.warnings);
+  }
+}
+
+// A plain list whose first line is not exactly "[Add]" is read as scrambled:
+// every identifier changes, and no later line looks wrong by itself.
+TEST(AddListWarnings, AFirstLineThatMakesAPlainListScrambled) {
+  const std::string w = "fernholt-tool: a.txt: line 1: warning: the first line ";
+  const std::string scrambled =
+      ", so the updater takes the list as scrambled and unscrambles every later line";
+  const auto header = [&](const std::string& shown) {
+    return w + shown + " does not begin with \"[Add]\"" + scrambled +
+           ", but they are plain numbers: it adds other identifiers than they show; make "
+           "\"[Add]\" the first line of a plain list\n";
+  };
+  const auto nearTag = [&](const std::string& shown) {
+    return w + "is " + shown + ", not \"[Add]\"" + scrambled +
+           ": it adds other identifiers than they show; a plain list begins with exactly "
+           "\"[Add]\" (these letters in this case, ASCII brackets, nothing before them)\n";
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string warnings;
+  };
+  const Case cases[] = {
+      {"a spreadsheet's header cell", "ID\r\n1\r\n2\r\n3\r\n", header("\"ID\"")},
+      {"no header: the first identifier is taken for one", "5\n7\n18\n-29\n", header("\"5\"")},
+      {"a blank first line", "\n 1\t\n", header("\"\"")},
+      {"lower case", "[add]\n1\n", nearTag("\"[add]\"")},
+      {"a space before it, words after it", " [Add] items\n1\n", nearTag("\" [Add] items\"")},
+      {"full-width brackets (Shift-JIS)",
+       "\x81\x6D"
+       "Add\x81\x6E\nx\n",
+       nearTag("\"［Add］\"")},
+      {"a second byte order mark", "\xEF\xBB\xBF\xEF\xBB\xBF[Add]\n1\n",
+       nearTag("\"\\xEFｻｿ[Add]\"")},
+      // Not plain numbers below a first line unlike the tag: a list that may
+      // well be scrambled by another tool, whose lines draw their own warnings.
+      {"words below another first line", "Fernholt\nSword\n", ""},
+      {"what scramble writes", rewritten("[Add]\n1\n2\n", AddLineMode::kScrambled), ""},
+      {"what scramble writes for an overlong first line",
+       rewritten("[Add]" + std::string(250, 'x') + "9\n1\n", AddLineMode::kScrambled), ""},
+      {"a plain list", "[Add]\n1\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Only the first line's warning: the later lines of a list read in the
+    // wrong mode draw their own, or none.
+    std::string firstLine;
+    std::istringstream lines(warningsOf(c.bytes));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.compare(0, w.size(), w) == 0) firstLine += line + "\n";
+    }
+    EXPECT_EQ(firstLine, c.warnings);
+  }
+}
+
+TEST(AddListWarnings, EveryRepeatOfAnIdentifierIsNamedWithItsLines) {
+  const std::string w = "fernholt-tool: a.txt: line ";
+  EXPECT_EQ(warningsOf("[Add]\n501\n7\n501\n8\n+501\n7\n"),
+            w +
+                "4: warning: 501 is given more than once, on lines 2, 4 and 6: every player "
+                "gets it 3 times\n" +
+                w +
+                "6: warning: 501 is given more than once, on lines 2, 4 and 6: every player "
+                "gets it 3 times\n" +
+                w +
+                "7: warning: 7 is given more than once, on lines 3 and 7: every player gets "
+                "it 2 times\n");
+  // A row pasted many times: every repeat is named, each in a line of its own size.
+  std::string pasted = "[Add]\n";
+  for (int i = 0; i < 1000; ++i) pasted += "5\n";
+  const std::string many = warningsOf(pasted);
+  EXPECT_EQ(std::count(many.begin(), many.end(), '\n'), 999);
+  EXPECT_NE(many.find("line 1001: warning: 5 is given more than once, on lines 2, 3, 4, 5, 6, 7, "
+                      "8, 9, 10, 11 and 990 more: every player gets it 1000 times\n"),
+            std::string::npos);
+  // Two spellings that wrap to one identifier are one identifier to a player.
+  EXPECT_NE(warningsOf("[Add]\n4294967297\n1\n").find("line 3: warning: 1 is given more"),
+            std::string::npos);
+}
+
+// What editors, spreadsheets and web pages paste that is no digit, sign or
+// space to the updater, named beside the line's own warning.
+TEST(AddListWarnings, PastedCharactersAreNamed) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"full-width digits, UTF-8", "[Add]\n\xEF\xBC\x91\xEF\xBC\x92\n",
+       "it holds full-width digits (０ to ９), which are no digits to the updater"},
+      {"full-width digits, Shift-JIS", "[Add]\n7 \x82\x50\n",
+       "it holds full-width digits (０ to ９), which are no digits to the updater"},
+      {"a no-break space after the number", "[Add]\n5\xC2\xA0\n",
+       "it holds a no-break space (U+00A0), which is no white space to the updater"},
+      {"a zero-width space before it",
+       "[Add]\n\xE2\x80\x8B"
+       "5\n",
+       "it holds a zero-width space (U+200B), which cannot be seen but is no white space"},
+      {"an ideographic space, Shift-JIS",
+       "[Add]\n\x81\x40"
+       "5\n",
+       "it holds an ideographic space (U+3000), which is no white space to the updater"},
+      {"a minus sign U+2212 and a no-break space",
+       "[Add]\n\xE2\x88\x92"
+       "5\xC2\xA0\n",
+       "it holds a minus sign U+2212, which is no sign to the updater (it takes only \"-\") and "
+       "a no-break space (U+00A0), which is no white space to the updater"},
+      {"a byte order mark inside the file",
+       "[Add]\n1\n\xEF\xBB\xBF"
+       "2\n",
+       "it holds a byte order mark (U+FEFF) inside the file, as joined files have it; it is "
+       "read as text"},
+      // Its trail byte 0x81 and the lead 0x40... are no ideographic space.
+      {"Shift-JIS text that holds the bytes of one across characters", "[Add]\n\x83\x81\x40x\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string warnings = warningsOf(c.bytes);
+    if (*c.named) {
+      EXPECT_NE(warnings.find("; " + std::string(c.named) + "\n"), std::string::npos) << warnings;
+    } else {
+      EXPECT_EQ(warnings.find("it holds"), std::string::npos) << warnings;
+    }
+  }
+}
+
+// Notepad's "Unicode" without its byte order mark, either byte order.
+std::string utf16Of(const std::string& ascii, bool bigEndian) {
+  std::string out;
+  for (char c : ascii) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  return out;
+}
+
+TEST(AddListWarnings, Utf16WithoutAByteOrderMarkIsNamed) {
+  const std::string named =
+      "fernholt-tool: a.txt: line 1: warning: it looks like UTF-16 text without a byte order mark "
+      "(a NUL byte beside every character): the updater reads it byte by byte and gets no "
+      "identifiers from it; save it again as Shift-JIS or UTF-8\n";
+  for (bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    const std::string warnings = warningsOf(utf16Of("[Add]\r\n5\r\n", bigEndian));
+    EXPECT_EQ(warnings.substr(0, named.size()), named);
   }
 }
 

@@ -40,10 +40,26 @@ int reportNotStored(const std::string& savePath, UpdateResult outcome) {
                                                 "writable?)");
 }
 
+namespace {
+
+int reportSaveMissingBesideBackup(const std::string& savePath) {
+  return reportFileProblem(savePath, "not changed: no such file, but its backup " +
+                                         printableArgument(saveBackupPath(savePath)) +
+                                         " is there (put it back first with "
+                                         "\"fernholt-tool undo\")");
+}
+
+}  // namespace
+
 int runApply(const std::string& savePath, const std::string& addPath, bool create) {
   DiskFault fault = DiskFault::kNone;
   const bool saveExisted =
       checkReplaceable(savePath.c_str(), &fault) != ReplaceCheckResult::kAbsent;
+  // The updater refuses this whatever is asked: a save lost beside its
+  // backup is put back, not made anew.
+  if (!saveExisted && fileExists(saveBackupPath(savePath).c_str())) {
+    return reportSaveMissingBesideBackup(savePath);
+  }
   // The updater makes a new save where none is; here a mistyped path would
   // make one somewhere nobody looks.
   if (!saveExisted && !create) {
@@ -81,12 +97,7 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
                                                                      : describeSaveFault(saveFault);
     return reportFileProblem(savePath, fault + "; nothing was changed");
   }
-  if (outcome == UpdateResult::kSaveMissing) {
-    return reportFileProblem(savePath, "not changed: no such file, but its backup " +
-                                           saveBackupPath(savePath) +
-                                           " is there (put it back first with "
-                                           "\"fernholt-tool undo\")");
-  }
+  if (outcome == UpdateResult::kSaveMissing) return reportSaveMissingBesideBackup(savePath);
   if (outcome != UpdateResult::kCompleted) return reportNotStored(savePath, outcome);
 
   // The update appends AddList to the IdList it loaded and leaves both in

@@ -57,8 +57,8 @@ const std::vector<Command> kCommands = {
      "then every later line transformed, so that the updater reads the same identifiers\n"
      "from it. Line endings stay as they are. IN must begin with \"[Add]\" and must not\n"
      "hold a byte 0x1A (the updater stops reading there). A line that gives nothing,\n"
-     "wraps, has text after its number or is read in pieces draws a warning on standard\n"
-     "error, and so does a list that gives no identifiers.\n"
+     "wraps, has text after its number, is read in pieces or repeats an identifier draws\n"
+     "a warning on standard error, and so does a list that gives no identifiers.\n"
      "  -o OUT    write OUT (through OUT.tmp) instead of standard output; not IN itself\n"
      "  --strict  refuse a list that draws a warning: exit 1, nothing written\n",
      {"IN"},
@@ -80,8 +80,9 @@ const std::vector<Command> kCommands = {
      "fernholt-tool list IN [--explain] [--strict]",
      "Prints the identifiers the updater would add from the list IN, in order, one a\n"
      "line, read exactly as the updater reads them. A line that gives nothing, wraps,\n"
-     "has text after its number or is read in pieces draws a warning on standard error,\n"
-     "and so does a list that gives no identifiers; what is printed stays the same.\n"
+     "has text after its number, is read in pieces or repeats an identifier draws a\n"
+     "warning on standard error, and so does a list that gives no identifiers or whose\n"
+     "first line makes a plain list read as scrambled; what is printed stays the same.\n"
      "  --explain  say for every piece of every line what it gave, and why not\n"
      "  --strict   refuse a list that draws a warning: exit 1, no identifiers printed\n",
      {"IN"},
@@ -95,8 +96,7 @@ const std::vector<Command> kCommands = {
      "fernholt-tool save show FILE [--json] [--section HS|ID|CD]",
      "Prints the sections of the save FILE: their tags, offsets, counts and entries, the\n"
      "identifiers that occur more than once, and any trailing bytes. A save the updater\n"
-     "would refuse gives the reason and exit 1 (with --json, also the JSON of what was\n"
-     "read up to the fault).\n"
+     "would refuse gives the reason and exit 1, after what was read up to the fault.\n"
      "  --json          print JSON instead (its shape is in tools/fernholt-tool/README.md)\n"
      "  --section TAG   only the section HS, ID or CD\n",
      {"FILE"},
@@ -116,7 +116,7 @@ const std::vector<Command> kCommands = {
      "fernholt-tool save ids FILE",
      "Prints the ID entries of the save FILE, one a line and nothing else, to compare with\n"
      "\"fernholt-tool list Add.txt\". A save the updater would refuse gives the reason and\n"
-     "exit 1.\n",
+     "exit 1, after its ID entries when the fault comes after them.\n",
      {"FILE"},
      {},
      {},
@@ -126,9 +126,8 @@ const std::vector<Command> kCommands = {
      "fernholt-tool save diff BEFORE AFTER",
      "Compares two saves section by section, such as the previous save a run kept and the\n"
      "save it wrote: for each section, the same, or the entries added at the end, removed\n"
-     "from the end and changed in place. Exits 0 whether or not they differ, 1 when either is not "
-     "a\n"
-     "save the updater would take.\n",
+     "from the end and changed in place. Exits 0 whether or not they differ, 1 when either\n"
+     "is not a save the updater would take; what was read before its fault is compared.\n",
      {"BEFORE", "AFTER"},
      {},
      {},

@@ -35,13 +35,16 @@ def wine_env():
     return env
 
 
-def run_tool(args, cwd):
+def run_tool(args, cwd, stdout=None):
+    """Exit code, stdout and stderr as bytes; with stdout given, the output
+    goes there and b"" stands for it."""
     command = ["wine", TOOL, *args] if WINE_PREFIX else [TOOL, *args]
     env = wine_env() if WINE_PREFIX else None
     # Files, not pipes: a wineserver started by the run keeps its output open
     # for seconds after the run has ended.
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        done = subprocess.run(command, cwd=cwd, env=env, stdout=out, stderr=err, timeout=120)
+        done = subprocess.run(command, cwd=cwd, env=env, stdout=stdout or out, stderr=err,
+                              timeout=120)
         out.seek(0)
         err.seek(0)
         return done.returncode, out.read(), err.read()
@@ -94,6 +97,31 @@ class ToolTest(unittest.TestCase):
     def assertFails(self, args, code, stderr):
         got = self.tool(*args)
         self.assertEqual(got, (code, "", stderr), args)
+
+
+class StandardOutputTest(ToolTest):
+    def test_every_command_fails_when_its_standard_output_is_full(self):
+        if not os.path.exists("/dev/full"):
+            self.skipTest("no /dev/full here")
+        self.write("a.txt", b"[Add]\r\n501\r\n")
+        self.write("s.txt", b"FernholtAdd scrambled\r\n")
+        self.write("g.sav", save_bytes(names=[b"Alder"], ids=[1], cds=[7]))
+        self.write("u.sav", save_bytes(ids=[1]))
+        self.write("u.bak", save_bytes(ids=[2]))
+        commands = [
+            ["list", "a.txt"], ["list", "a.txt", "--explain"], ["scramble", "a.txt"],
+            ["unscramble", "s.txt"], ["scramble", "a.txt", "-o", "out.txt"],
+            ["save", "show", "g.sav"], ["save", "show", "g.sav", "--json"],
+            ["save", "ids", "g.sav"], ["save", "diff", "g.sav", "g.sav"],
+            ["save", "check", "g.sav"], ["apply", "--save", "g.sav", "--add", "a.txt"],
+            ["undo", "--save", "u.sav"], ["--version"], ["help", "list"],
+        ]
+        for args in commands:
+            with self.subTest(args=args), open("/dev/full", "wb") as full:
+                code, _, err = run_tool(args, self.dir, stdout=full)
+                self.assertEqual(code, 1, err)
+                self.assertRegex(err.decode("utf-8"),
+                                 r"^fernholt-tool: standard output: cannot be written(: .+)?\n$")
 
 
 class UsageTest(ToolTest):
@@ -201,7 +229,8 @@ class AddListTest(ToolTest):
         ("hex", b"[Add]\n0x10\n", [(2, 'the updater reads 0 and ignores "x10" after it')]),
         ("commas", b"[Add]\n1,000\n", [(2, 'the updater reads 1 and ignores ",000" after it')]),
         ("full-width", "[Add]\n５０１\n7\n".encode("cp932"), [
-            (2, 'gives nothing: no digits in "５０１"')]),
+            (2, 'gives nothing: no digits in "５０１"; it holds full-width digits (０ to ９), '
+                'which are no digits to the updater')]),
         ("header only", b"[Add]\r\n", [NO_IDENTIFIERS]),
         ("UTF-8 without BOM", "[Add]\n剣 510\n511\n".encode("utf-8"), [
             (2, 'gives nothing: does not start with a number: "蜑｣ 510"')]),
@@ -233,6 +262,46 @@ class AddListTest(ToolTest):
                                  (1, "", told("error") + refused + "; nothing was written\n"))
                 self.assertFalse(self.exists("s.txt"))
                 self.assertFalse(self.exists("s.txt.tmp"))
+
+    # Lists as a spreadsheet, Notepad and a web page write them: (name, bytes,
+    # the line warned of, words of its warning).
+    PUBLISHERS_LISTS = [
+        ("spreadsheet header cell", b"ID\r\n1\r\n2\r\n3\r\n", 1, 'the first line "ID" does '
+         'not begin with "[Add]"'),
+        ("no header", b"5\r\n7\r\n18\r\n29\r\n", 1, 'the first line "5" does not begin'),
+        ("lower case", b"[add]\r\n1\r\n", 1, 'the first line is "[add]", not "[Add]"'),
+        ("a space before it", b" [Add]\r\n1\r\n", 1, 'the first line is " [Add]", not "[Add]"'),
+        ("full-width brackets", "［Add］\r\n1\r\n".encode("cp932"), 1,
+         'the first line is "［Add］", not "[Add]"'),
+        ("a row pasted twice", b"[Add]\r\n501\r\n502\r\n502\r\n", 4,
+         "502 is given more than once, on lines 3 and 4: every player gets it 2 times"),
+        ("full-width digits", "[Add]\r\n５０１\r\n".encode("utf-8"), 2,
+         "it holds full-width digits"),
+        ("a no-break space from a web page", b"[Add]\r\n501\xC2\xA0\r\n", 2,
+         "it holds a no-break space (U+00A0)"),
+        ("UTF-16 without a byte order mark", "[Add]\r\n501\r\n".encode("utf-16-le"), 1,
+         "it looks like UTF-16 text without a byte order mark"),
+    ]
+
+    def test_lists_as_publishers_make_them_are_warned_of_and_refused_by_strict(self):
+        for name, data, line, words in self.PUBLISHERS_LISTS:
+            with self.subTest(name):
+                self.write("a.txt", data)
+                for args, code, kind in ((["list", "a.txt"], 0, "warning"),
+                                         (["list", "a.txt", "--strict"], 1, "error")):
+                    got, out, err = self.tool(*args)
+                    self.assertEqual(got, code)
+                    told = [text for text in err.splitlines() if text.startswith(
+                        "fernholt-tool: a.txt: line %d: %s: " % (line, kind))]
+                    self.assertTrue(any(words in text for text in told), err)
+                self.assertEqual(out, "")
+                self.assertTrue(err.endswith(
+                    "fernholt-tool: a.txt: refused: --strict makes every warning an error\n"))
+                code, _, err = self.tool("scramble", "a.txt", "-o", "s.txt", "--strict")
+                self.assertEqual(code, 1)
+                if line == 1:
+                    self.assertIn("fernholt-tool: a.txt: line 1: error: " + words, err)
+                self.assertEqual(sorted(p.name for p in self.dir.iterdir()), ["a.txt"])
 
     def test_strict_passes_a_list_that_reads_as_it_shows(self):
         # Blank lines and white space around a number lose nothing.
@@ -268,6 +337,17 @@ class AddListTest(ToolTest):
         self.assertFails(["scramble", "a.txt", "-o", os.path.join("none", "s.txt")], 1,
                          "fernholt-tool: %s: cannot be written: the folder none does not exist\n"
                          % os.path.join("none", "s.txt"))
+
+    def test_an_output_that_cannot_be_replaced_leaves_no_temporary_file(self):
+        # The last step fails: OUT.tmp is written in full, and a folder named
+        # OUT cannot be renamed over.
+        self.write("a.txt", b"[Add]\n1\n")
+        (self.dir / "out").mkdir()
+        self.assertFails(["scramble", "a.txt", "-o", "out"], 1,
+                         "fernholt-tool: out: cannot be written: out.tmp cannot be renamed "
+                         "over it\n")
+        self.assertEqual(sorted(p.name for p in self.dir.iterdir()), ["a.txt", "out"])
+        self.assertEqual(list((self.dir / "out").iterdir()), [])
 
     def test_a_refused_rewrite_leaves_the_output_alone(self):
         self.write("s.txt", b"FernholtAdd scrambled\n5\n")
@@ -341,13 +421,31 @@ class SaveTest(ToolTest):
     ]
 
     def test_check_and_show_name_the_fault(self):
-        for data, fault, _ in self.MALFORMED:
+        for data, fault, read in self.MALFORMED:
             with self.subTest(fault=fault):
                 self.write("bad.sav", data)
                 line = "fernholt-tool: bad.sav: malformed save: %s\n" % fault
                 self.assertFails(["save", "check", "bad.sav"], 1, line)
-                self.assertFails(["save", "show", "bad.sav"], 1, line)
-                self.assertFails(["save", "ids", "bad.sav"], 1, line)
+                # What was read before the fault, for support to compare with
+                # the backup, and the fault.
+                code, out, err = self.tool("save", "show", "bad.sav")
+                self.assertEqual((code, err), (1, line))
+                shown = out.splitlines()
+                self.assertEqual(shown[0], "bad.sav: %d bytes, malformed: what was read before "
+                                 "the fault" % len(data))
+                self.assertEqual(shown[-1], "fault: malformed save: " + fault)
+                self.assertEqual([text[:2] for text in shown if " at offset " in text
+                                  and not text.startswith("fault")], ["HS", "ID", "CD"][:read])
+                # save ids gives the ID entries show gives, when they were read.
+                ids = []
+                if read > 1:
+                    at = shown.index(next(text for text in shown if text.startswith("ID at")))
+                    for text in shown[at + 1:]:
+                        if not text.startswith("  ") or "times" in text:
+                            break
+                        ids.append(text.split(": ")[1])
+                self.assertEqual(self.tool("save", "ids", "bad.sav"),
+                                 (1, "".join(i + "\n" for i in ids), line))
         self.assertFails(["save", "check", "none.sav"], 1,
                          "fernholt-tool: none.sav: no such file\n")
 
@@ -482,10 +580,33 @@ class SaveTest(ToolTest):
             "  - 2: 3\n"
             "CD: the same, 2 entries\n"
             "trailing bytes: none -> 1 byte, not the same\n"), ""))
+        # As many trailing bytes, of other values.
+        self.write("c.sav", save_bytes(ids=[1], trailing=b"ab"))
+        self.write("d.sav", save_bytes(ids=[1], trailing=b"ba"))
+        self.assertEqual(self.tool("save", "diff", "c.sav", "d.sav")[1].splitlines()[-1],
+                         "trailing bytes: 2 bytes -> 2 bytes, not the same")
+        # What was read of a damaged save is compared still.
         self.write("bad.sav", b"HS")
-        self.assertFails(["save", "diff", "a.sav", "bad.sav"], 1,
-                         "fernholt-tool: bad.sav: malformed save: HS section: count cut short at "
-                         "offset 2: needs 4 bytes, file has 0\n")
+        self.assertEqual(self.tool("save", "diff", "a.sav", "bad.sav"), (1, (
+            "before: a.sav\n"
+            "after: bad.sav\n"
+            "HS: not compared: bad.sav is damaged before it\n"
+            "ID: not compared: bad.sav is damaged before it\n"
+            "CD: not compared: bad.sav is damaged before it\n"
+            "trailing bytes: not compared: bad.sav is damaged before it\n"),
+            "fernholt-tool: bad.sav: malformed save: HS section: count cut short at offset 2: "
+            "needs 4 bytes, file has 0\n"))
+        self.write("cut.sav", save_bytes(names=[b"Alder"], ids=[1, 2, 4], cds=[7, 8])[:-2])
+        code, out, err = self.tool("save", "diff", "cut.sav", "a.sav")
+        self.assertEqual((code, err), (1, "fernholt-tool: cut.sav: malformed save: CD section: "
+                                          "entries cut short at offset 38: 2 entries need 8 "
+                                          "bytes, file has 6\n"))
+        self.assertEqual(out.splitlines()[2:], [
+            "HS: the same, 1 entry",
+            "ID: 3 entries -> 3 entries: 1 changed",
+            "  ~ 2: 4 -> 3",
+            "CD: not compared: cut.sav is damaged before it",
+            "trailing bytes: not compared: cut.sav is damaged before it"])
 
 
 class ApplyTest(ToolTest):
@@ -658,10 +779,12 @@ class UndoTest(ToolTest):
     def test_apply_refuses_a_missing_save_beside_its_backup(self):
         self.write(self.BACKUP, self.BEFORE)
         self.write("Add.txt", b"[Add]\r\n501\r\n")
-        self.assertFails(["apply", "--save", self.SAVE, "--add", "Add.txt", "--create"], 1,
-                         "fernholt-tool: GlobalData.sav: not changed: no such file, but its "
-                         "backup GlobalData.bak is there (put it back first with "
-                         "\"fernholt-tool undo\")\n")
+        # With --create or without: the updater refuses it either way.
+        for create in (["--create"], []):
+            self.assertFails(["apply", "--save", self.SAVE, "--add", "Add.txt", *create], 1,
+                             "fernholt-tool: GlobalData.sav: not changed: no such file, but its "
+                             "backup GlobalData.bak is there (put it back first with "
+                             "\"fernholt-tool undo\")\n")
         self.assertEqual(sorted(p.name for p in self.dir.iterdir()), ["Add.txt", self.BACKUP])
         self.assertEqual(self.read(self.BACKUP), self.BEFORE)
 

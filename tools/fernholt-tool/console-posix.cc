@@ -2,5 +2,3 @@
 
 // POSIX streams already pass bytes unchanged, and terminals take UTF-8.
 void prepareConsole() {}
-
-std::string printableArgument(const std::string& argument) { return argument; }

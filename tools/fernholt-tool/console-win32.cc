@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "console.h"
 
@@ -28,19 +27,4 @@ void prepareConsole() {
       SetConsoleOutputCP(CP_UTF8)) {
     std::atexit(restoreConsoleCodePage);
   }
-}
-
-std::string printableArgument(const std::string& argument) {
-  if (argument.empty()) return argument;
-  const int bytes = static_cast<int>(argument.size());
-  const int units = MultiByteToWideChar(CP_ACP, 0, argument.data(), bytes, nullptr, 0);
-  if (units <= 0) return argument;
-  std::vector<wchar_t> wide(static_cast<size_t>(units));
-  MultiByteToWideChar(CP_ACP, 0, argument.data(), bytes, wide.data(), units);
-  const int utf8Bytes =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
-  if (utf8Bytes <= 0) return argument;
-  std::string utf8(static_cast<size_t>(utf8Bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, &utf8[0], utf8Bytes, nullptr, nullptr);
-  return utf8;
 }

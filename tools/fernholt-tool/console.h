@@ -8,9 +8,9 @@
 // Call once, before anything is written. Platform-specific.
 void prepareConsole();
 
-// A path or other argument as the tool prints it: UTF-8, as everything else
-// it prints is. Windows hands a program its arguments in the ANSI code page;
-// elsewhere they are shown as they are.
-std::string printableArgument(const std::string& argument);
+// A path or other argument as the tool prints it. Arguments are UTF-8 on
+// every platform (on Windows, from the UTF-16 command line), as everything
+// else the tool prints is, so it is the argument itself.
+inline std::string printableArgument(const std::string& argument) { return argument; }
 
 #endif  // FERNHOLT_TOOL_CONSOLE_H_

@@ -12,6 +12,7 @@ import unittest
 from pathlib import Path
 
 import cli_test
+import fernholt_formats
 from cli_test import ToolTest
 
 DISK_BYTES = 64 * 1024
@@ -60,6 +61,19 @@ class FullDiskTest(ToolTest):
                 self.assertEqual(code, 1, stdout + stderr)
                 self.assertIn("did not take every byte", stderr)
                 self.assertEqual(sorted(os.listdir(self.disk)), ["filler"])
+
+    def test_apply_on_a_full_disk_exits_5_and_changes_nothing(self):
+        save = fernholt_formats.save_bytes([b"Alder"], list(range(3000)), [7])
+        self.write("Add.txt", b"[Add]\n501\n")
+        (self.disk / "GlobalData.sav").write_bytes(save)
+        self.fill_leaving(0)
+        code, _, stderr = self.tool("apply", "--save", str(self.disk / "GlobalData.sav"),
+                                    "--add", "Add.txt")
+        self.assertEqual(code, 5, stderr)
+        self.assertTrue(stderr.endswith("not changed: the disk is full (free some space and "
+                                        "try again)\n"), stderr)
+        self.assertEqual((self.disk / "GlobalData.sav").read_bytes(), save)
+        self.assertEqual(sorted(os.listdir(self.disk)), ["GlobalData.sav", "filler"])
 
 
 if __name__ == "__main__":

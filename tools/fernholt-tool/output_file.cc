@@ -8,10 +8,9 @@
 
 bool writeOutput(const std::string& path, const std::string& bytes, std::string* problem) {
   if (path.empty()) {
-    const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
-                       std::fflush(stdout) == 0;
-    if (!wrote) *problem = "cannot be written to standard output";
-    return wrote;
+    // Whether it all got there is told once, when the tool ends.
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    return true;
   }
   const std::string tempPath = path + ".tmp";
   const std::string shownTemp = printableArgument(tempPath);

@@ -7,7 +7,8 @@
 
 // Writes bytes to path through path + ".tmp", flushed and then renamed over
 // path, so that path holds the old contents or the new ones, never a part.
-// An empty path means standard output. False, with problem set, on failure;
+// An empty path means standard output, which is checked when the tool ends
+// (closeStandardOutput). False, with problem set, on failure;
 // the temporary file is then removed.
 bool writeOutput(const std::string& path, const std::string& bytes, std::string* problem);
 

@@ -35,15 +35,13 @@ int runSaveShow(const std::string& path, bool json, const std::string& section) 
   SaveView view;
   view.section = section;
   bool read = false;
-  if (!readSaveOrReport(path, &inspection, &exitCode, &read)) {
-    // A script gets its JSON for every save that could be read.
-    if (json && read) std::fputs(formatSaveJson(inspection, view).c_str(), stdout);
-    return exitCode;
-  }
+  const bool accepted = readSaveOrReport(path, &inspection, &exitCode, &read);
+  // A damaged save still shows what was read before the fault.
+  if (!read) return exitCode;
   const std::string shown = json ? formatSaveJson(inspection, view)
                                  : formatSaveText(inspection, printableArgument(path), view);
   std::fputs(shown.c_str(), stdout);
-  return kExitOk;
+  return accepted ? kExitOk : exitCode;
 }
 
 int runSaveCheck(const std::string& path) {
@@ -58,21 +56,30 @@ int runSaveCheck(const std::string& path) {
 int runSaveIds(const std::string& path) {
   SaveInspection inspection;
   int exitCode = kExitOk;
-  if (!readSaveOrReport(path, &inspection, &exitCode)) return exitCode;
+  bool read = false;
+  const bool accepted = readSaveOrReport(path, &inspection, &exitCode, &read);
+  if (!read) return exitCode;
+  // Of a damaged save, the ID entries when the fault comes after them.
   std::string out;
   for (size_t i = 0; i < IdList.size(); ++i) out += std::to_string(IdList[i]) + "\n";
   std::fputs(out.c_str(), stdout);
-  return kExitOk;
+  return accepted ? kExitOk : exitCode;
 }
 
 int runSaveDiff(const std::string& before, const std::string& after) {
   SaveInspection inspection;
   int exitCode = kExitOk;
-  if (!readSaveOrReport(before, &inspection, &exitCode)) return exitCode;
-  const SaveSections old = takeSaveSections();
-  if (!readSaveOrReport(after, &inspection, &exitCode)) return exitCode;
-  const SaveSections now = takeSaveSections();
+  int afterExitCode = kExitOk;
+  bool read = false;
+  // Both faults are told; what was read of a damaged save is compared still.
+  readSaveOrReport(before, &inspection, &exitCode, &read);
+  if (!read) return exitCode;
+  const SaveSections old = takeSaveSections(inspection);
+  read = false;
+  readSaveOrReport(after, &inspection, &afterExitCode, &read);
+  if (!read) return afterExitCode;
+  const SaveSections now = takeSaveSections(inspection);
   std::fputs(formatSaveDiff(old, now, printableArgument(before), printableArgument(after)).c_str(),
              stdout);
-  return kExitOk;
+  return exitCode != kExitOk ? exitCode : afterExitCode;
 }

@@ -52,8 +52,10 @@ std::string bytesCount(size_t count) {
 
 }  // namespace
 
-SaveSections takeSaveSections() {
+SaveSections takeSaveSections(const SaveInspection& inspection) {
   SaveSections sections;
+  sections.wellFormed = inspection.outcome != SaveReadResult::kMalformed;
+  sections.read = sections.wellFormed ? 3 : inspection.sectionsRead;
   sections.hs = HsList;
   sections.id.assign(IdList.begin(), IdList.end());
   sections.cd.assign(CdList.begin(), CdList.end());
@@ -65,9 +67,28 @@ SaveSections takeSaveSections() {
 std::string formatSaveDiff(const SaveSections& before, const SaveSections& after,
                            const std::string& beforeName, const std::string& afterName) {
   std::string out = "before: " + beforeName + "\nafter: " + afterName + "\n";
-  out += sectionDiff("HS", before.hs, after.hs);
-  out += sectionDiff("ID", before.id, after.id);
-  out += sectionDiff("CD", before.cd, after.cd);
+  const auto notRead = [&](const char* what, bool readBefore, bool readAfter) {
+    return std::string(what) + ": not compared: " +
+           (!readBefore && !readAfter
+                ? std::string("both saves are damaged before it")
+                : (!readBefore ? beforeName : afterName) + " is damaged before it") +
+           "\n";
+  };
+  const char* const tags[] = {"HS", "ID", "CD"};
+  for (size_t i = 0; i < 3; ++i) {
+    if (i >= before.read || i >= after.read) {
+      out += notRead(tags[i], i < before.read, i < after.read);
+    } else if (i == 0) {
+      out += sectionDiff("HS", before.hs, after.hs);
+    } else if (i == 1) {
+      out += sectionDiff("ID", before.id, after.id);
+    } else {
+      out += sectionDiff("CD", before.cd, after.cd);
+    }
+  }
+  if (!before.wellFormed || !after.wellFormed) {
+    return out + notRead("trailing bytes", before.wellFormed, after.wellFormed);
+  }
   out += "trailing bytes: ";
   if (before.trailing == after.trailing)
     return out + "the same, " + bytesCount(before.trailing.size()) + "\n";

@@ -149,6 +149,28 @@ std::string jsonFault(const SaveInspection& inspection) {
          ", \"message\": " + jsonString(describeSaveProblem(inspection)) + "}";
 }
 
+// The sections of the first `read` (HS, ID, CD in file order) that the view
+// shows, from the lists.
+std::string sectionsText(size_t read, const SaveView& view) {
+  const SaveLayout places = saveLayout();
+  std::string out;
+  if (read > 0 && shows(view, "HS")) {
+    out += "HS at offset 0, " + entryCount(HsList.size()) + (HsList.empty() ? "\n" : ":\n");
+    for (size_t i = 0; i < HsList.size(); ++i) {
+      const std::string& hs = HsList[i];
+      out += "  " + std::to_string(i) + ": \"" + displayCp932(hs) + "\"";
+      if (!isPlainAscii(hs)) out += " (" + hexOf(hs, " ") + ")";
+      out += "\n";
+    }
+  }
+  if (read > 1 && shows(view, "ID")) {
+    appendWordSectionText("ID", places.id, IdList, &out);
+    appendRepeatsText(&out);
+  }
+  if (read > 2 && shows(view, "CD")) appendWordSectionText("CD", places.cd, CdList, &out);
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::pair<int32_t, size_t>> repeatedIdentifiers() {
@@ -257,23 +279,16 @@ std::string describeReadableSave(const SaveInspection& inspection) {
 std::string formatSaveText(const SaveInspection& inspection, const std::string& name,
                            const SaveView& view) {
   const SaveLayout places = saveLayout();
+  const bool malformed = inspection.outcome == SaveReadResult::kMalformed;
+  const size_t read = malformed ? inspection.sectionsRead : 3;
   std::string out = name + ": " + std::to_string(inspection.size) + " bytes, " +
-                    describeReadableSave(inspection) + "\n";
+                    (malformed ? std::string("malformed: what was read before the fault")
+                               : describeReadableSave(inspection)) +
+                    "\n";
   if (inspection.outcome == SaveReadResult::kEmpty) return out;
-  if (shows(view, "HS")) {
-    out += "HS at offset 0, " + entryCount(HsList.size()) + (HsList.empty() ? "\n" : ":\n");
-    for (size_t i = 0; i < HsList.size(); ++i) {
-      const std::string& hs = HsList[i];
-      out += "  " + std::to_string(i) + ": \"" + displayCp932(hs) + "\"";
-      if (!isPlainAscii(hs)) out += " (" + hexOf(hs, " ") + ")";
-      out += "\n";
-    }
-  }
-  if (shows(view, "ID")) {
-    appendWordSectionText("ID", places.id, IdList, &out);
-    appendRepeatsText(&out);
-  }
-  if (shows(view, "CD")) appendWordSectionText("CD", places.cd, CdList, &out);
+  // Support compares what a damaged save still holds with its backup.
+  out += sectionsText(read, view);
+  if (malformed) return out + "fault: " + describeSaveProblem(inspection) + "\n";
   if (!view.section.empty()) return out;
   if (TrailingBytes.empty()) return out + "trailing bytes: none\n";
   const std::string trailing = bytesAsString(TrailingBytes);

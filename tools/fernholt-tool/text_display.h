@@ -21,6 +21,9 @@ std::string entryCount(uint64_t count);
 // Whether displayCp932 shows every byte as itself: plain ASCII text.
 bool isPlainAscii(const std::string& bytes);
 
+// Whether bytes are valid UTF-8 (no overlong forms, no surrogates).
+bool isValidUtf8(const std::string& bytes);
+
 // Lower-case hex digits, two per byte, with separator between bytes.
 std::string hexOf(const std::string& bytes, const char* separator);
 
