@@ -225,7 +225,9 @@ TEST(AddListWarnings, Utf16WithoutAByteOrderMarkIsNamed) {
       "identifiers from it; save it again as Shift-JIS or UTF-8\n";
   for (bool bigEndian : {false, true}) {
     SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
-    const std::string warnings = warningsOf(utf16Of("[Add]\r\n5\r\n", bigEndian));
+    // A tag "[Add]" in UTF-16 is refused as the updater refuses it; any other
+    // first line is read, byte by byte.
+    const std::string warnings = warningsOf(utf16Of("ID\r\n5\r\n", bigEndian));
     EXPECT_EQ(warnings.substr(0, named.size()), named);
   }
 }

@@ -279,7 +279,8 @@ class AddListTest(ToolTest):
          "it holds full-width digits"),
         ("a no-break space from a web page", b"[Add]\r\n501\xC2\xA0\r\n", 2,
          "it holds a no-break space (U+00A0)"),
-        ("UTF-16 without a byte order mark", "[Add]\r\n501\r\n".encode("utf-16-le"), 1,
+        # "[Add]" in UTF-16 is refused outright, as the updater refuses it.
+        ("UTF-16 without a byte order mark", "ID\r\n501\r\n".encode("utf-16-le"), 1,
          "it looks like UTF-16 text without a byte order mark"),
     ]
 
