@@ -72,7 +72,7 @@ bool writeAll(int fd, const char* bytes, size_t length) {
 }  // namespace
 
 FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fault) {
-  if (diskCallFails("openForReading", fault)) {
+  if (diskCallFails(DiskCall::kOpenForReading, fault)) {
     *result = openResultOfFault(*fault);
     return nullptr;
   }
@@ -95,7 +95,7 @@ FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fau
 }
 
 ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault) {
-  if (diskCallFails("checkReplaceable", fault)) return replaceCheckOfFault(*fault);
+  if (diskCallFails(DiskCall::kCheckReplaceable, fault)) return replaceCheckOfFault(*fault);
   struct stat info;
   // Through a symbolic link: its target is what is replaced.
   if (::stat(path, &info) != 0) {
@@ -113,7 +113,7 @@ ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault) {
 }
 
 FILE* createForWriting(const char* path, DiskFault* fault) {
-  if (diskCallFails("createForWriting", fault)) return nullptr;
+  if (diskCallFails(DiskCall::kCreateForWriting, fault)) return nullptr;
   // A stale file left by a killed run is replaced, even if it is read-only.
   ::unlink(path);
   const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -131,7 +131,7 @@ FILE* createForWriting(const char* path, DiskFault* fault) {
 }
 
 bool flushToDiskAndClose(FILE* stream, DiskFault* fault) {
-  if (diskCallFails("flushToDiskAndClose", fault)) {
+  if (diskCallFails(DiskCall::kFlushToDiskAndClose, fault)) {
     std::fclose(stream);  // closed either way, as the contract says
     return false;
   }
@@ -173,14 +173,14 @@ static bool copyAndSync(const char* from, const char* to, DiskFault* fault) {
 }
 
 bool copyFileFlushed(const char* from, const char* to, DiskFault* fault) {
-  if (diskCallFails("copyFileFlushed", fault)) return false;
+  if (diskCallFails(DiskCall::kCopyFileFlushed, fault)) return false;
   if (copyAndSync(from, to, fault)) return true;
   ::unlink(to);
   return false;
 }
 
 bool linkFile(const char* existing, const char* newName, DiskFault* fault) {
-  if (diskCallFails("linkFile", fault)) return false;
+  if (diskCallFails(DiskCall::kLinkFile, fault)) return false;
   // AT_SYMLINK_FOLLOW: a link to the file a symbolic link names, not to the
   // symbolic link itself.
   if (::linkat(AT_FDCWD, existing, AT_FDCWD, newName, AT_SYMLINK_FOLLOW) == 0) return true;
@@ -192,7 +192,7 @@ bool linkFile(const char* existing, const char* newName, DiskFault* fault) {
 }
 
 bool copyFileAttributes(const char* from, const char* to, DiskFault* fault) {
-  if (diskCallFails("copyFileAttributes", fault)) return false;
+  if (diskCallFails(DiskCall::kCopyFileAttributes, fault)) return false;
   struct stat info;
   if (::stat(from, &info) != 0) return failed(fault);
   return ::chmod(to, info.st_mode & 07777) == 0 || failed(fault);
@@ -208,7 +208,7 @@ std::string replaceTargetOf(const std::string& path) {
 }
 
 bool renameReplacing(const char* from, const char* to, DiskFault* fault) {
-  if (diskCallFails("renameReplacing", fault)) return false;
+  if (diskCallFails(DiskCall::kRenameReplacing, fault)) return false;
   if (::rename(from, to) != 0) return failed(fault);
   syncFolderOf(to);  // the rename has happened; a failed sync cannot undo it
   return true;
@@ -217,7 +217,7 @@ bool renameReplacing(const char* from, const char* to, DiskFault* fault) {
 void removeFileQuietly(const char* path) { ::unlink(path); }
 
 bool removeFile(const char* path, DiskFault* fault) {
-  if (diskCallFails("removeFile", fault)) return false;
+  if (diskCallFails(DiskCall::kRemoveFile, fault)) return false;
   return ::unlink(path) == 0 || errno == ENOENT || failed(fault);
 }
 

@@ -99,7 +99,7 @@ DiskFault faultOfFailedStream(HANDLE handle) {
 }  // namespace
 
 FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fault) {
-  if (diskCallFails("openForReading", fault)) {
+  if (diskCallFails(DiskCall::kOpenForReading, fault)) {
     *result = openResultOfFault(*fault);
     return nullptr;
   }
@@ -129,7 +129,7 @@ FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fau
 }
 
 ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault) {
-  if (diskCallFails("checkReplaceable", fault)) return replaceCheckOfFault(*fault);
+  if (diskCallFails(DiskCall::kCheckReplaceable, fault)) return replaceCheckOfFault(*fault);
   const DWORD attributes = GetFileAttributesA(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
@@ -161,7 +161,7 @@ ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault) {
 }
 
 FILE* createForWriting(const char* path, DiskFault* fault) {
-  if (diskCallFails("createForWriting", fault)) return nullptr;
+  if (diskCallFails(DiskCall::kCreateForWriting, fault)) return nullptr;
   // A stale file left by a killed run is reused, even if marked read-only
   // or hidden (CREATE_ALWAYS refuses a hidden file otherwise).
   SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
@@ -176,7 +176,7 @@ FILE* createForWriting(const char* path, DiskFault* fault) {
 }
 
 bool flushToDiskAndClose(FILE* stream, DiskFault* fault) {
-  if (diskCallFails("flushToDiskAndClose", fault)) {
+  if (diskCallFails(DiskCall::kFlushToDiskAndClose, fault)) {
     fclose(stream);  // closed either way, as the contract says
     return false;
   }
@@ -192,7 +192,7 @@ bool flushToDiskAndClose(FILE* stream, DiskFault* fault) {
 }
 
 bool copyFileFlushed(const char* from, const char* to, DiskFault* fault) {
-  if (diskCallFails("copyFileFlushed", fault)) return false;
+  if (diskCallFails(DiskCall::kCopyFileFlushed, fault)) return false;
   SetFileAttributesA(to, FILE_ATTRIBUTE_NORMAL);
   // CopyFileA writes through the cache; the flush makes the copy whole on
   // the disk before anything is renamed over it.
@@ -210,7 +210,7 @@ bool copyFileFlushed(const char* from, const char* to, DiskFault* fault) {
 }
 
 bool linkFile(const char* existing, const char* newName, DiskFault* fault) {
-  if (diskCallFails("linkFile", fault)) return false;
+  if (diskCallFails(DiskCall::kLinkFile, fault)) return false;
   if (CreateHardLinkA(newName, existing, nullptr)) return true;
   const DWORD error = GetLastError();
   // FAT32, exFAT and many network shares have no links; a file at its link
@@ -223,7 +223,7 @@ bool linkFile(const char* existing, const char* newName, DiskFault* fault) {
 }
 
 bool copyFileAttributes(const char* from, const char* to, DiskFault* fault) {
-  if (diskCallFails("copyFileAttributes", fault)) return false;
+  if (diskCallFails(DiskCall::kCopyFileAttributes, fault)) return false;
   const DWORD attributes = GetFileAttributesA(from);
   if (attributes == INVALID_FILE_ATTRIBUTES) return failed(fault);
   const DWORD kept = attributes & kKeptAttributes;
@@ -253,7 +253,7 @@ std::string replaceTargetOf(const std::string& path) {
 }
 
 bool renameReplacing(const char* from, const char* to, DiskFault* fault) {
-  if (diskCallFails("renameReplacing", fault)) return false;
+  if (diskCallFails(DiskCall::kRenameReplacing, fault)) return false;
   return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ||
          failed(fault);
 }
@@ -261,7 +261,7 @@ bool renameReplacing(const char* from, const char* to, DiskFault* fault) {
 void removeFileQuietly(const char* path) { DeleteFileA(path); }
 
 bool removeFile(const char* path, DiskFault* fault) {
-  if (diskCallFails("removeFile", fault)) return false;
+  if (diskCallFails(DiskCall::kRemoveFile, fault)) return false;
   if (DeleteFileA(path)) return true;
   if (isNotFoundError(GetLastError())) return true;
   // A leftover someone marked read-only is still ours to remove.

@@ -3,7 +3,7 @@
 
 DiskFailureHook DiskCallFailure = nullptr;
 
-bool diskCallFails(const char* call, DiskFault* fault) {
+bool diskCallFails(DiskCall call, DiskFault* fault) {
   return DiskCallFailure != nullptr && DiskCallFailure(call, fault);
 }
 

@@ -86,16 +86,29 @@ void pauseMilliseconds(unsigned milliseconds);
 // program holds still counts.
 bool fileExists(const char* path);
 
+// The calls above that can fail, each by its own name, for the hook below.
+enum class DiskCall {
+  kOpenForReading,
+  kCheckReplaceable,
+  kCreateForWriting,
+  kFlushToDiskAndClose,
+  kCopyFileFlushed,
+  kLinkFile,
+  kCopyFileAttributes,
+  kRenameReplacing,
+  kRemoveFile,
+};
+
 // A test's way in, which production never sets: each call above that takes a
-// DiskFault first asks the hook, with its own name, and when the hook returns
+// DiskFault first asks the hook, naming itself, and when the hook returns
 // true the call fails at once with the fault the hook set, doing nothing on
 // the disk. A hook that fails the Nth call walks a store through a failure at
 // every step of it.
-using DiskFailureHook = bool (*)(const char* call, DiskFault* fault);
+using DiskFailureHook = bool (*)(DiskCall call, DiskFault* fault);
 extern DiskFailureHook DiskCallFailure;
 
 // Whether the hook fails this call; the platform sides ask it first.
-bool diskCallFails(const char* call, DiskFault* fault);
+bool diskCallFails(DiskCall call, DiskFault* fault);
 
 // What openForReading and checkReplaceable report for a call failed so: what
 // the platforms report for that fault.

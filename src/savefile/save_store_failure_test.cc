@@ -157,7 +157,7 @@ TEST_F(StoreFailureTest, ABriefHoldOnAnyCallIsWaitedOutAndIsNotTheRunsFailure) {
       const SaveStoreResult result = storeWith(&countdown);
       SCOPED_TRACE(traceOf(countdown));
       if (countdown.calls() < n) break;
-      if (countdown.failed == "flushToDiskAndClose") {
+      if (countdown.failed == DiskCall::kFlushToDiskAndClose) {
         // The flush of a file the run holds open meets no hold, so nothing
         // retries it: there such a fault is a real one.
         EXPECT_NE(result, SaveStoreResult::kStored);
@@ -168,7 +168,8 @@ TEST_F(StoreFailureTest, ABriefHoldOnAnyCallIsWaitedOutAndIsNotTheRunsFailure) {
       expectStored();
       // Every call that names a file was tried again; the attribute copy is
       // not, and is gone past.
-      EXPECT_EQ(countdown.calls(), unhindered + (countdown.failed == "copyFileAttributes" ? 0 : 1));
+      EXPECT_EQ(countdown.calls(),
+                unhindered + (countdown.failed == DiskCall::kCopyFileAttributes ? 0 : 1));
     }
   }
 }

@@ -162,7 +162,7 @@ TEST_F(SaveSwapTest, AnyOneFailedDiskCallChangesNothingOrLeavesTheOldSaveForTheR
       }
       SCOPED_TRACE(traceOf(countdown));
       if (countdown.calls() < n) break;
-      if (countdown.failed == "copyFileAttributes") {
+      if (countdown.failed == DiskCall::kCopyFileAttributes) {
         // An attribute lost is gone past, as the store does.
         EXPECT_EQ(result, SaveStoreResult::kStored);
         EXPECT_EQ(names(), (Names{"older", "newer", "-"}));
