@@ -53,7 +53,15 @@ bool syncFolderOf(const char* path) {
   if (folder < 0) return false;
   const bool synced = ::fsync(folder) == 0;
   ::close(folder);
+  if (synced) noteDiskEffect(DiskEffect::kFolderFlushed, path);
   return synced;
+}
+
+// Writes the file's data through to the disk.
+bool syncFile(int fd, const char* path) {
+  if (::fsync(fd) != 0) return false;
+  noteDiskEffect(DiskEffect::kFileFlushed, path);
+  return true;
 }
 
 bool writeAll(int fd, const char* bytes, size_t length) {
@@ -121,6 +129,7 @@ FILE* createForWriting(const char* path, DiskFault* fault) {
     failed(fault);
     return nullptr;
   }
+  noteDiskEffect(DiskEffect::kCreated, path);
   FILE* stream = ::fdopen(fd, "wb");
   if (!stream) {
     failed(fault);
@@ -137,7 +146,7 @@ bool flushToDiskAndClose(FILE* stream, DiskFault* fault) {
   }
   bool ok = std::fflush(stream) == 0 && !std::ferror(stream);
   if (!ok) failed(fault);
-  if (ok && ::fsync(::fileno(stream)) != 0) ok = failed(fault);
+  if (ok && !syncFile(::fileno(stream), nullptr)) ok = failed(fault);
   if (std::fclose(stream) != 0 && ok) ok = failed(fault);
   return ok;
 }
@@ -152,6 +161,7 @@ static bool copyAndSync(const char* from, const char* to, DiskFault* fault) {
     ::close(in);
     return false;
   }
+  noteDiskEffect(DiskEffect::kCopied, to, from);
   bool ok = true;
   std::vector<char> buffer(size_t{1} << 16);
   for (;;) {
@@ -166,7 +176,7 @@ static bool copyAndSync(const char* from, const char* to, DiskFault* fault) {
       break;
     }
   }
-  if (ok && ::fsync(out) != 0) ok = failed(fault);
+  if (ok && !syncFile(out, to)) ok = failed(fault);
   if (::close(out) != 0 && ok) ok = failed(fault);
   ::close(in);
   return ok;
@@ -175,7 +185,7 @@ static bool copyAndSync(const char* from, const char* to, DiskFault* fault) {
 bool copyFileFlushed(const char* from, const char* to, DiskFault* fault) {
   if (diskCallFails(DiskCall::kCopyFileFlushed, fault)) return false;
   if (copyAndSync(from, to, fault)) return true;
-  ::unlink(to);
+  removeFileQuietly(to);
   return false;
 }
 
@@ -183,7 +193,10 @@ bool linkFile(const char* existing, const char* newName, DiskFault* fault) {
   if (diskCallFails(DiskCall::kLinkFile, fault)) return false;
   // AT_SYMLINK_FOLLOW: a link to the file a symbolic link names, not to the
   // symbolic link itself.
-  if (::linkat(AT_FDCWD, existing, AT_FDCWD, newName, AT_SYMLINK_FOLLOW) == 0) return true;
+  if (::linkat(AT_FDCWD, existing, AT_FDCWD, newName, AT_SYMLINK_FOLLOW) == 0) {
+    noteDiskEffect(DiskEffect::kLinked, newName, existing);
+    return true;
+  }
   const int error = errno;
   const bool noLinks = error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP ||
                        error == EOPNOTSUPP;
@@ -210,15 +223,22 @@ std::string replaceTargetOf(const std::string& path) {
 bool renameReplacing(const char* from, const char* to, DiskFault* fault) {
   if (diskCallFails(DiskCall::kRenameReplacing, fault)) return false;
   if (::rename(from, to) != 0) return failed(fault);
+  noteDiskEffect(DiskEffect::kRenamed, to, from);
   syncFolderOf(to);  // the rename has happened; a failed sync cannot undo it
   return true;
 }
 
-void removeFileQuietly(const char* path) { ::unlink(path); }
+void removeFileQuietly(const char* path) {
+  if (::unlink(path) == 0) noteDiskEffect(DiskEffect::kRemoved, path);
+}
 
 bool removeFile(const char* path, DiskFault* fault) {
   if (diskCallFails(DiskCall::kRemoveFile, fault)) return false;
-  return ::unlink(path) == 0 || errno == ENOENT || failed(fault);
+  if (::unlink(path) == 0) {
+    noteDiskEffect(DiskEffect::kRemoved, path);
+    return true;
+  }
+  return errno == ENOENT || failed(fault);
 }
 
 void pauseMilliseconds(unsigned milliseconds) {

@@ -71,11 +71,18 @@ FILE* streamOverHandle(HANDLE handle, int flags, const char* mode, DiskFault* fa
   return stream;
 }
 
+// Writes the file's data through to the disk.
+bool flushHandle(HANDLE file, const char* path) {
+  if (!FlushFileBuffers(file)) return false;
+  noteDiskEffect(DiskEffect::kFileFlushed, path);
+  return true;
+}
+
 bool flushFile(const char* path, DiskFault* fault) {
   const HANDLE file =
       CreateFileA(path, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return failed(fault);
-  const bool flushed = FlushFileBuffers(file) || failed(fault);
+  const bool flushed = flushHandle(file, path) || failed(fault);
   CloseHandle(file);
   return flushed;
 }
@@ -171,6 +178,7 @@ FILE* createForWriting(const char* path, DiskFault* fault) {
     failed(fault);
     return nullptr;
   }
+  noteDiskEffect(DiskEffect::kCreated, path);
   errno = 0;  // a write error is read from errno when the stream is closed
   return streamOverHandle(handle, _O_WRONLY | _O_BINARY, "wb", fault);
 }
@@ -183,7 +191,7 @@ bool flushToDiskAndClose(FILE* stream, DiskFault* fault) {
   const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
   bool ok = fflush(stream) == 0 && !ferror(stream);
   if (!ok) *fault = faultOfFailedStream(handle);
-  if (ok && (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle))) ok = failed(fault);
+  if (ok && (handle == INVALID_HANDLE_VALUE || !flushHandle(handle, nullptr))) ok = failed(fault);
   if (fclose(stream) != 0 && ok) {
     *fault = faultOfErrno(errno);
     ok = false;
@@ -204,14 +212,18 @@ bool copyFileFlushed(const char* from, const char* to, DiskFault* fault) {
     *fault = faultOfError(error);
     return false;
   }
+  noteDiskEffect(DiskEffect::kCopied, to, from);
   if (flushFile(to, fault)) return true;
-  DeleteFileA(to);
+  removeFileQuietly(to);
   return false;
 }
 
 bool linkFile(const char* existing, const char* newName, DiskFault* fault) {
   if (diskCallFails(DiskCall::kLinkFile, fault)) return false;
-  if (CreateHardLinkA(newName, existing, nullptr)) return true;
+  if (CreateHardLinkA(newName, existing, nullptr)) {
+    noteDiskEffect(DiskEffect::kLinked, newName, existing);
+    return true;
+  }
   const DWORD error = GetLastError();
   // FAT32, exFAT and many network shares have no links; a file at its link
   // limit is as good as none.
@@ -254,19 +266,30 @@ std::string replaceTargetOf(const std::string& path) {
 
 bool renameReplacing(const char* from, const char* to, DiskFault* fault) {
   if (diskCallFails(DiskCall::kRenameReplacing, fault)) return false;
-  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ||
-         failed(fault);
+  if (!MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return failed(fault);
+  }
+  // Written through: the new name is on the disk when the call returns.
+  noteDiskEffect(DiskEffect::kRenamed, to, from);
+  noteDiskEffect(DiskEffect::kFolderFlushed, to);
+  return true;
 }
 
-void removeFileQuietly(const char* path) { DeleteFileA(path); }
+void removeFileQuietly(const char* path) {
+  if (DeleteFileA(path)) noteDiskEffect(DiskEffect::kRemoved, path);
+}
 
 bool removeFile(const char* path, DiskFault* fault) {
   if (diskCallFails(DiskCall::kRemoveFile, fault)) return false;
-  if (DeleteFileA(path)) return true;
+  if (DeleteFileA(path)) {
+    noteDiskEffect(DiskEffect::kRemoved, path);
+    return true;
+  }
   if (isNotFoundError(GetLastError())) return true;
   // A leftover someone marked read-only is still ours to remove.
   if (GetLastError() == ERROR_ACCESS_DENIED && SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL) &&
       DeleteFileA(path)) {
+    noteDiskEffect(DiskEffect::kRemoved, path);
     return true;
   }
   return failed(fault);

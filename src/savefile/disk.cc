@@ -2,6 +2,11 @@
 #include "savefile/disk.h"
 
 DiskFailureHook DiskCallFailure = nullptr;
+DiskEffectWitness DiskEffectSeen = nullptr;
+
+void noteDiskEffect(DiskEffect effect, const char* path, const char* other) {
+  if (DiskEffectSeen != nullptr) DiskEffectSeen(effect, path, other);
+}
 
 bool diskCallFails(DiskCall call, DiskFault* fault) {
   return DiskCallFailure != nullptr && DiskCallFailure(call, fault);
