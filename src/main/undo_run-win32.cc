@@ -33,6 +33,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       showMessage(kUndoneText, kCompletedCaption);
       break;
     case UndoResult::kNoBackup:
+    case UndoResult::kBackupIsTheSave:
       showMessage(kNoBackupText, kErrorCaption);
       break;
     case UndoResult::kBackupMalformed:

@@ -104,18 +104,4 @@ TEST_F(UndoTest, UpdaterRefusesAMissingSaveBesideABackupOrALeftover) {
   }
 }
 
-TEST_F(UndoTest, UndoPutsALeftoverBackAsTheBackupFirst) {
-  // A swap killed after its rename: the save is the undone one, the updated
-  // one waits under the swap name.
-  const Bytes updated = joined({sectionBytes("HS", 0, {}), sectionBytes("ID", 1, wordEntries({9})),
-                                sectionBytes("CD", 0, {})});
-  ASSERT_TRUE(writeFileBytes(save_, kSave));
-  ASSERT_TRUE(writeFileBytes(swap_, updated));
-  ASSERT_EQ(undoLastUpdate(save_, &why_, nullptr), UndoResult::kSwapped);
-  // The leftover was the backup, so undo brought it back as the save.
-  EXPECT_EQ(readFileBytes(save_), updated);
-  EXPECT_EQ(readFileBytes(backup_), kSave);
-  EXPECT_FALSE(pathExists(swap_));
-}
-
 }  // namespace

@@ -9,8 +9,8 @@
 #include "savefile/disk.h"
 #include "savefile/save_lists.h"
 #include "savefile/save_lock.h"
+#include "savefile/save_recovery.h"
 #include "savefile/save_store.h"
-#include "savefile/save_swap.h"
 
 void appendAddListToIdList() {
   // At most one allocation of the final size (none when the load left the
@@ -47,7 +47,10 @@ UpdateResult updateSaveWithAddList(const std::string& savePath, SaveFault* fault
   // spare that was never written holds no memory, only address space).
   if (AddList.capacity() - AddList.size() > AddList.size() / 8) AddList.shrink_to_fit();
   if (!lockSave(savePath)) return UpdateResult::kSaveNotStored;
-  const SaveStoreResult recovered = recoverSwapLeftover(savePath);
+  // An undo an earlier run left unfinished counts as done; this run's own
+  // update goes on from there.
+  bool undoFinished = false;
+  const SaveStoreResult recovered = recoverLeftovers(savePath, &undoFinished);
   if (recovered != SaveStoreResult::kStored) {
     unlockSave();
     return outcomeOfStore(recovered);

@@ -11,28 +11,9 @@
 #include <vector>
 
 #include "savefile/disk.h"
+#include "savefile/errno_faults.h"
 
 namespace {
-
-DiskFault faultOfErrno(int error) {
-  switch (error) {
-    case EBUSY:
-    case ETXTBSY:
-      return DiskFault::kBusy;
-    case EROFS:
-      return DiskFault::kReadOnly;
-    case ENOSPC:
-    case EDQUOT:
-      return DiskFault::kDiskFull;
-    case ENOENT:
-    case ENOTDIR:
-      return DiskFault::kNotFound;
-    default:
-      // EACCES and EPERM are permissions, which no wait mends; nothing here
-      // holds a file the way Windows sharing does.
-      return DiskFault::kFailed;
-  }
-}
 
 // Records why the call just made failed; returns false.
 bool failed(DiskFault* fault) {
@@ -197,10 +178,7 @@ bool linkFile(const char* existing, const char* newName, DiskFault* fault) {
     noteDiskEffect(DiskEffect::kLinked, newName, existing);
     return true;
   }
-  const int error = errno;
-  const bool noLinks = error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP ||
-                       error == EOPNOTSUPP;
-  *fault = noLinks ? DiskFault::kNoLinks : faultOfErrno(error);
+  *fault = linkFaultOfErrno(errno);
   return false;
 }
 
@@ -252,3 +230,16 @@ bool fileExists(const char* path) {
   struct stat info;
   return ::lstat(path, &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
+
+bool isOtherThanFile(const char* path) {
+  struct stat info;
+  return ::stat(path, &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+bool isSameFile(const char* path, const char* otherPath) {
+  struct stat one, other;
+  return ::stat(path, &one) == 0 && ::stat(otherPath, &other) == 0 && one.st_dev == other.st_dev &&
+         one.st_ino == other.st_ino;
+}
+
+void clearReadOnlyQuietly(const char*) {}

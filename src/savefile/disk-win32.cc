@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "savefile/disk.h"
+#include "savefile/windows_error_faults.h"
 
 namespace {
 
@@ -22,37 +23,26 @@ bool isNotFoundError(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-DiskFault faultOfError(DWORD error) {
-  switch (error) {
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return DiskFault::kBusy;
-    case ERROR_ACCESS_DENIED:
-      return DiskFault::kDenied;
-    case ERROR_WRITE_PROTECT:
-      return DiskFault::kReadOnly;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return DiskFault::kDiskFull;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-      return DiskFault::kNotFound;
-    default:
-      return DiskFault::kFailed;
-  }
-}
+// The numbers the fault table is written in are the system's.
+static_assert(windows_error::kInvalidFunction == ERROR_INVALID_FUNCTION, "");
+static_assert(windows_error::kFileNotFound == ERROR_FILE_NOT_FOUND, "");
+static_assert(windows_error::kPathNotFound == ERROR_PATH_NOT_FOUND, "");
+static_assert(windows_error::kAccessDenied == ERROR_ACCESS_DENIED, "");
+static_assert(windows_error::kNotSameDevice == ERROR_NOT_SAME_DEVICE, "");
+static_assert(windows_error::kWriteProtect == ERROR_WRITE_PROTECT, "");
+static_assert(windows_error::kGenFailure == ERROR_GEN_FAILURE, "");
+static_assert(windows_error::kSharingViolation == ERROR_SHARING_VIOLATION, "");
+static_assert(windows_error::kLockViolation == ERROR_LOCK_VIOLATION, "");
+static_assert(windows_error::kHandleDiskFull == ERROR_HANDLE_DISK_FULL, "");
+static_assert(windows_error::kNotSupported == ERROR_NOT_SUPPORTED, "");
+static_assert(windows_error::kInvalidParameter == ERROR_INVALID_PARAMETER, "");
+static_assert(windows_error::kDiskFull == ERROR_DISK_FULL, "");
+static_assert(windows_error::kTooManyLinks == ERROR_TOO_MANY_LINKS, "");
 
 // Records why the platform call just made failed; returns false.
 bool failed(DiskFault* fault) {
-  *fault = faultOfError(GetLastError());
+  *fault = faultOfWindowsError(GetLastError());
   return false;
-}
-
-// The C runtime's view of a failed stream write.
-DiskFault faultOfErrno(int error) {
-  return error == ENOSPC   ? DiskFault::kDiskFull
-         : error == EACCES ? DiskFault::kDenied
-                           : DiskFault::kFailed;
 }
 
 // Wraps a handle in a stdio stream that owns it.
@@ -91,14 +81,14 @@ bool flushFile(const char* path, DiskFault* fault) {
 // short, as a disk that fills partway through one does; one byte more, to a
 // file that is thrown away anyway, makes the platform say why.
 DiskFault faultOfFailedStream(HANDLE handle) {
-  const DiskFault fault = faultOfErrno(errno);
+  const DiskFault fault = faultOfCrtErrno(errno);
   if (fault != DiskFault::kFailed || handle == INVALID_HANDLE_VALUE) return fault;
   const LARGE_INTEGER none = {};
   const char zero = 0;
   DWORD wrote = 0;
   if (SetFilePointerEx(handle, none, nullptr, FILE_END) &&
       !WriteFile(handle, &zero, 1, &wrote, nullptr)) {
-    return faultOfError(GetLastError());
+    return faultOfWindowsError(GetLastError());
   }
   return fault;
 }
@@ -140,7 +130,7 @@ ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault) {
   const DWORD attributes = GetFileAttributesA(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
-    *fault = faultOfError(error);
+    *fault = faultOfWindowsError(error);
     if (isNotFoundError(error)) return ReplaceCheckResult::kAbsent;
     return isSharingError(error) ? ReplaceCheckResult::kInUse : ReplaceCheckResult::kNotAFile;
   }
@@ -157,7 +147,7 @@ ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault) {
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    *fault = faultOfError(error);
+    *fault = faultOfWindowsError(error);
     // Access denied is either a hold (a file being deleted) or a permission;
     // the caller retries both and then tells them apart by what it saw.
     return isSharingError(error) || error == ERROR_ACCESS_DENIED ? ReplaceCheckResult::kInUse
@@ -193,7 +183,7 @@ bool flushToDiskAndClose(FILE* stream, DiskFault* fault) {
   if (!ok) *fault = faultOfFailedStream(handle);
   if (ok && (handle == INVALID_HANDLE_VALUE || !flushHandle(handle, nullptr))) ok = failed(fault);
   if (fclose(stream) != 0 && ok) {
-    *fault = faultOfErrno(errno);
+    *fault = faultOfCrtErrno(errno);
     ok = false;
   }
   return ok;
@@ -209,7 +199,7 @@ bool copyFileFlushed(const char* from, const char* to, DiskFault* fault) {
     // Wine's CopyFileA leaves what it managed to copy on a full disk.
     SetFileAttributesA(to, FILE_ATTRIBUTE_NORMAL);
     DeleteFileA(to);
-    *fault = faultOfError(error);
+    *fault = faultOfWindowsError(error);
     return false;
   }
   noteDiskEffect(DiskEffect::kCopied, to, from);
@@ -224,13 +214,7 @@ bool linkFile(const char* existing, const char* newName, DiskFault* fault) {
     noteDiskEffect(DiskEffect::kLinked, newName, existing);
     return true;
   }
-  const DWORD error = GetLastError();
-  // FAT32, exFAT and many network shares have no links; a file at its link
-  // limit is as good as none.
-  const bool noLinks = error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
-                       error == ERROR_NOT_SAME_DEVICE || error == ERROR_TOO_MANY_LINKS ||
-                       error == ERROR_INVALID_PARAMETER;
-  *fault = noLinks ? DiskFault::kNoLinks : faultOfError(error);
+  *fault = linkFaultOfWindowsError(GetLastError());
   return false;
 }
 
@@ -301,4 +285,37 @@ bool fileExists(const char* path) {
   if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return true;
   // A file held without sharing may refuse even its attributes.
   return !isNotFoundError(GetLastError());
+}
+
+bool isOtherThanFile(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+namespace {
+
+// The volume and the file's index on it, which two names of one file share.
+bool identityOf(const char* path, BY_HANDLE_FILE_INFORMATION* info) {
+  const HANDLE file =
+      CreateFileA(path, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool known = GetFileInformationByHandle(file, info) != 0;
+  CloseHandle(file);
+  return known;
+}
+
+}  // namespace
+
+bool isSameFile(const char* path, const char* otherPath) {
+  BY_HANDLE_FILE_INFORMATION one, other;
+  return identityOf(path, &one) && identityOf(otherPath, &other) &&
+         one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+         one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
+}
+
+void clearReadOnlyQuietly(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    SetFileAttributesA(path, attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+  }
 }

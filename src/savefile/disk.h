@@ -86,6 +86,19 @@ void pauseMilliseconds(unsigned milliseconds);
 // program holds still counts.
 bool fileExists(const char* path);
 
+// Whether something other than a file (a folder, a device) stands at path:
+// nothing a run made, and nothing a rename or a removal of a file can clear.
+bool isOtherThanFile(const char* path);
+
+// Whether both paths name one file: the same file under two names (a hard
+// link), or one path twice. False when either is missing.
+bool isSameFile(const char* path, const char* otherPath);
+
+// Clears the read-only mark of the file at path, if it has one, so that a
+// rename may replace it (Windows refuses to; POSIX renames over it anyway and
+// has nothing to clear). Errors are ignored: the rename then says why.
+void clearReadOnlyQuietly(const char* path);
+
 // The calls above that can fail, each by its own name, for the hook below.
 enum class DiskCall {
   kOpenForReading,

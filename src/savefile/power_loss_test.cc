@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "savefile/save_lists.h"
+#include "savefile/save_recovery.h"
 #include "savefile/save_store.h"
 #include "savefile/save_swap.h"
 #include "testing/disk_countdown.h"
@@ -126,7 +127,8 @@ class PowerLossTest : public SaveFolderTest {
 
   // The next run's recovery of what an earlier one left, then what it finds.
   Pair nextRunFinds() {
-    recoverSwapLeftover(save_);
+    bool undoFinished = false;
+    EXPECT_EQ(recoverLeftovers(save_, &undoFinished), SaveStoreResult::kStored);
     return {labelOf(save_), labelOf(backup_)};
   }
 

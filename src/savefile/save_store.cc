@@ -121,14 +121,22 @@ bool removeSaveLeftover(const std::string& path, DiskFault* fault) {
   return retryDiskCall(fault, [&](DiskFault* tried) { return removeFile(path.c_str(), tried); });
 }
 
-// A link where the file system has them, so that a full disk cannot stop
+// Only a hold that outlasts the retries or a full disk, which a copy would
+// meet too, stops here; any other refusal (no links on FAT32 or a share, a
+// file at its link limit, the access denied or the EPERM some file systems
+// give for links alone) leaves the copy to try.
+bool linkRefusalLeavesTheCopy(DiskFault fault) {
+  return fault != DiskFault::kBusy && fault != DiskFault::kDiskFull;
+}
+
+// A link where the file system makes one, so that a full disk cannot stop
 // it, else a copy.
 bool keepSaveAs(const std::string& target, const std::string& path, DiskFault* fault) {
   if (retryDiskCall(
           fault, [&](DiskFault* tried) { return linkFile(target.c_str(), path.c_str(), tried); })) {
     return true;
   }
-  if (*fault != DiskFault::kNoLinks) return false;
+  if (!linkRefusalLeavesTheCopy(*fault)) return false;
   return retryDiskCall(fault, [&](DiskFault* tried) {
     return copyFileFlushed(target.c_str(), path.c_str(), tried);
   });
@@ -137,6 +145,17 @@ bool keepSaveAs(const std::string& target, const std::string& path, DiskFault* f
 bool renameSaveFile(const std::string& from, const std::string& to, DiskFault* fault) {
   return retryDiskCall(
       fault, [&](DiskFault* tried) { return renameReplacing(from.c_str(), to.c_str(), tried); });
+}
+
+bool moveToBackup(const std::string& from, const std::string& backupPath, DiskFault* fault) {
+  // A manual copy keeps its read-only mark, which Windows will not rename over.
+  clearReadOnlyQuietly(backupPath.c_str());
+  if (!renameSaveFile(from, backupPath, fault)) return false;
+  // Two names of one file: POSIX leaves both and calls the rename done.
+  if (fileExists(from.c_str()) && isSameFile(from.c_str(), backupPath.c_str())) {
+    return removeSaveLeftover(from, fault);
+  }
+  return true;
 }
 
 namespace {
@@ -202,9 +221,13 @@ SaveStoreResult storeSave(const std::string& savePath) {
   const std::string newBackupPath = saveNewBackupPath(savePath);
   const std::string backupPath = saveBackupPath(savePath);
 
-  // A killed run may have left these; neither is a save or a backup anyone
-  // relies on.
-  removeLeftovers({&tempPath, &newBackupPath});
+  // A next backup still there may be the only old save: the recovery
+  // (save_recovery.h) settles it first. Nothing but a file may stand at the
+  // names the store renames onto.
+  if (fileExists(newBackupPath.c_str()) || isOtherThanFile(tempPath.c_str()) ||
+      isOtherThanFile(backupPath.c_str())) {
+    return SaveStoreResult::kFailed;
+  }
 
   bool replacing = false;
   const SaveStoreResult checked = checkSaveTarget(target, &replacing);
@@ -220,25 +243,27 @@ SaveStoreResult storeSave(const std::string& savePath) {
   DiskFault attributesFault = DiskFault::kNone;
   if (replacing) copyFileAttributes(target.c_str(), tempPath.c_str(), &attributesFault);
 
+  // The next backup goes first: alone, it could be taken for the old save
+  // after the save's rename; beside the temporary file it never is.
   if (replacing && !keepSaveAs(target, newBackupPath, &fault)) {
-    removeLeftovers({&tempPath, &newBackupPath});
+    removeLeftovers({&newBackupPath, &tempPath});
     return resultOfDiskFault(fault, false);
   }
   if (!renameSaveFile(tempPath, target, &fault)) {
-    removeLeftovers({&tempPath, &newBackupPath});
+    removeLeftovers({&newBackupPath, &tempPath});
     return resultOfDiskFault(fault, true);
   }
   // Only now, with the new save in place, is the previous backup let go: a
   // run that failed before this point left it as it was.
-  if (replacing && !renameSaveFile(newBackupPath, backupPath, &fault)) {
+  if (replacing && !moveToBackup(newBackupPath, backupPath, &fault)) {
     // The old save goes back, so that the run changed nothing, as it says.
     DiskFault rollBackFault = DiskFault::kNone;
     if (renameSaveFile(newBackupPath, target, &rollBackFault)) {
       return resultOfDiskFault(fault, true);
     }
     // Neither rename would go: the new save stands, so the run did store
-    // it; the old one stays under the next backup's name until the next run
-    // clears it away.
+    // it; the old one stays under the next backup's name, and the next run's
+    // recovery makes it the backup.
   }
   return SaveStoreResult::kStored;
 }

@@ -7,11 +7,12 @@
 //   1. lockSave(savePath)            save_lock.h; false: no lock could be
 //                                    made. Nothing was read or written;
 //                                    do not go on.
-//   1a. recoverSwapLeftover(savePath)
-//                                    save_swap.h: what a killed undo left
-//                                    (GlobalData.und) is put back. Anything
-//                                    but kStored: a leftover stands, and
-//                                    the run must change nothing.
+//   1a. recoverLeftovers(savePath, &undoFinished)
+//                                    save_recovery.h: what an earlier run
+//                                    left is finished or dropped (the table
+//                                    below). Anything but kStored: a
+//                                    leftover stands, and the run must
+//                                    change nothing.
 //   2. loadSave(savePath, headroom, &fault)
 //                                    clears the four lists and fills them.
 //                                    kLoaded / kAbsent: go on (kAbsent with
@@ -30,26 +31,65 @@
 //                                    player's undo of the last real update.
 //   4. storeSave(savePath)           kStored: the new save is in place and
 //                                    the old one is the backup (where there
-//                                    was no save, any backup is left alone).
-//                                    One kStored leaves a file behind: when
-//                                    the backup's rename and then the
-//                                    roll-back both fail, the new save
-//                                    stands and the old one stays as
-//                                    GlobalData.nbk, the backup unchanged.
+//                                    was no save, any backup is left alone),
+//                                    or, when the backup's rename and then
+//                                    the roll-back both failed, the old one
+//                                    is the next backup (row S5 below).
 //                                    Any other result: the save and the
 //                                    backup are as they were, and this run's
-//                                    GlobalData.tmp and GlobalData.nbk are
-//                                    removed (should the disk refuse that
-//                                    too, the next store removes them).
+//                                    files are removed (should the disk
+//                                    refuse that too, the next recovery
+//                                    settles them).
 //   5. unlockSave()                  always, on every path after a true
 //                                    lockSave, before any message is shown.
 //
-// A kill at any step leaves the old save or the new one, each whole; a
-// GlobalData.tmp or GlobalData.nbk it leaves is removed by the next store.
 // The undo (src/main/undo.cc) runs 1, 1a, loadSave of the backup, then
 // swapSaveWithBackup (save_swap.h) in place of 3 and 4, and 5.
 // Nothing here keeps state between calls: the lists are the data, the
 // headroom goes in and the fault comes out through the arguments.
+//
+// What each step can leave, and what the next run's recovery does with it
+// (.sav the save, .bak its backup, .tmp the temporary file, .nbk the next
+// backup, .und the undo's swap name; "old" the save before the run, "prev"
+// the backup before it). This is the one place these states are written
+// down; the other documents point here.
+//
+//   store (storeSave), cut short         left                  next run
+//   S1 writing .tmp                      old, prev, .tmp part  .tmp goes
+//   S2 .sav linked or copied to .nbk     old, prev, .tmp,      .nbk and .tmp go
+//                                        .nbk (link, or a
+//                                        copy whole or part)
+//   S3 .tmp renamed over .sav            new, prev, .nbk=old   .nbk is not the
+//                                                              save: it becomes
+//                                                              .bak
+//   S4 .nbk renamed over .bak            new, old              nothing to do
+//   S5 S4 and its roll-back refused      new, prev, .nbk=old   as S3
+//   S6 a failed run's clean-up cut       old, prev, .nbk and   .nbk is the save
+//      (.nbk goes before .tmp)           or .tmp               (same file or same
+//                                                              bytes) or beside
+//                                                              .tmp: both go
+//
+//   undo's swap (swapSaveWithBackup)     left                  next run
+//   U1 .sav linked or copied to .und     new, old, .und        .und goes (a
+//                                        (link, or a copy      .bak stands)
+//                                        whole or part)
+//   U2 .bak renamed over .sav            old, -, .und=new      .und becomes .bak,
+//                                                              and that is the
+//                                                              undo: FernholtUndo
+//                                                              says it is done and
+//                                                              swaps nothing; the
+//                                                              updater goes on
+//   U3 .und renamed to .bak              old, new              nothing to do
+//   R1 no save: .bak copied to .und      -, old, .und part     .und goes
+//   R2 .und renamed to .sav              old, old              nothing to do
+//
+// The recovery looks at .und first, then .nbk and .tmp. A .nbk with no save
+// beside it becomes the backup; a .und with neither save nor backup becomes
+// the backup and the undo then runs as usual. Something other than a file
+// (a folder) at .tmp, .nbk, .bak or .und stops every run with kFailed:
+// no run made it, and none can clear it or rename onto it. Every run,
+// including an undo and an update that adds nothing, leaves none of .tmp,
+// .nbk and .und behind once it has recovered.
 #ifndef FERNHOLT_SAVEFILE_SAVE_STORE_H_
 #define FERNHOLT_SAVEFILE_SAVE_STORE_H_
 
@@ -105,6 +145,8 @@ enum class SaveStoreResult {
   kFailed,  // any other reason: a missing or unwritable folder, a non-file
 };
 
+// With the recovery run first (no next backup may stand, nor anything but a
+// file at the temporary or the backup's name: kFailed, nothing touched).
 // Writes the lists to the temporary file and flushes it; gives the old save
 // a second name as the next backup (a hard link, or a flushed copy where the
 // file system has no links); renames the temporary file over the save, and
@@ -127,10 +169,15 @@ std::string saveSwapPath(const std::string& savePath);
 // Whether the file at target may be replaced (or made): kStored, with
 // *present telling which, or the reason it may not.
 SaveStoreResult checkSaveTarget(const std::string& target, bool* present);
-// Each of the next three sets *fault when it fails.
-// Gives the file at target the further name path: a link, or a flushed copy.
+// Each of the next four sets *fault when it fails.
+// Gives the file at target the further name path: a link, or a flushed copy
+// where the link was refused and linkRefusalLeavesTheCopy says so.
+bool linkRefusalLeavesTheCopy(DiskFault fault);
 bool keepSaveAs(const std::string& target, const std::string& path, DiskFault* fault);
 bool renameSaveFile(const std::string& from, const std::string& to, DiskFault* fault);
+// Renames from over the backup, a read-only one too; where both were names
+// of one file, from is removed.
+bool moveToBackup(const std::string& from, const std::string& backupPath, DiskFault* fault);
 // Removes path; true when it is gone, also when it was never there.
 bool removeSaveLeftover(const std::string& path, DiskFault* fault);
 // What a failed step's fault means to the player; onTheSave as storeSave

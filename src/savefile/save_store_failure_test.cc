@@ -4,7 +4,9 @@
 #include <string>
 
 #include "savefile/save_lists.h"
+#include "savefile/save_recovery.h"
 #include "savefile/save_store.h"
+#include "savefile/save_swap.h"
 #include "testing/disk_countdown.h"
 #include "testing/save_bytes.h"
 #include "testing/save_folder_test.h"
@@ -130,7 +132,13 @@ TEST_F(StoreFailureTest, EveryCallFromTheNthFailingLeavesAWholeSaveAndTheNextSto
           EXPECT_EQ(readFileBytes(saveNewBackupPath(save_)), kOldSave);
         }
       }
-      // The disk works again: the next store clears what is left.
+      // The disk works again: the next run's recovery settles what is left,
+      // the old save as the backup where it was left as the next backup.
+      bool undoFinished = false;
+      ASSERT_EQ(recoverLeftovers(save_, &undoFinished), SaveStoreResult::kStored);
+      EXPECT_FALSE(tempFilesLeft());
+      EXPECT_EQ(readFileBytes(saveBackupPath(save_)),
+                result == SaveStoreResult::kStored ? kOldSave : kPreviousBackup);
       const Bytes saveBefore = readFileBytes(save_);
       IdList.push_back(3);
       const Bytes newerSave = writtenSaveBytes();
@@ -170,6 +178,52 @@ TEST_F(StoreFailureTest, ABriefHoldOnAnyCallIsWaitedOutAndIsNotTheRunsFailure) {
       // not, and is gone past.
       EXPECT_EQ(countdown.calls(),
                 unhindered + (countdown.failed == DiskCall::kCopyFileAttributes ? 0 : 1));
+    }
+  }
+}
+
+// The fault every link fails with; the other calls run.
+DiskFault LinkFault = DiskFault::kNone;
+bool failLinks(DiskCall call, DiskFault* fault) {
+  if (call != DiskCall::kLinkFile) return false;
+  *fault = LinkFault;
+  return true;
+}
+
+// The store's next backup and the undo's swap name are made the same way.
+TEST_F(StoreFailureTest, LinkRefusedForAnyReasonButAHoldOrAFullDiskFallsBackToTheCopy) {
+  const struct {
+    DiskFault fault;
+    bool copied;  // else the run fails and changes nothing
+  } cases[] = {
+      {DiskFault::kNoLinks, true},   {DiskFault::kDenied, true},   {DiskFault::kFailed, true},
+      {DiskFault::kReadOnly, true},  {DiskFault::kNotFound, true}, {DiskFault::kBusy, false},
+      {DiskFault::kDiskFull, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fault));
+    LinkFault = c.fault;
+    for (const bool undo : {false, true}) {
+      SCOPED_TRACE(undo ? "undo's swap" : "store");
+      arrange();
+      const FileIdentity oldSave = fileIdentity(save_);
+      DiskCallFailure = failLinks;
+      DiskRetryPause = skipPause;
+      bool restored = false;
+      const SaveStoreResult result = undo ? swapSaveWithBackup(save_, &restored) : storeSave(save_);
+      DiskCallFailure = nullptr;
+      DiskRetryPause = pauseMilliseconds;
+      if (!c.copied) {
+        EXPECT_NE(result, SaveStoreResult::kStored);
+        expectUnchanged();
+        EXPECT_FALSE(pathExists(saveSwapPath(save_)));
+        continue;
+      }
+      EXPECT_EQ(result, SaveStoreResult::kStored);
+      EXPECT_EQ(readFileBytes(save_), undo ? kPreviousBackup : newSave_);
+      EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kOldSave);
+      EXPECT_FALSE(fileIdentity(saveBackupPath(save_)) == oldSave) << "linked, not copied";
+      EXPECT_FALSE(tempFilesLeft() || pathExists(saveSwapPath(save_)));
     }
   }
 }

@@ -8,6 +8,7 @@
 #endif
 
 #include "savefile/save_lists.h"
+#include "savefile/save_recovery.h"
 #include "testing/save_bytes.h"
 
 namespace {
@@ -105,6 +106,11 @@ TEST_F(SaveStoreTest, LeftoversOfAKilledRunAreReplacedAndGone) {
   }
   setNewLists();
   const Bytes expected = writtenSaveBytes();
+  // The store refuses while a next backup stands, which may be the only old
+  // save; the recovery settles it first, as every run does.
+  EXPECT_EQ(storeSave(savePath_), SaveStoreResult::kFailed);
+  bool undoFinished = false;
+  ASSERT_EQ(recoverLeftovers(savePath_, &undoFinished), SaveStoreResult::kStored);
   ASSERT_EQ(storeSave(savePath_), SaveStoreResult::kStored);
   EXPECT_EQ(readFileBytes(savePath_), expected);
   EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), kOldSave);
@@ -157,14 +163,6 @@ TEST_F(SaveStoreTest, FailedStoreLeavesTheSaveAndTheBackupAsTheyWere) {
     SaveStoreResult result;
     bool saveIsFile;  // whether there is an original file to compare
   };
-  // Windows refuses a rename over a folder with "access denied", the answer
-  // it also gives for a backup another program holds open, so there a folder
-  // at the backup's name reads as in use.
-#if defined(_WIN32)
-  const SaveStoreResult kBackupRefused = SaveStoreResult::kInUse;
-#else
-  const SaveStoreResult kBackupRefused = SaveStoreResult::kFailed;
-#endif
   const Case cases[] = {
       {"save folder missing", [](const std::string& p) { removeTree(p.substr(0, p.rfind('/'))); },
        SaveStoreResult::kFailed, false},
@@ -177,22 +175,16 @@ TEST_F(SaveStoreTest, FailedStoreLeavesTheSaveAndTheBackupAsTheyWere) {
          makeReadOnly(p);
        },
        SaveStoreResult::kReadOnly, true},
-      // The backup's rename fails after the save's: the old save goes back.
+      // A folder at the backup's name: Windows would refuse the rename onto
+      // it with "access denied", its answer for a backup held open too, so
+      // the store refuses it first, as not stored rather than in use.
       {"backup cannot be replaced",
        [](const std::string& p) {
          writeFileBytes(p, kOldSave);
          makeFolder(saveBackupPath(p));
          writeFileBytes(saveBackupPath(p) + "/keep", bytesOf("x"));
        },
-       kBackupRefused, true},
-      {"backup cannot be replaced, stale temp file",
-       [](const std::string& p) {
-         writeFileBytes(p, kOldSave);
-         writeFileBytes(saveTempPath(p), bytesOf("stale"));
-         makeFolder(saveBackupPath(p));
-         writeFileBytes(saveBackupPath(p) + "/keep", bytesOf("x"));
-       },
-       kBackupRefused, true},
+       SaveStoreResult::kFailed, true},
       {"new backup cannot be made",
        [](const std::string& p) {
          writeFileBytes(p, kOldSave);

@@ -49,21 +49,6 @@ bool copyWithAttributes(const std::string& from, const std::string& to, DiskFaul
 
 }  // namespace
 
-SaveStoreResult recoverSwapLeftover(const std::string& savePath) {
-  const std::string swapPath = saveSwapPath(savePath);
-  if (!fileExists(swapPath.c_str())) return SaveStoreResult::kStored;
-  const std::string backupPath = saveBackupPath(savePath);
-  DiskFault fault = DiskFault::kNone;
-  if (fileExists(backupPath.c_str())) {
-    removeSaveLeftover(swapPath, &fault);
-  } else {
-    renameSaveFile(swapPath, backupPath, &fault);
-  }
-  if (!fileExists(swapPath.c_str())) return SaveStoreResult::kStored;
-  const SaveStoreResult result = resultOfDiskFault(fault, false);
-  return result == SaveStoreResult::kStored ? SaveStoreResult::kFailed : result;
-}
-
 SaveStoreResult swapSaveWithBackup(const std::string& savePath, bool* restored) {
   const std::string target = replaceTargetOf(savePath);
   const std::string swapPath = saveSwapPath(savePath);

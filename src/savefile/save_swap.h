@@ -8,15 +8,6 @@
 
 #include "savefile/save_store.h"
 
-// Call with the save lock held, before the save or its backup is read. A
-// version left under the swap name (saveSwapPath) by a killed swap is
-// renamed back to the backup name when no backup stands. With a backup
-// there the swap had not yet moved the backup, so the leftover is a second
-// copy of the save (or a part of one) and is removed. Anything but kStored
-// means a leftover is there still: the run must then change nothing, or a
-// later recovery could take the wrong side.
-SaveStoreResult recoverSwapLeftover(const std::string& savePath);
-
 // With the lock held and the backup read and found sound: the backup
 // becomes the save and the old save the backup. Where there is no save, a
 // flushed copy of the backup becomes the save and the backup stays

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "savefile/save_recovery.h"
 #include "savefile/save_store.h"
 #include "testing/disk_countdown.h"
 #include "testing/save_bytes.h"
@@ -40,6 +41,10 @@ class SaveSwapTest : public SaveFolderTest {
     SwapStepFate = fateForTest;
   }
   SaveStoreResult swap() { return swapSaveWithBackup(save_, &restored_); }
+  SaveStoreResult recover() {
+    bool undoFinished = false;
+    return recoverLeftovers(save_, &undoFinished);
+  }
   // The contents under each of the three names, "-" for none.
   std::vector<std::string> names() const {
     std::vector<std::string> found;
@@ -97,7 +102,7 @@ TEST_F(SaveSwapTest, KillBeforeAnyStepLosesNeitherVersion) {
     swap();
     EXPECT_EQ(names(), c.afterKill);
     SwapStepFate = nullptr;
-    ASSERT_EQ(recoverSwapLeftover(save_), SaveStoreResult::kStored);
+    ASSERT_EQ(recover(), SaveStoreResult::kStored);
     EXPECT_EQ(names(), c.afterRecovery);
     // The next swap starts from a clean pair.
     ASSERT_EQ(swap(), SaveStoreResult::kStored);
@@ -109,7 +114,7 @@ TEST_F(SaveSwapTest, CopyCutShortUnderTheSwapNameIsRemovedNotTakenForTheBackup) 
   ASSERT_TRUE(writeFileBytes(save_, kNewer));
   ASSERT_TRUE(writeFileBytes(backup_, kOlder));
   ASSERT_TRUE(writeFileBytes(swap_, Bytes(kNewer.begin(), kNewer.begin() + 9)));
-  ASSERT_EQ(recoverSwapLeftover(save_), SaveStoreResult::kStored);
+  ASSERT_EQ(recover(), SaveStoreResult::kStored);
   EXPECT_EQ(names(), (Names{"newer", "older", "-"}));
 }
 
@@ -132,7 +137,7 @@ TEST_F(SaveSwapTest, FailureAfterTheRenameLeavesTheOldSaveForTheRecovery) {
   fate(SwapStep::kKeptToBackup, StepFate::kFail);
   EXPECT_EQ(swap(), SaveStoreResult::kStored);
   EXPECT_EQ(names(), (Names{"older", "-", "newer"}));
-  ASSERT_EQ(recoverSwapLeftover(save_), SaveStoreResult::kStored);
+  ASSERT_EQ(recover(), SaveStoreResult::kStored);
   EXPECT_EQ(names(), (Names{"older", "newer", "-"}));
 }
 
@@ -162,8 +167,10 @@ TEST_F(SaveSwapTest, AnyOneFailedDiskCallChangesNothingOrLeavesTheOldSaveForTheR
       }
       SCOPED_TRACE(traceOf(countdown));
       if (countdown.calls() < n) break;
-      if (countdown.failed == DiskCall::kCopyFileAttributes) {
-        // An attribute lost is gone past, as the store does.
+      if (countdown.failed == DiskCall::kCopyFileAttributes ||
+          countdown.failed == DiskCall::kLinkFile) {
+        // An attribute lost is gone past, and a refused link leaves the
+        // copy, as in the store.
         EXPECT_EQ(result, SaveStoreResult::kStored);
         EXPECT_EQ(names(), (Names{"older", "newer", "-"}));
       } else if (n == unhindered) {
@@ -171,7 +178,7 @@ TEST_F(SaveSwapTest, AnyOneFailedDiskCallChangesNothingOrLeavesTheOldSaveForTheR
         // done without it, and the next run's recovery finishes it.
         EXPECT_EQ(result, SaveStoreResult::kStored);
         EXPECT_EQ(names(), (Names{"older", "-", "newer"}));
-        ASSERT_EQ(recoverSwapLeftover(save_), SaveStoreResult::kStored);
+        ASSERT_EQ(recover(), SaveStoreResult::kStored);
         EXPECT_EQ(names(), (Names{"older", "newer", "-"}));
       } else {
         EXPECT_NE(result, SaveStoreResult::kStored);
@@ -190,7 +197,7 @@ TEST_F(SaveSwapTest, RealFailureOfTheFirstStepChangesNothing) {
   ASSERT_TRUE(makeFolder(swap_));
   ASSERT_TRUE(writeFileBytes(swap_ + "/x", {}));
   EXPECT_NE(swap(), SaveStoreResult::kStored);
-  EXPECT_NE(recoverSwapLeftover(save_), SaveStoreResult::kStored);
+  EXPECT_NE(recover(), SaveStoreResult::kStored);
   EXPECT_EQ(readFileBytes(save_), kNewer);
   EXPECT_EQ(readFileBytes(backup_), kOlder);
 }
@@ -231,7 +238,7 @@ TEST_F(SaveSwapTest, RestoreCutShortOrFailedLeavesTheBackupAndNoSave) {
       fate(step, how);
       EXPECT_NE(swap(), SaveStoreResult::kStored);
       SwapStepFate = nullptr;
-      ASSERT_EQ(recoverSwapLeftover(save_), SaveStoreResult::kStored);
+      ASSERT_EQ(recover(), SaveStoreResult::kStored);
       EXPECT_EQ(names(), (Names{"-", "older", "-"}));
     }
   }
@@ -259,7 +266,7 @@ TEST_F(SaveSwapTest, RecoveryTakesALeftoverForTheBackupOnlyWhenNoBackupStands) {
         ASSERT_TRUE(writeFileBytes(paths[i], c.before[i] == "newer" ? kNewer : kOlder));
       }
     }
-    EXPECT_EQ(recoverSwapLeftover(save_), SaveStoreResult::kStored);
+    EXPECT_EQ(recover(), SaveStoreResult::kStored);
     EXPECT_EQ(names(), c.after);
   }
 }

@@ -99,9 +99,11 @@ class ScopedDiskCountdown {
 // reaches is one of the two at the store's start, which clear what a killed
 // run may have left: when one fails, the file was not there, or the calls
 // after it meet it and fail. A lost attribute costs the player less than a
-// run refused for it.
+// run refused for it. A link refused for anything but a hold or a full disk
+// leaves the copy to make the second name.
 inline bool storeGoesOnPast(DiskCall call) {
-  return call == DiskCall::kRemoveFile || call == DiskCall::kCopyFileAttributes;
+  return call == DiskCall::kRemoveFile || call == DiskCall::kCopyFileAttributes ||
+         call == DiskCall::kLinkFile;
 }
 
 // "call N (name) of: every call", for a failure's trace.

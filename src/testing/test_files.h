@@ -97,6 +97,11 @@ inline bool pathExists(const std::string& path) {
 
 inline bool makeFolder(const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr); }
 
+// A second name of the file at existing.
+inline bool makeHardLink(const std::string& existing, const std::string& newName) {
+  return CreateHardLinkA(newName.c_str(), existing.c_str(), nullptr);
+}
+
 // The read-only attribute, which Windows obeys even for an administrator.
 inline bool makeReadOnly(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -173,6 +178,10 @@ inline bool pathExists(const std::string& path) {
 }
 
 inline bool makeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }
+
+inline bool makeHardLink(const std::string& existing, const std::string& newName) {
+  return ::link(existing.c_str(), newName.c_str()) == 0;
+}
 
 // No write bit for anyone: what a read-only file is here. Root could still
 // write such a file, so a test that needs the refusal itself must not count

@@ -43,6 +43,10 @@ int runUndo(const std::string& savePath) {
     case UndoResult::kNoBackup:
       return reportFileProblem(backupPath,
                                "no such file: there is nothing to put back; nothing was changed");
+    case UndoResult::kBackupIsTheSave:
+      return reportFileProblem(
+          backupPath,
+          "the same file as the save: there is nothing to put back; nothing was changed");
     case UndoResult::kBackupMalformed:
       return reportFileProblem(
           backupPath, (backupFault.kind == SaveFaultKind::kNone ? std::string("empty file")

@@ -1,0 +1,205 @@
+// The update and the undo run over what an earlier run left: each finishes
+// what was started, does what the player asked for once, and leaves only
+// the save and its backup.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "addlist/add_list.h"
+#include "main/undo.h"
+#include "main/update.h"
+#include "savefile/save_store.h"
+#include "testing/save_bytes.h"
+#include "testing/save_folder_test.h"
+
+namespace {
+
+// Three versions, each the one before with an identifier more.
+using Ids = std::vector<uint32_t>;
+const Ids kPrevious = {1};
+const Ids kOld = {1, 2};
+const Ids kNew = {1, 2, 3};
+
+Bytes saveOf(const Ids& ids) {
+  Bytes entries;
+  for (uint32_t id : ids) entries = joined({entries, le32(id)});
+  return joined({sectionBytes("HS", 0, {}),
+                 sectionBytes("ID", static_cast<uint32_t>(ids.size()), entries),
+                 sectionBytes("CD", 0, {})});
+}
+
+Ids updated(Ids ids) {
+  ids.push_back(501);
+  ids.push_back(502);
+  return ids;
+}
+
+class RecoveryRunTest : public SaveFolderTest {
+ protected:
+  std::string temp() const { return saveTempPath(save_); }
+  std::string newBackup() const { return saveNewBackupPath(save_); }
+
+  // Only the save and the backup stand, holding these.
+  void expectPair(const Ids& save, const Ids& backup) const {
+    EXPECT_EQ(readFileBytes(save_), saveOf(save));
+    EXPECT_EQ(readFileBytes(backup_), saveOf(backup));
+    for (const std::string& leftover : {temp(), newBackup(), swap_}) {
+      EXPECT_FALSE(pathExists(leftover)) << leftover;
+    }
+  }
+};
+
+enum class Program { kUpdater, kUndo };
+
+// The names a case plants its files under.
+struct Names {
+  std::string save, backup, swap, temp, newBackup;
+};
+
+TEST_F(RecoveryRunTest, EachRunFinishesWhatAnEarlierOneLeftAndDoesItsOwnOnce) {
+  struct Case {
+    const char* label;
+    void (*plant)(const Names& t);
+    Ids updateSave, updateBackup;  // after an update
+    Ids undoSave, undoBackup;      // after an undo
+  };
+  const Case cases[] = {
+      // The save's rename happened, the backup's did not (a kill, or both
+      // it and the roll-back refused): the old save waits as the next backup.
+      {"new save, next backup holds the old one",
+       [](const Names& t) {
+         writeFileBytes(t.save, saveOf(kNew));
+         writeFileBytes(t.newBackup, saveOf(kOld));
+         writeFileBytes(t.backup, saveOf(kPrevious));
+       },
+       updated(kNew), kNew, kOld, kNew},
+      // Cut before the save's rename: the next backup is the save itself.
+      {"next backup a link of the save, temporary file cut short",
+       [](const Names& t) {
+         writeFileBytes(t.save, saveOf(kOld));
+         makeHardLink(t.save, t.newBackup);
+         writeFileBytes(t.temp, Bytes(7, 0xEE));
+         writeFileBytes(t.backup, saveOf(kPrevious));
+       },
+       updated(kOld), kOld, kPrevious, kOld},
+      {"next backup a copy of the save, no temporary file",
+       [](const Names& t) {
+         writeFileBytes(t.save, saveOf(kOld));
+         writeFileBytes(t.newBackup, saveOf(kOld));
+         writeFileBytes(t.backup, saveOf(kPrevious));
+       },
+       updated(kOld), kOld, kPrevious, kOld},
+      // Beside the temporary file a next backup is never the only old save,
+      // even when it is not the save's bytes.
+      {"next backup a copy cut short, beside the temporary file",
+       [](const Names& t) {
+         writeFileBytes(t.save, saveOf(kOld));
+         const Bytes old = saveOf(kOld);
+         writeFileBytes(t.newBackup, Bytes(old.begin(), old.begin() + 9));
+         writeFileBytes(t.temp, saveOf(updated(kOld)));
+         writeFileBytes(t.backup, saveOf(kPrevious));
+       },
+       updated(kOld), kOld, kPrevious, kOld},
+      // An undo cut after the backup became the save: that was the undo.
+      {"undo's swap name without a backup",
+       [](const Names& t) {
+         writeFileBytes(t.save, saveOf(kOld));
+         writeFileBytes(t.swap, saveOf(kNew));
+       },
+       updated(kOld), kOld, kOld, kNew},
+      {"undo's swap name beside the backup",
+       [](const Names& t) {
+         writeFileBytes(t.save, saveOf(kNew));
+         makeHardLink(t.save, t.swap);
+         writeFileBytes(t.backup, saveOf(kOld));
+       },
+       updated(kNew), kNew, kOld, kNew},
+      {"a read-only backup",
+       [](const Names& t) {
+         writeFileBytes(t.save, saveOf(kNew));
+         writeFileBytes(t.backup, saveOf(kOld));
+         makeReadOnly(t.backup);
+       },
+       updated(kNew), kNew, kOld, kNew},
+  };
+  for (const Case& c : cases) {
+    for (const Program run : {Program::kUpdater, Program::kUndo}) {
+      SCOPED_TRACE(std::string(c.label) + (run == Program::kUpdater ? ", update" : ", undo"));
+      TearDown();
+      SetUp();
+      AddList = {501, 502};
+      c.plant({save_, backup_, swap_, temp(), newBackup()});
+      if (run == Program::kUpdater) {
+        EXPECT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kCompleted);
+        expectPair(c.updateSave, c.updateBackup);
+      } else {
+        UpdateResult why = UpdateResult::kCompleted;
+        EXPECT_EQ(undoLastUpdate(save_, &why, nullptr), UndoResult::kSwapped);
+        expectPair(c.undoSave, c.undoBackup);
+        // What the undo reports of the lists is the save now.
+        EXPECT_EQ(writtenSaveBytes(), saveOf(c.undoSave));
+      }
+    }
+  }
+}
+
+TEST_F(RecoveryRunTest, UpdateThatAddsNothingStillClearsLeftovers) {
+  writeFileBytes(save_, saveOf(kNew));
+  writeFileBytes(backup_, saveOf(kOld));
+  makeHardLink(save_, newBackup());
+  writeFileBytes(temp(), Bytes(7, 0xEE));
+  AddList.clear();
+  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kCompleted);
+  expectPair(kNew, kOld);
+}
+
+// Something other than a file at a neighbour's name: no run made it and
+// none can clear it, so every run says the save was not stored, not that
+// it is in use, and changes nothing.
+TEST_F(RecoveryRunTest, FolderAtANeighboursNameStopsBothRunsAndChangesNothing) {
+  for (const char* extension : {"bak", "tmp", "nbk", "und"}) {
+    for (const Program run : {Program::kUpdater, Program::kUndo}) {
+      SCOPED_TRACE(std::string(extension) + (run == Program::kUpdater ? ", update" : ", undo"));
+      TearDown();
+      SetUp();
+      AddList = {501, 502};
+      const std::string inTheWay = folder_ + "/GlobalData." + extension;
+      writeFileBytes(save_, saveOf(kNew));
+      if (inTheWay != backup_) writeFileBytes(backup_, saveOf(kOld));
+      ASSERT_TRUE(makeFolder(inTheWay));
+      ASSERT_TRUE(writeFileBytes(inTheWay + "/keep", bytesOf("x")));
+      UpdateResult why = UpdateResult::kCompleted;
+      if (run == Program::kUpdater) {
+        why = updateSaveWithAddList(save_, nullptr);
+      } else {
+        EXPECT_EQ(undoLastUpdate(save_, &why, nullptr), UndoResult::kNotChanged);
+      }
+      EXPECT_EQ(why, UpdateResult::kSaveNotStored);
+      EXPECT_EQ(readFileBytes(save_), saveOf(kNew));
+      if (inTheWay != backup_) {
+        EXPECT_EQ(readFileBytes(backup_), saveOf(kOld));
+      }
+      EXPECT_EQ(readFileBytes(inTheWay + "/keep"), bytesOf("x"));
+    }
+  }
+}
+
+TEST_F(RecoveryRunTest, BackupThatIsASecondNameOfTheSaveIsNothingToUndo) {
+  writeFileBytes(save_, saveOf(kNew));
+  ASSERT_TRUE(makeHardLink(save_, backup_));
+  const FileIdentity before = fileIdentity(save_);
+  UpdateResult why = UpdateResult::kCompleted;
+  EXPECT_EQ(undoLastUpdate(save_, &why, nullptr), UndoResult::kBackupIsTheSave);
+  EXPECT_TRUE(fileIdentity(save_) == before);
+  EXPECT_TRUE(fileIdentity(backup_) == before);
+  EXPECT_FALSE(pathExists(swap_));
+
+  // The update makes the backup a file of its own again.
+  AddList = {501, 502};
+  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kCompleted);
+  expectPair(updated(kNew), kNew);
+}
+
+}  // namespace

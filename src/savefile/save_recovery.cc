@@ -1,0 +1,123 @@
+#include "savefile/save_recovery.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "savefile/disk.h"
+#include "savefile/disk_retry.h"
+
+namespace {
+
+// What went wrong in a step the run cannot go on past.
+SaveStoreResult failureOf(DiskFault fault) {
+  const SaveStoreResult result = resultOfDiskFault(fault, false);
+  return result == SaveStoreResult::kStored ? SaveStoreResult::kFailed : result;
+}
+
+FILE* openWaiting(const std::string& path, DiskFault* fault) {
+  FILE* stream = nullptr;
+  OpenForReadResult opened = OpenForReadResult::kFailed;
+  retryDiskCall(fault, [&](DiskFault* tried) {
+    return (stream = openForReading(path.c_str(), &opened, tried)) != nullptr;
+  });
+  if (!stream && *fault == DiskFault::kNone) *fault = DiskFault::kFailed;
+  return stream;
+}
+
+// Whether the two files hold the same bytes; false with *fault set when
+// either could not be read.
+bool holdSameBytes(const std::string& path, const std::string& otherPath, bool* same,
+                   DiskFault* fault) {
+  FILE* one = openWaiting(path, fault);
+  if (!one) return false;
+  FILE* other = openWaiting(otherPath, fault);
+  if (!other) {
+    std::fclose(one);
+    return false;
+  }
+  std::vector<char> oneBlock(size_t{1} << 16), otherBlock(oneBlock.size());
+  bool read = true;
+  *same = true;
+  for (;;) {
+    const size_t got = std::fread(oneBlock.data(), 1, oneBlock.size(), one);
+    const size_t otherGot = std::fread(otherBlock.data(), 1, otherBlock.size(), other);
+    if (std::ferror(one) || std::ferror(other)) {
+      read = false;
+      *fault = DiskFault::kFailed;
+      break;
+    }
+    if (got != otherGot ||
+        !std::equal(oneBlock.begin(), oneBlock.begin() + got, otherBlock.begin())) {
+      *same = false;
+      break;
+    }
+    if (got < oneBlock.size()) break;
+  }
+  std::fclose(one);
+  std::fclose(other);
+  return read;
+}
+
+// An undo's swap name: with no backup beside it, the swap had renamed the
+// backup over the save and the old save waits here for the backup's name;
+// with one, the swap had not got that far and this is a second name or a
+// copy (whole or cut short) of the save.
+SaveStoreResult settleSwapName(const std::string& savePath, bool* undoFinished) {
+  const std::string swapPath = saveSwapPath(savePath);
+  if (!fileExists(swapPath.c_str())) return SaveStoreResult::kStored;
+  const std::string backupPath = saveBackupPath(savePath);
+  DiskFault fault = DiskFault::kNone;
+  if (fileExists(backupPath.c_str())) {
+    if (!removeSaveLeftover(swapPath, &fault)) return failureOf(fault);
+    return SaveStoreResult::kStored;
+  }
+  if (!moveToBackup(swapPath, backupPath, &fault)) return failureOf(fault);
+  // Without a save there was no swap to finish, only a name to put back.
+  *undoFinished = fileExists(replaceTargetOf(savePath).c_str());
+  return SaveStoreResult::kStored;
+}
+
+// A store's next backup and temporary file. The temporary file stands until
+// the save's rename, so beside it the next backup is never the only old
+// save (it may be a copy cut short) and goes. Alone, it is the old save
+// when it is neither the save itself nor the save's bytes: the save's
+// rename happened, and the next backup becomes the backup.
+SaveStoreResult settleStoreNames(const std::string& savePath) {
+  const std::string target = replaceTargetOf(savePath);
+  const std::string tempPath = saveTempPath(target);
+  const std::string newBackupPath = saveNewBackupPath(savePath);
+  DiskFault fault = DiskFault::kNone;
+  if (fileExists(newBackupPath.c_str())) {
+    bool onlyOldSave = !fileExists(target.c_str());
+    if (!onlyOldSave && !fileExists(tempPath.c_str()) &&
+        !isSameFile(newBackupPath.c_str(), target.c_str())) {
+      bool sameBytes = false;
+      if (!holdSameBytes(newBackupPath, target, &sameBytes, &fault)) return failureOf(fault);
+      onlyOldSave = !sameBytes;
+    }
+    const bool settled = onlyOldSave ? moveToBackup(newBackupPath, saveBackupPath(savePath), &fault)
+                                     : removeSaveLeftover(newBackupPath, &fault);
+    if (!settled) return failureOf(fault);
+  }
+  // Nothing depends on the temporary file; should it stay, the next store
+  // writes over it.
+  DiskFault ignored = DiskFault::kNone;
+  removeSaveLeftover(tempPath, &ignored);
+  return SaveStoreResult::kStored;
+}
+
+}  // namespace
+
+SaveStoreResult recoverLeftovers(const std::string& savePath, bool* undoFinished) {
+  *undoFinished = false;
+  const std::string target = replaceTargetOf(savePath);
+  // Nothing a run makes, and nothing it could clear or rename onto.
+  for (const std::string& name : {saveTempPath(target), saveNewBackupPath(savePath),
+                                  saveBackupPath(savePath), saveSwapPath(savePath)}) {
+    if (isOtherThanFile(name.c_str())) return SaveStoreResult::kFailed;
+  }
+  const SaveStoreResult swapSettled = settleSwapName(savePath, undoFinished);
+  if (swapSettled != SaveStoreResult::kStored) return swapSettled;
+  return settleStoreNames(savePath);
+}
