@@ -250,12 +250,11 @@ std::string replaceTargetOf(const std::string& path) {
 
 bool renameReplacing(const char* from, const char* to, DiskFault* fault) {
   if (diskCallFails(DiskCall::kRenameReplacing, fault)) return false;
-  if (!MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return failed(fault);
-  }
-  // Written through: the new name is on the disk when the call returns.
+  constexpr DWORD kFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  if (!MoveFileExA(from, to, kFlags)) return failed(fault);
   noteDiskEffect(DiskEffect::kRenamed, to, from);
-  noteDiskEffect(DiskEffect::kFolderFlushed, to);
+  // Written through: the new name is on the disk when the call returns.
+  if (kFlags & MOVEFILE_WRITE_THROUGH) noteDiskEffect(DiskEffect::kFolderFlushed, to);
   return true;
 }
 

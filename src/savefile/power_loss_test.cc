@@ -20,8 +20,6 @@
 #include "testing/save_bytes.h"
 #include "testing/save_folder_test.h"
 
-#if !defined(_WIN32)  // the seam's model is the POSIX one; see the header
-
 namespace {
 
 using Pair = std::pair<std::string, std::string>;  // what the save and the backup hold
@@ -199,5 +197,3 @@ TEST_F(PowerLossTest, AReplayWithAnyKindOfFlushLeftOutFindsALossWrong) {
 }
 
 }  // namespace
-
-#endif

@@ -93,17 +93,23 @@ class PowerLossRecorder {
     return states;
   }
 
-  // Capture, as the steps are made, of what each file holds: the kill after
-  // a step leaves the names it made and every byte written. Call
-  // noteLiveBytes after each step you want to kill at (the witness does).
-  FolderState afterKill(int after) const { return killStates_.at(static_cast<size_t>(after)); }
+  // What a kill right after the first `after` steps leaves: the names then,
+  // each file with every byte written to it by then.
+  FolderState afterKill(int after) const {
+    FolderState state = killStates_.at(static_cast<size_t>(after));
+    for (const auto& name : state.names) state.data[name.second] = bytesAt(after, name.second);
+    return state;
+  }
 
+  // Reads what each file holds now, as the state after the steps so far;
+  // the witness calls it after each step.
   void noteLiveBytes() {
-    FolderState state = replayed(steps(), DroppedFlush::kNone).live;
-    for (auto& file : state.data) {
-      for (const auto& name : state.names) {
-        if (name.second == file.first) file.second = readFileBytes(name.first);
-      }
+    FolderState state;
+    state.names = replayed(steps(), DroppedFlush::kNone).namesAfter.back();
+    for (const auto& name : state.names) {
+      // A file held open without sharing (Windows) is read at a later step.
+      FilePtr stream(std::fopen(name.first.c_str(), "rb"));
+      if (stream) state.data[name.second] = bytesOfStream(stream.get());
     }
     killStates_.resize(static_cast<size_t>(steps()) + 1, state);
     killStates_.back() = state;
@@ -118,7 +124,6 @@ class PowerLossRecorder {
     std::vector<std::map<std::string, int>> namesAfter;  // [j]: after j steps
     int lastFolderFlush = 0;
     std::map<int, Bytes> flushed;  // file -> bytes on the disk
-    FolderState live;
   };
 
   static const char* effectName(DiskEffect effect) {
@@ -189,8 +194,6 @@ class PowerLossRecorder {
       }
       replay.namesAfter.push_back(names);
     }
-    replay.live.names = names;
-    for (const auto& name : names) replay.live.data[name.second] = Bytes();
     return replay;
   }
 
