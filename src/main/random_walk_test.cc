@@ -40,14 +40,6 @@ struct Pair {
   bool operator==(const Pair& o) const { return save == o.save && backup == o.backup; }
 };
 
-Bytes saveOf(const Ids& ids) {
-  Bytes entries;
-  for (uint32_t id : ids) entries = joined({entries, le32(id)});
-  return joined({sectionBytes("HS", 0, {}),
-                 sectionBytes("ID", static_cast<uint32_t>(ids.size()), entries),
-                 sectionBytes("CD", 0, {})});
-}
-
 std::string textOf(const Version& version) {
   if (!version) return "-";
   std::string text = "[";
@@ -120,12 +112,12 @@ class RandomWalkTest : public SaveFolderTest {
     const Bytes bytes = readFileBytes(path);
     if (readSaveBytes(bytes) == SaveReadResult::kMalformed) return Ids{0xBAD};
     Ids ids(IdList.begin(), IdList.end());
-    return saveOf(ids) == bytes ? Version(ids) : Version(Ids{0xBAD});
+    return saveOfIds(ids) == bytes ? Version(ids) : Version(Ids{0xBAD});
   }
 
   void put(const std::string& path, const Version& version) {
     if (version) {
-      ASSERT_TRUE(writeFileBytes(path, saveOf(*version)));
+      ASSERT_TRUE(writeFileBytes(path, saveOfIds(*version)));
     }
   }
 
