@@ -12,8 +12,7 @@
 //   reg-set-hex TYPE HEX      exactly these bytes (TYPE: sz, expand_sz, binary,
 //                             dword, multi_sz, none or a number)
 //   reg-get                   report INSTALLDIR as RegQueryValueExA gives it
-//   run EXE [--cwd DIR] [--timeout-ms N] [--kill-after-ms N]
-//           [--kill-when-exists PATH [--kill-delay-us N]] [--answer-after-ms N]
+//   run EXE [--cwd DIR] [--timeout-ms N] [--answer-after-ms N]
 //           [--trace-calls 1] [--kill-before-call API:N]
 //        the last two run EXE under the debugger, with a breakpoint on each
 //        Win32 call of its disk layer: a "call" line for each (API:N, the Nth
@@ -251,9 +250,6 @@ struct RunOptions {
   std::wstring exe;
   std::wstring cwd;
   DWORD timeoutMs = kDefaultTimeoutMs;
-  DWORD killAfterMs = 0;
-  std::wstring killWhenExists;
-  DWORD killDelayUs = 0;
   DWORD answerAfterMs = 0;     // a box stays up this long before OK is pressed
   bool traceCalls = false;     // report each disk call (run under the debugger)
   std::string killBeforeCall;  // "API:N": kill just before the Nth call of API
@@ -406,16 +402,6 @@ void killChild(Child* child, const char* reason) {
        ",\"reason\":" + jsonString(reason) + "}");
 }
 
-void busyWaitMicroseconds(DWORD microseconds) {
-  LARGE_INTEGER frequency, start, now;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&start);
-  const LONGLONG ticks = frequency.QuadPart * microseconds / 1000000;
-  do {
-    QueryPerformanceCounter(&now);
-  } while (now.QuadPart - start.QuadPart < ticks);
-}
-
 void reportExit(Child* child) {
   GetExitCodeProcess(child->process.hProcess, &child->exitCode);
   emit("{\"event\":\"exit\",\"index\":" + std::to_string(child->index) + ",\"code\":" +
@@ -424,37 +410,23 @@ void reportExit(Child* child) {
   CloseHandle(child->process.hProcess);
 }
 
-// Answers boxes until every child has ended, killing as the options ask.
+// Answers boxes until every child has ended, killing those past the timeout.
 void superviseChildren(std::vector<Child>* children, const RunOptions& options) {
   std::vector<SeenWindow> seen;
   const DWORD started = GetTickCount();
-  const bool watchFile = !options.killWhenExists.empty();
   for (;;) {
     bool anyRunning = false;
     for (Child& child : *children) {
       if (!child.running) continue;
-      // While watching for a file the loop must not sleep, or the file's
-      // short life is missed.
-      if (WaitForSingleObject(child.process.hProcess, watchFile ? 0 : kPollMs) == WAIT_OBJECT_0) {
+      if (WaitForSingleObject(child.process.hProcess, kPollMs) == WAIT_OBJECT_0) {
         child.running = false;
         continue;
       }
       anyRunning = true;
-      if (watchFile && fileExists(options.killWhenExists)) {
-        busyWaitMicroseconds(options.killDelayUs);
-        killChild(&child, "file");
-        child.running = false;
-      }
     }
     if (!anyRunning) break;
     answerWindows(*children, &seen, options.answerAfterMs);
-    const DWORD elapsed = GetTickCount() - started;
-    if (options.killAfterMs && elapsed >= options.killAfterMs) {
-      for (Child& child : *children) {
-        if (child.running) killChild(&child, "time");
-        child.running = false;
-      }
-    } else if (elapsed >= options.timeoutMs) {
+    if (GetTickCount() - started >= options.timeoutMs) {
       for (Child& child : *children) {
         if (!child.running) continue;
         emit("{\"event\":\"timeout\",\"index\":" + std::to_string(child.index) + "}");
@@ -700,16 +672,10 @@ bool parseRunOptions(const Args& args, size_t first, RunOptions* options) {
       for (const wchar_t c : value) options->killBeforeCall += static_cast<char>(c);
     } else if (name == L"--trace-calls") {
       options->traceCalls = value == L"1";
-    } else if (name == L"--kill-when-exists") {
-      options->killWhenExists = value;
     } else if (!parseNumber(value, &number)) {
       return false;
     } else if (name == L"--timeout-ms") {
       options->timeoutMs = static_cast<DWORD>(number);
-    } else if (name == L"--kill-after-ms") {
-      options->killAfterMs = static_cast<DWORD>(number);
-    } else if (name == L"--kill-delay-us") {
-      options->killDelayUs = static_cast<DWORD>(number);
     } else if (name == L"--answer-after-ms") {
       options->answerAfterMs = static_cast<DWORD>(number);
     } else {
@@ -719,15 +685,14 @@ bool parseRunOptions(const Args& args, size_t first, RunOptions* options) {
   return true;
 }
 
-// run EXE [--cwd DIR] [--timeout-ms N] [--kill-after-ms N]
-//         [--kill-when-exists PATH [--kill-delay-us N]]
+// run EXE [--cwd DIR] [--timeout-ms N] [--answer-after-ms N] [--trace-calls 1]
+//         [--kill-before-call API:N]
 int runOne(const Args& args) {
   RunOptions options;
   if (!parseRunOptions(args, 0, &options)) {
     return failure(
-        "usage: run EXE [--cwd DIR] [--timeout-ms N] [--kill-after-ms N] "
-        "[--kill-when-exists PATH] [--kill-delay-us N] [--trace-calls 1] "
-        "[--kill-before-call API:N]");
+        "usage: run EXE [--cwd DIR] [--timeout-ms N] [--answer-after-ms N] "
+        "[--trace-calls 1] [--kill-before-call API:N]");
   }
   std::vector<Child> children(1);
   const bool debugged = options.traceCalls || !options.killBeforeCall.empty();
