@@ -108,6 +108,8 @@ TEST_F(RecoveryRunTest, EachRunFinishesWhatAnEarlierOneLeftAndDoesItsOwnOnce) {
          writeFileBytes(t.backup, saveOfIds(kOld));
        },
        updated(kNew), kNew, kOld, kNew},
+      // A manual copy keeps the mark. Only Windows refuses to rename over
+      // it: POSIX and Wine (root or not) rename over it anyway.
       {"a read-only backup",
        [](const Names& t) {
          writeFileBytes(t.save, saveOfIds(kNew));

@@ -15,13 +15,9 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
-bool isSharingError(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
-}
+bool isSharingError(DWORD error) { return faultOfWindowsError(error) == DiskFault::kBusy; }
 
-bool isNotFoundError(DWORD error) {
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
+bool isNotFoundError(DWORD error) { return faultOfWindowsError(error) == DiskFault::kNotFound; }
 
 // The numbers the fault table is written in are the system's.
 static_assert(windows_error::kInvalidFunction == ERROR_INVALID_FUNCTION, "");

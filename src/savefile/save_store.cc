@@ -160,12 +160,14 @@ bool moveToBackup(const std::string& from, const std::string& backupPath, DiskFa
 
 namespace {
 
-// Removes what a failed run made. Their own faults are not the run's: the
-// caller reports the one that failed it.
+// Removes what a failed run made, in order, up to the first that stays:
+// each later one tells the next run's recovery what the earlier one is.
+// Their own faults are not the run's: the caller reports the one that
+// failed it.
 void removeLeftovers(std::initializer_list<const std::string*> paths) {
   DiskFault ignored = DiskFault::kNone;
   for (const std::string* path : paths) {
-    removeSaveLeftover(*path, &ignored);
+    if (!removeSaveLeftover(*path, &ignored)) return;
   }
 }
 
@@ -243,8 +245,8 @@ SaveStoreResult storeSave(const std::string& savePath) {
   DiskFault attributesFault = DiskFault::kNone;
   if (replacing) copyFileAttributes(target.c_str(), tempPath.c_str(), &attributesFault);
 
-  // The next backup goes first: alone, it could be taken for the old save
-  // after the save's rename; beside the temporary file it never is.
+  // The next backup goes first: should it stay (a copy cut short, say), the
+  // temporary file beside it tells the next run it is no backup.
   if (replacing && !keepSaveAs(target, newBackupPath, &fault)) {
     removeLeftovers({&newBackupPath, &tempPath});
     return resultOfDiskFault(fault, false);

@@ -50,11 +50,13 @@
 //
 // What each step can leave, and what the next run's recovery does with it
 // (.sav the save, .bak its backup, .tmp the temporary file, .nbk the next
-// backup, .und the undo's swap name; "old" the save before the run, "prev"
-// the backup before it). This is the one place these states are written
-// down; the other documents point here.
+// backup, .und the undo's swap name; "left" lists the save, the backup and
+// the rest, "-" for none; "old" is the save before the run, "prev" the
+// backup before it). A row is a kill in the step or after it, before the
+// next. This is the one place these states are written down; the other
+// documents point here.
 //
-//   store (storeSave), cut short         left                  next run
+//   store (storeSave), killed at         left                  next run
 //   S1 writing .tmp                      old, prev, .tmp part  .tmp goes
 //   S2 .sav linked or copied to .nbk     old, prev, .tmp,      .nbk and .tmp go
 //                                        .nbk (link, or a
@@ -64,12 +66,13 @@
 //                                                              .bak
 //   S4 .nbk renamed over .bak            new, old              nothing to do
 //   S5 S4 and its roll-back refused      new, prev, .nbk=old   as S3
-//   S6 a failed run's clean-up cut       old, prev, .nbk and   .nbk is the save
-//      (.nbk goes before .tmp)           or .tmp               (same file or same
-//                                                              bytes) or beside
+//   S6 a failed run's clean-up cut or    old, prev, .tmp, or   .nbk is the save
+//      refused (.nbk goes first, and     .nbk and .tmp         (same file or same
+//      .tmp stays while .nbk does)                             bytes) or beside
 //                                                              .tmp: both go
 //
 //   undo's swap (swapSaveWithBackup)     left                  next run
+//   (new: the save the undo found; old: its backup)
 //   U1 .sav linked or copied to .und     new, old, .und        .und goes (a
 //                                        (link, or a copy      .bak stands)
 //                                        whole or part)

@@ -2,12 +2,14 @@
 a second run trades them back, and a kill at any moment loses neither."""
 import collections
 import os
+import shutil
 import sys
 import time
 import unittest
 
-from harness import (COMPLETED, MESSAGES, NOT_INSTALLED, SAVE_BAK, SAVE_IN_USE, SAVE_READ_ONLY,
-                     SAVE_UND, UpdaterTestCase, add_txt, save_bytes, setUpModule, tearDownModule)
+from harness import (COMPLETED, MESSAGES, NOT_INSTALLED, SAVE_BAK, SAVE_IN_USE, SAVE_NBK,
+                     SAVE_NOT_STORED, SAVE_READ_ONLY, SAVE_TMP, SAVE_UND, UpdaterTestCase, add_txt,
+                     save_bytes, setUpModule, tearDownModule)
 
 UNDONE = (MESSAGES["kUndoneText"], MESSAGES["kCompletedCaption"])
 NO_BACKUP = (MESSAGES["kNoBackupText"], MESSAGES["kErrorCaption"])
@@ -18,6 +20,13 @@ HIDDEN = 0x2  # FILE_ATTRIBUTE_HIDDEN
 
 OLDER = save_bytes([b"Alder", b"Brin"], [101, 102], [7], trailing=b"\x01")
 NEWER = save_bytes([b"Alder", b"Brin"], [101, 102, 501, 502], [7], trailing=b"\x01")
+PREVIOUS = save_bytes([b"Alder"], [101], [7])
+# What the updater makes of OLDER and NEWER with Add.txt [9].
+OLDER_ADDED = save_bytes([b"Alder", b"Brin"], [101, 102, 9], [7], trailing=b"\x01")
+NEWER_ADDED = save_bytes([b"Alder", b"Brin"], [101, 102, 501, 502, 9], [7], trailing=b"\x01")
+# Planted as a second name of the save, or as a folder, not as bytes.
+LINK_OF_SAVE = "link of the save"
+FOLDER = "folder"
 
 
 class UndoTestCase(UpdaterTestCase):
@@ -203,6 +212,93 @@ class KilledWhileSwappingTest(UndoTestCase):
         # Aimed, the kills fall before the swap and inside it, every time.
         self.assertGreater(landed["swapped, leftover"], 0, landed)
         self.assertGreater(landed["not yet"], 0, landed)
+
+
+class LeftoverStatesTest(UndoTestCase):
+    """Both programs over what an earlier run left, planted by hand: each
+    finishes what was started, does what it was asked once, and leaves only
+    the save and the backup."""
+
+    def plant(self, files):
+        for p in self.folder.iterdir():
+            if p.is_dir():
+                shutil.rmtree(p)
+            else:
+                p.unlink()
+        for name, data in files.items():
+            path = self.folder / name
+            if data == LINK_OF_SAVE:
+                os.link(self.save_path, path)
+            elif data == FOLDER:
+                path.mkdir()
+                (path / "keep").write_bytes(b"x")
+            else:
+                path.write_bytes(data)
+
+    def test_each_program_finishes_what_was_left_and_does_its_own_once(self):
+        cases = [  # label, planted (the save first), (save, backup) after an update, after an undo
+            # The save's rename happened, the backup's did not.
+            ("new save, next backup the old one",
+             {"GlobalData.sav": NEWER, SAVE_NBK: OLDER, SAVE_BAK: PREVIOUS},
+             (NEWER_ADDED, NEWER), (OLDER, NEWER)),
+            ("next backup a link of the save, temporary file cut short",
+             {"GlobalData.sav": OLDER, SAVE_NBK: LINK_OF_SAVE, SAVE_TMP: NEWER[:9],
+              SAVE_BAK: PREVIOUS},
+             (OLDER_ADDED, OLDER), (PREVIOUS, OLDER)),
+            ("next backup a copy of the save",
+             {"GlobalData.sav": OLDER, SAVE_NBK: OLDER, SAVE_BAK: PREVIOUS},
+             (OLDER_ADDED, OLDER), (PREVIOUS, OLDER)),
+            # An undo cut after the backup became the save: that was the undo.
+            ("swap name without a backup", {"GlobalData.sav": OLDER, SAVE_UND: NEWER},
+             (OLDER_ADDED, OLDER), (OLDER, NEWER)),
+            ("leftovers beside a swap name and its backup",
+             {"GlobalData.sav": NEWER, SAVE_UND: LINK_OF_SAVE, SAVE_NBK: LINK_OF_SAVE,
+              SAVE_TMP: b"stale", SAVE_BAK: OLDER},
+             (NEWER_ADDED, NEWER), (OLDER, NEWER)),
+        ]
+        self.write_add(add_txt([9]))
+        for label, files, after_update, after_undo in cases:
+            with self.subTest(label, program="updater"):
+                self.plant(files)
+                self.assertShowedOnly(self.run_updater(), COMPLETED)
+                self.assertPair(*after_update)
+            with self.subTest(label, program="undo"):
+                self.plant(files)
+                self.assertShowedOnly(self.run_undo(), UNDONE)
+                self.assertPair(*after_undo)
+
+    def test_an_update_that_adds_nothing_clears_leftovers(self):
+        self.plant({"GlobalData.sav": NEWER, SAVE_NBK: LINK_OF_SAVE, SAVE_TMP: b"stale",
+                    SAVE_BAK: OLDER})
+        self.write_add(add_txt([]))
+        self.assertShowedOnly(self.run_updater(), COMPLETED)
+        self.assertPair(NEWER, OLDER)
+
+    def test_a_folder_at_a_neighbours_name_is_not_stored_not_in_use(self):
+        # Windows answers a rename onto a folder with access denied, as for a
+        # file held open; the runs must not tell the player to close the game.
+        self.write_add(add_txt([9]))
+        for name in (SAVE_BAK, SAVE_TMP, SAVE_NBK, SAVE_UND):
+            files = {"GlobalData.sav": NEWER, name: FOLDER}
+            if name != SAVE_BAK:
+                files[SAVE_BAK] = OLDER
+            for program, run in (("updater", self.run_updater), ("undo", self.run_undo)):
+                with self.subTest(name, program=program):
+                    self.plant(files)
+                    self.assertShowedOnly(run(), SAVE_NOT_STORED)
+                    self.assertEqual(self.save_path.read_bytes(), NEWER)
+                    self.assertTrue((self.folder / name / "keep").exists())
+                    if name != SAVE_BAK:
+                        self.assertEqual(self.backup.read_bytes(), OLDER)
+
+    def test_a_backup_that_is_the_save_is_nothing_to_undo(self):
+        self.plant({"GlobalData.sav": NEWER, SAVE_BAK: LINK_OF_SAVE})
+        inode = self.save_path.stat().st_ino
+        self.assertShowedOnly(self.run_undo(), NO_BACKUP)
+        self.assertEqual(self.save_path.stat().st_ino, inode)
+        self.assertEqual(self.backup.stat().st_ino, inode)
+        self.assertEqual(sorted(self.folder_bytes()), [SAVE_BAK, "GlobalData.sav"])
+
 
 if __name__ == "__main__":
     unittest.main()

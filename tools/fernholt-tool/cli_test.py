@@ -635,6 +635,26 @@ class UndoTest(ToolTest):
         self.assertEqual(self.read(self.SAVE), self.BEFORE)
         self.assertEqual(self.read(self.BACKUP), self.BEFORE)
 
+    def test_undo_of_a_backup_that_is_the_save_changes_nothing(self):
+        self.write(self.SAVE, self.AFTER)
+        os.link(self.dir / self.SAVE, self.dir / self.BACKUP)
+        self.assertFails(["undo", "--save", self.SAVE], 1,
+                         "fernholt-tool: GlobalData.bak: the same file as the save: there is "
+                         "nothing to put back; nothing was changed\n")
+        self.assertEqual((self.dir / self.SAVE).stat().st_nlink, 2)
+        self.assertEqual(sorted(p.name for p in self.dir.iterdir()), [self.BACKUP, self.SAVE])
+
+    def test_undo_cut_short_after_its_rename_is_finished_not_swapped_back(self):
+        self.write(self.SAVE, self.BEFORE)
+        self.write("GlobalData.und", self.AFTER)
+        code, out, err = self.tool("undo", "--save", self.SAVE)
+        self.assertEqual((code, err), (0, ""))
+        self.assertIn("save now (was the backup): HS 1, ID 1, CD 1 entries\n", out)
+        self.assertIn("backup now (was the save): HS 1, ID 3, CD 1 entries\n", out)
+        self.assertEqual(self.read(self.SAVE), self.BEFORE)
+        self.assertEqual(self.read(self.BACKUP), self.AFTER)
+        self.assertEqual(sorted(p.name for p in self.dir.iterdir()), [self.BACKUP, self.SAVE])
+
     def test_apply_refuses_a_missing_save_beside_its_backup(self):
         self.write(self.BACKUP, self.BEFORE)
         self.write("Add.txt", b"[Add]\r\n501\r\n")
