@@ -34,7 +34,15 @@ bool syncFolderOf(const char* path) {
   if (folder < 0) return false;
   const bool synced = ::fsync(folder) == 0;
   ::close(folder);
+  if (synced) noteDiskEffect(DiskEffect::kFolderFlushed, path);
   return synced;
+}
+
+// Writes the file's data through to the disk.
+bool syncFile(int fd, const char* path) {
+  if (::fsync(fd) != 0) return false;
+  noteDiskEffect(DiskEffect::kFileFlushed, path);
+  return true;
 }
 
 bool writeAll(int fd, const char* bytes, size_t length) {
@@ -53,7 +61,7 @@ bool writeAll(int fd, const char* bytes, size_t length) {
 }  // namespace
 
 FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fault) {
-  if (diskCallFails("openForReading", fault)) {
+  if (diskCallFails(DiskCall::kOpenForReading, fault)) {
     *result = openResultOfFault(*fault);
     return nullptr;
   }
@@ -76,7 +84,7 @@ FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fau
 }
 
 ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault) {
-  if (diskCallFails("checkReplaceable", fault)) return replaceCheckOfFault(*fault);
+  if (diskCallFails(DiskCall::kCheckReplaceable, fault)) return replaceCheckOfFault(*fault);
   struct stat info;
   // Through a symbolic link: its target is what is replaced.
   if (::stat(path, &info) != 0) {
@@ -94,7 +102,7 @@ ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault) {
 }
 
 FILE* createForWriting(const char* path, DiskFault* fault) {
-  if (diskCallFails("createForWriting", fault)) return nullptr;
+  if (diskCallFails(DiskCall::kCreateForWriting, fault)) return nullptr;
   // A stale file left by a killed run is replaced, even if it is read-only.
   ::unlink(path);
   const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -102,6 +110,7 @@ FILE* createForWriting(const char* path, DiskFault* fault) {
     failed(fault);
     return nullptr;
   }
+  noteDiskEffect(DiskEffect::kCreated, path);
   FILE* stream = ::fdopen(fd, "wb");
   if (!stream) {
     failed(fault);
@@ -112,13 +121,13 @@ FILE* createForWriting(const char* path, DiskFault* fault) {
 }
 
 bool flushToDiskAndClose(FILE* stream, DiskFault* fault) {
-  if (diskCallFails("flushToDiskAndClose", fault)) {
+  if (diskCallFails(DiskCall::kFlushToDiskAndClose, fault)) {
     std::fclose(stream);  // closed either way, as the contract says
     return false;
   }
   bool ok = std::fflush(stream) == 0 && !std::ferror(stream);
   if (!ok) failed(fault);
-  if (ok && ::fsync(::fileno(stream)) != 0) ok = failed(fault);
+  if (ok && !syncFile(::fileno(stream), nullptr)) ok = failed(fault);
   if (std::fclose(stream) != 0 && ok) ok = failed(fault);
   return ok;
 }
@@ -133,6 +142,7 @@ static bool copyAndSync(const char* from, const char* to, DiskFault* fault) {
     ::close(in);
     return false;
   }
+  noteDiskEffect(DiskEffect::kCopied, to, from);
   bool ok = true;
   std::vector<char> buffer(size_t{1} << 16);
   for (;;) {
@@ -147,30 +157,33 @@ static bool copyAndSync(const char* from, const char* to, DiskFault* fault) {
       break;
     }
   }
-  if (ok && ::fsync(out) != 0) ok = failed(fault);
+  if (ok && !syncFile(out, to)) ok = failed(fault);
   if (::close(out) != 0 && ok) ok = failed(fault);
   ::close(in);
   return ok;
 }
 
 bool copyFileFlushed(const char* from, const char* to, DiskFault* fault) {
-  if (diskCallFails("copyFileFlushed", fault)) return false;
+  if (diskCallFails(DiskCall::kCopyFileFlushed, fault)) return false;
   if (copyAndSync(from, to, fault)) return true;
-  ::unlink(to);
+  removeFileQuietly(to);
   return false;
 }
 
 bool linkFile(const char* existing, const char* newName, DiskFault* fault) {
-  if (diskCallFails("linkFile", fault)) return false;
+  if (diskCallFails(DiskCall::kLinkFile, fault)) return false;
   // AT_SYMLINK_FOLLOW: a link to the file a symbolic link names, not to the
   // symbolic link itself.
-  if (::linkat(AT_FDCWD, existing, AT_FDCWD, newName, AT_SYMLINK_FOLLOW) == 0) return true;
+  if (::linkat(AT_FDCWD, existing, AT_FDCWD, newName, AT_SYMLINK_FOLLOW) == 0) {
+    noteDiskEffect(DiskEffect::kLinked, newName, existing);
+    return true;
+  }
   *fault = linkFaultOfErrno(errno);
   return false;
 }
 
 bool copyFileAttributes(const char* from, const char* to, DiskFault* fault) {
-  if (diskCallFails("copyFileAttributes", fault)) return false;
+  if (diskCallFails(DiskCall::kCopyFileAttributes, fault)) return false;
   struct stat info;
   if (::stat(from, &info) != 0) return failed(fault);
   return ::chmod(to, info.st_mode & 07777) == 0 || failed(fault);
@@ -186,17 +199,24 @@ std::string replaceTargetOf(const std::string& path) {
 }
 
 bool renameReplacing(const char* from, const char* to, DiskFault* fault) {
-  if (diskCallFails("renameReplacing", fault)) return false;
+  if (diskCallFails(DiskCall::kRenameReplacing, fault)) return false;
   if (::rename(from, to) != 0) return failed(fault);
+  noteDiskEffect(DiskEffect::kRenamed, to, from);
   syncFolderOf(to);  // the rename has happened; a failed sync cannot undo it
   return true;
 }
 
-void removeFileQuietly(const char* path) { ::unlink(path); }
+void removeFileQuietly(const char* path) {
+  if (::unlink(path) == 0) noteDiskEffect(DiskEffect::kRemoved, path);
+}
 
 bool removeFile(const char* path, DiskFault* fault) {
-  if (diskCallFails("removeFile", fault)) return false;
-  return ::unlink(path) == 0 || errno == ENOENT || failed(fault);
+  if (diskCallFails(DiskCall::kRemoveFile, fault)) return false;
+  if (::unlink(path) == 0) {
+    noteDiskEffect(DiskEffect::kRemoved, path);
+    return true;
+  }
+  return errno == ENOENT || failed(fault);
 }
 
 void pauseMilliseconds(unsigned milliseconds) {

@@ -79,11 +79,18 @@ FILE* streamOverHandle(HANDLE handle, int flags, const char* mode, DiskFault* fa
   return stream;
 }
 
+// Writes the file's data through to the disk.
+bool flushHandle(HANDLE file, const char* path) {
+  if (!FlushFileBuffers(file)) return false;
+  noteDiskEffect(DiskEffect::kFileFlushed, path);
+  return true;
+}
+
 bool flushFile(const char* path, DiskFault* fault) {
   const HANDLE file = CreateFileW(widePath(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
                                   OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return failed(fault);
-  const bool flushed = FlushFileBuffers(file) || failed(fault);
+  const bool flushed = flushHandle(file, path) || failed(fault);
   CloseHandle(file);
   return flushed;
 }
@@ -107,7 +114,7 @@ DiskFault faultOfFailedStream(HANDLE handle) {
 }  // namespace
 
 FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fault) {
-  if (diskCallFails("openForReading", fault)) {
+  if (diskCallFails(DiskCall::kOpenForReading, fault)) {
     *result = openResultOfFault(*fault);
     return nullptr;
   }
@@ -138,7 +145,7 @@ FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fau
 }
 
 ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault) {
-  if (diskCallFails("checkReplaceable", fault)) return replaceCheckOfFault(*fault);
+  if (diskCallFails(DiskCall::kCheckReplaceable, fault)) return replaceCheckOfFault(*fault);
   const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
@@ -170,7 +177,7 @@ ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault) {
 }
 
 FILE* createForWriting(const char* path, DiskFault* fault) {
-  if (diskCallFails("createForWriting", fault)) return nullptr;
+  if (diskCallFails(DiskCall::kCreateForWriting, fault)) return nullptr;
   // A stale file left by a killed run is reused, even if marked read-only
   // or hidden (CREATE_ALWAYS refuses a hidden file otherwise).
   SetFileAttributesW(widePath(path).c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -180,19 +187,20 @@ FILE* createForWriting(const char* path, DiskFault* fault) {
     failed(fault);
     return nullptr;
   }
+  noteDiskEffect(DiskEffect::kCreated, path);
   errno = 0;  // a write error is read from errno when the stream is closed
   return streamOverHandle(handle, _O_WRONLY | _O_BINARY, "wb", fault);
 }
 
 bool flushToDiskAndClose(FILE* stream, DiskFault* fault) {
-  if (diskCallFails("flushToDiskAndClose", fault)) {
+  if (diskCallFails(DiskCall::kFlushToDiskAndClose, fault)) {
     fclose(stream);  // closed either way, as the contract says
     return false;
   }
   const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
   bool ok = fflush(stream) == 0 && !ferror(stream);
   if (!ok) *fault = faultOfFailedStream(handle);
-  if (ok && (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle))) ok = failed(fault);
+  if (ok && (handle == INVALID_HANDLE_VALUE || !flushHandle(handle, nullptr))) ok = failed(fault);
   if (fclose(stream) != 0 && ok) {
     *fault = faultOfCrtErrno(errno);
     ok = false;
@@ -201,7 +209,7 @@ bool flushToDiskAndClose(FILE* stream, DiskFault* fault) {
 }
 
 bool copyFileFlushed(const char* from, const char* to, DiskFault* fault) {
-  if (diskCallFails("copyFileFlushed", fault)) return false;
+  if (diskCallFails(DiskCall::kCopyFileFlushed, fault)) return false;
   SetFileAttributesW(widePath(to).c_str(), FILE_ATTRIBUTE_NORMAL);
   // CopyFileW writes through the cache; the flush makes the copy whole on
   // the disk before anything is renamed over it.
@@ -213,20 +221,24 @@ bool copyFileFlushed(const char* from, const char* to, DiskFault* fault) {
     *fault = faultOfWindowsError(error);
     return false;
   }
+  noteDiskEffect(DiskEffect::kCopied, to, from);
   if (flushFile(to, fault)) return true;
-  DeleteFileW(widePath(to).c_str());
+  removeFileQuietly(to);
   return false;
 }
 
 bool linkFile(const char* existing, const char* newName, DiskFault* fault) {
-  if (diskCallFails("linkFile", fault)) return false;
-  if (CreateHardLinkW(widePath(newName).c_str(), widePath(existing).c_str(), nullptr)) return true;
+  if (diskCallFails(DiskCall::kLinkFile, fault)) return false;
+  if (CreateHardLinkW(widePath(newName).c_str(), widePath(existing).c_str(), nullptr)) {
+    noteDiskEffect(DiskEffect::kLinked, newName, existing);
+    return true;
+  }
   *fault = linkFaultOfWindowsError(GetLastError());
   return false;
 }
 
 bool copyFileAttributes(const char* from, const char* to, DiskFault* fault) {
-  if (diskCallFails("copyFileAttributes", fault)) return false;
+  if (diskCallFails(DiskCall::kCopyFileAttributes, fault)) return false;
   const DWORD attributes = GetFileAttributesW(widePath(from).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return failed(fault);
   const DWORD kept = attributes & kKeptAttributes;
@@ -258,22 +270,31 @@ std::string replaceTargetOf(const std::string& path) {
 }
 
 bool renameReplacing(const char* from, const char* to, DiskFault* fault) {
-  if (diskCallFails("renameReplacing", fault)) return false;
-  return MoveFileExW(widePath(from).c_str(), widePath(to).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ||
-         failed(fault);
+  if (diskCallFails(DiskCall::kRenameReplacing, fault)) return false;
+  constexpr DWORD kFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  if (!MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), kFlags)) return failed(fault);
+  noteDiskEffect(DiskEffect::kRenamed, to, from);
+  // Written through: the new name is on the disk when the call returns.
+  if (kFlags & MOVEFILE_WRITE_THROUGH) noteDiskEffect(DiskEffect::kFolderFlushed, to);
+  return true;
 }
 
-void removeFileQuietly(const char* path) { DeleteFileW(widePath(path).c_str()); }
+void removeFileQuietly(const char* path) {
+  if (DeleteFileW(widePath(path).c_str())) noteDiskEffect(DiskEffect::kRemoved, path);
+}
 
 bool removeFile(const char* path, DiskFault* fault) {
-  if (diskCallFails("removeFile", fault)) return false;
-  if (DeleteFileW(widePath(path).c_str())) return true;
+  if (diskCallFails(DiskCall::kRemoveFile, fault)) return false;
+  if (DeleteFileW(widePath(path).c_str())) {
+    noteDiskEffect(DiskEffect::kRemoved, path);
+    return true;
+  }
   if (isNotFoundError(GetLastError())) return true;
   // A leftover someone marked read-only is still ours to remove.
   if (GetLastError() == ERROR_ACCESS_DENIED &&
       SetFileAttributesW(widePath(path).c_str(), FILE_ATTRIBUTE_NORMAL) &&
       DeleteFileW(widePath(path).c_str())) {
+    noteDiskEffect(DiskEffect::kRemoved, path);
     return true;
   }
   return failed(fault);
@@ -296,9 +317,8 @@ namespace {
 
 // The volume and the file's index on it, which two names of one file share.
 bool identityOf(const char* path, BY_HANDLE_FILE_INFORMATION* info) {
-  const HANDLE file =
-      CreateFileW(widePath(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileW(widePath(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   const bool known = GetFileInformationByHandle(file, info) != 0;
   CloseHandle(file);

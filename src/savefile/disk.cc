@@ -3,8 +3,13 @@
 
 unsigned DiskPathCodePage = 0;
 DiskFailureHook DiskCallFailure = nullptr;
+DiskEffectWitness DiskEffectSeen = nullptr;
 
-bool diskCallFails(const char* call, DiskFault* fault) {
+void noteDiskEffect(DiskEffect effect, const char* path, const char* other) {
+  if (DiskEffectSeen != nullptr) DiskEffectSeen(effect, path, other);
+}
+
+bool diskCallFails(DiskCall call, DiskFault* fault) {
   return DiskCallFailure != nullptr && DiskCallFailure(call, fault);
 }
 

@@ -106,16 +106,49 @@ bool isSameFile(const char* path, const char* otherPath);
 // has nothing to clear). Errors are ignored: the rename then says why.
 void clearReadOnlyQuietly(const char* path);
 
+// The calls above that can fail, each by its own name, for the hook below.
+enum class DiskCall {
+  kOpenForReading,
+  kCheckReplaceable,
+  kCreateForWriting,
+  kFlushToDiskAndClose,
+  kCopyFileFlushed,
+  kLinkFile,
+  kCopyFileAttributes,
+  kRenameReplacing,
+  kRemoveFile,
+};
+
 // A test's way in, which production never sets: each call above that takes a
-// DiskFault first asks the hook, with its own name, and when the hook returns
+// DiskFault first asks the hook, naming itself, and when the hook returns
 // true the call fails at once with the fault the hook set, doing nothing on
 // the disk. A hook that fails the Nth call walks a store through a failure at
 // every step of it.
-using DiskFailureHook = bool (*)(const char* call, DiskFault* fault);
+using DiskFailureHook = bool (*)(DiskCall call, DiskFault* fault);
 extern DiskFailureHook DiskCallFailure;
 
 // Whether the hook fails this call; the platform sides ask it first.
-bool diskCallFails(const char* call, DiskFault* fault);
+bool diskCallFails(DiskCall call, DiskFault* fault);
+
+// What a call above has just done to the names and the data on the disk,
+// told after the fact to a test that replays a power loss at each step
+// (src/testing/power_loss.h). Production sets no witness. A flush is told
+// only once the platform said it was done, so that a flush left out is a
+// flush the test does not see.
+enum class DiskEffect {
+  kCreated,        // path: a new, empty file, in place of any stale one
+  kCopied,         // path: a new file with the bytes of other, not yet flushed
+  kLinked,         // path: a further name of the file at other
+  kRenamed,        // path: the file that stood at other, in place of what stood here
+  kRemoved,        // path: nothing stands here any more
+  kFileFlushed,    // the data of path (null: of the file last created) is on the disk
+  kFolderFlushed,  // the names in path's folder are on the disk
+};
+using DiskEffectWitness = void (*)(DiskEffect effect, const char* path, const char* other);
+extern DiskEffectWitness DiskEffectSeen;
+
+// Tells the witness, if one is set.
+void noteDiskEffect(DiskEffect effect, const char* path, const char* other = nullptr);
 
 // What openForReading and checkReplaceable report for a call failed so: what
 // the platforms report for that fault.

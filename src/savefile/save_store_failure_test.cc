@@ -167,7 +167,7 @@ TEST_F(StoreFailureTest, ABriefHoldOnAnyCallIsWaitedOutAndIsNotTheRunsFailure) {
       const SaveStoreResult result = storeWith(&countdown);
       SCOPED_TRACE(traceOf(countdown));
       if (countdown.calls() < n) break;
-      if (countdown.failed == "flushToDiskAndClose") {
+      if (countdown.failed == DiskCall::kFlushToDiskAndClose) {
         // The flush of a file the run holds open meets no hold, so nothing
         // retries it: there such a fault is a real one.
         EXPECT_NE(result, SaveStoreResult::kStored);
@@ -178,7 +178,8 @@ TEST_F(StoreFailureTest, ABriefHoldOnAnyCallIsWaitedOutAndIsNotTheRunsFailure) {
       expectStored();
       // Every call that names a file was tried again; the attribute copy is
       // not, and is gone past.
-      EXPECT_EQ(countdown.calls(), unhindered + (countdown.failed == "copyFileAttributes" ? 0 : 1));
+      EXPECT_EQ(countdown.calls(),
+                unhindered + (countdown.failed == DiskCall::kCopyFileAttributes ? 0 : 1));
     }
   }
 }
@@ -214,8 +215,8 @@ TEST_F(StoreFailureTest, AccessDeniedPastTheRetriesIsAPermissionExceptOverTheSav
 
 // The fault every link fails with; the other calls run.
 DiskFault LinkFault = DiskFault::kNone;
-bool failLinks(const char* call, DiskFault* fault) {
-  if (std::string(call) != "linkFile") return false;
+bool failLinks(DiskCall call, DiskFault* fault) {
+  if (call != DiskCall::kLinkFile) return false;
   *fault = LinkFault;
   return true;
 }

@@ -167,7 +167,8 @@ TEST_F(SaveSwapTest, AnyOneFailedDiskCallChangesNothingOrLeavesTheOldSaveForTheR
       }
       SCOPED_TRACE(traceOf(countdown));
       if (countdown.calls() < n) break;
-      if (countdown.failed == "copyFileAttributes" || countdown.failed == "linkFile") {
+      if (countdown.failed == DiskCall::kCopyFileAttributes ||
+          countdown.failed == DiskCall::kLinkFile) {
         // An attribute lost is gone past, and a refused link leaves the
         // copy, as in the store.
         EXPECT_EQ(result, SaveStoreResult::kStored);

@@ -4,7 +4,6 @@
 #ifndef FERNHOLT_TESTING_DISK_COUNTDOWN_H_
 #define FERNHOLT_TESTING_DISK_COUNTDOWN_H_
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,11 +18,36 @@ struct DiskCountdown {
   // refusal is not the countdown's failure, but it is counted as a call.
   bool noLinks = false;
 
-  std::vector<std::string> names;  // every call, in order
-  std::string failed;              // the one the countdown failed first
+  std::vector<DiskCall> made;                   // every call, in order
+  DiskCall failed = DiskCall::kOpenForReading;  // the one failed first, once made
 
-  int calls() const { return static_cast<int>(names.size()); }
+  int calls() const { return static_cast<int>(made.size()); }
 };
+
+// The call's name as the code spells it, for a failure's trace.
+inline const char* diskCallName(DiskCall call) {
+  switch (call) {
+    case DiskCall::kOpenForReading:
+      return "openForReading";
+    case DiskCall::kCheckReplaceable:
+      return "checkReplaceable";
+    case DiskCall::kCreateForWriting:
+      return "createForWriting";
+    case DiskCall::kFlushToDiskAndClose:
+      return "flushToDiskAndClose";
+    case DiskCall::kCopyFileFlushed:
+      return "copyFileFlushed";
+    case DiskCall::kLinkFile:
+      return "linkFile";
+    case DiskCall::kCopyFileAttributes:
+      return "copyFileAttributes";
+    case DiskCall::kRenameReplacing:
+      return "renameReplacing";
+    case DiskCall::kRemoveFile:
+      return "removeFile";
+  }
+  return "?";
+}
 
 // The countdown the hook below serves: a plain function pointer holds no
 // state of its own.
@@ -32,9 +56,9 @@ inline DiskCountdown*& activeDiskCountdown() {
   return active;
 }
 
-inline bool failOnCountdown(const char* call, DiskFault* fault) {
+inline bool failOnCountdown(DiskCall call, DiskFault* fault) {
   DiskCountdown& countdown = *activeDiskCountdown();
-  countdown.names.push_back(call);
+  countdown.made.push_back(call);
   const int calls = countdown.calls();
   const bool due = countdown.failAt != 0 && (calls == countdown.failAt ||
                                              (countdown.persistent && calls > countdown.failAt));
@@ -43,7 +67,7 @@ inline bool failOnCountdown(const char* call, DiskFault* fault) {
     *fault = countdown.fault;
     return true;
   }
-  if (countdown.noLinks && std::strcmp(call, "linkFile") == 0) {
+  if (countdown.noLinks && call == DiskCall::kLinkFile) {
     *fault = DiskFault::kNoLinks;
     return true;
   }
@@ -77,15 +101,17 @@ class ScopedDiskCountdown {
 // after it meet it and fail. A lost attribute costs the player less than a
 // run refused for it. A link refused for anything but a hold or a full disk
 // leaves the copy to make the second name.
-inline bool storeGoesOnPast(const std::string& call) {
-  return call == "removeFile" || call == "copyFileAttributes" || call == "linkFile";
+inline bool storeGoesOnPast(DiskCall call) {
+  return call == DiskCall::kRemoveFile || call == DiskCall::kCopyFileAttributes ||
+         call == DiskCall::kLinkFile;
 }
 
 // "call N (name) of: every call", for a failure's trace.
 inline std::string traceOf(const DiskCountdown& countdown) {
-  std::string trace =
-      "call " + std::to_string(countdown.failAt) + " (" + countdown.failed + ") of:";
-  for (const std::string& name : countdown.names) trace += " " + name;
+  const bool reached = countdown.failAt != 0 && countdown.calls() >= countdown.failAt;
+  std::string trace = "call " + std::to_string(countdown.failAt) + " (" +
+                      (reached ? diskCallName(countdown.failed) : "never made") + ") of:";
+  for (const DiskCall call : countdown.made) trace += std::string(" ") + diskCallName(call);
   return trace;
 }
 

@@ -1,0 +1,199 @@
+// The store and the undo's swap with the power lost after each of their
+// steps, on a disk that keeps only what was flushed (testing/power_loss.h):
+// the next run must find the save and the backup as before the run or as
+// after it, and a run that returned must have reached the disk.
+#include "testing/power_loss.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "savefile/save_lists.h"
+#include "savefile/save_recovery.h"
+#include "savefile/save_store.h"
+#include "savefile/save_swap.h"
+#include "testing/disk_countdown.h"
+#include "testing/save_bytes.h"
+#include "testing/save_folder_test.h"
+
+namespace {
+
+using Pair = std::pair<std::string, std::string>;  // what the save and the backup hold
+using Pairs = std::set<Pair>;
+
+const Bytes kOlder = bytesOf("the older save");
+const Bytes kPrevious = bytesOf("the backup of the run before");
+
+enum class LostRun {
+  kStore,           // an update over a save and its previous backup
+  kFirstStore,      // an update with no save yet
+  kUndo,            // the undo's swap of the save and its backup
+  kUndoWithNoSave,  // the undo with only the backup there
+};
+
+// A run to lose the power in, and the pairs the next run may find while the
+// run was under way and once it had returned.
+struct Scenario {
+  const char* name;
+  LostRun run;
+  bool noLinks;  // every link refused, so that the second name is a copy
+  Pairs underWay;
+  Pairs returned;
+};
+
+const Scenario kScenarios[] = {
+    {"store, backup by link",
+     LostRun::kStore,
+     false,
+     {{"old", "previous"}, {"new", "old"}},
+     {{"new", "old"}}},
+    {"store, backup by copy",
+     LostRun::kStore,
+     true,
+     {{"old", "previous"}, {"new", "old"}},
+     {{"new", "old"}}},
+    {"first store", LostRun::kFirstStore, false, {{"-", "-"}, {"new", "-"}}, {{"new", "-"}}},
+    {"undo, kept by link",
+     LostRun::kUndo,
+     false,
+     {{"older", "previous"}, {"previous", "older"}},
+     {{"previous", "older"}}},
+    {"undo, kept by copy",
+     LostRun::kUndo,
+     true,
+     {{"older", "previous"}, {"previous", "older"}},
+     {{"previous", "older"}}},
+    {"undo with no save",
+     LostRun::kUndoWithNoSave,
+     false,
+     {{"-", "previous"}, {"previous", "previous"}},
+     {{"previous", "previous"}}},
+};
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+class PowerLossTest : public SaveFolderTest {
+ protected:
+  void SetUp() override {
+    SaveFolderTest::SetUp();
+    HsList = {"old"};
+    IdList = {1};
+    oldSave_ = writtenSaveBytes();
+    IdList = {1, 2};  // the lists every store here writes
+    newSave_ = writtenSaveBytes();
+  }
+
+  void arrange(LostRun run) {
+    removeTree(folder_);
+    ASSERT_TRUE(makeFolder(folder_));
+    const bool saved = run == LostRun::kStore || run == LostRun::kUndo;
+    if (saved) {
+      ASSERT_TRUE(writeFileBytes(save_, run == LostRun::kStore ? oldSave_ : kOlder));
+    }
+    if (run != LostRun::kFirstStore) {
+      ASSERT_TRUE(writeFileBytes(backup_, kPrevious));
+    }
+  }
+
+  void play(LostRun run) {
+    if (run == LostRun::kStore || run == LostRun::kFirstStore) {
+      EXPECT_EQ(storeSave(save_), SaveStoreResult::kStored);
+      return;
+    }
+    bool restored = false;
+    EXPECT_EQ(swapSaveWithBackup(save_, &restored), SaveStoreResult::kStored);
+  }
+
+  // What a file holds, in the words of the scenarios.
+  std::string labelOf(const std::string& path) const {
+    if (!pathExists(path)) return "-";
+    const Bytes bytes = readFileBytes(path);
+    if (bytes == oldSave_) return "old";
+    if (bytes == newSave_) return "new";
+    if (bytes == kOlder) return "older";
+    if (bytes == kPrevious) return "previous";
+    return bytes.empty() ? "empty" : "other";
+  }
+
+  // The next run's recovery of what an earlier one left, then what it finds.
+  Pair nextRunFinds() {
+    bool undoFinished = false;
+    EXPECT_EQ(recoverLeftovers(save_, &undoFinished), SaveStoreResult::kStored);
+    return {labelOf(save_), labelOf(backup_)};
+  }
+
+  // Plays the scenario under the recorder, then every power loss it could
+  // meet, and returns each one after which the next run finds it wrong.
+  std::vector<std::string> lossesFoundWrong(const Scenario& scenario,
+                                            DroppedFlush dropped = DroppedFlush::kNone) {
+    arrange(scenario.run);
+    PowerLossRecorder recorder(
+        {save_, backup_, swap_, saveTempPath(save_), saveNewBackupPath(save_)});
+    {
+      DiskCountdown links;  // fails nothing; with noLinks, every link
+      links.noLinks = scenario.noLinks;
+      ScopedDiskCountdown countdown(&links);
+      ScopedPowerLossRecorder recording(&recorder);
+      play(scenario.run);
+    }
+    std::vector<std::string> wrong;
+    for (int after = 0; after <= recorder.steps(); ++after) {
+      const std::vector<FolderState> states = recorder.afterPowerLoss(after, dropped);
+      for (size_t j = 0; j < states.size(); ++j) {
+        removeTree(folder_);
+        if (!makeFolder(folder_) || !restoreFolder(states[j])) {
+          wrong.push_back("could not put back the state after step " + std::to_string(after));
+          continue;
+        }
+        const Pair found = nextRunFinds();
+        const Pairs& allowed = after == recorder.steps() ? scenario.returned : scenario.underWay;
+        if (allowed.count(found) == 0) {
+          const size_t namesAfter = static_cast<size_t>(after) - (states.size() - 1 - j);
+          wrong.push_back(std::string(scenario.name) + ": power lost after step " +
+                          std::to_string(after) + ", names as after step " +
+                          std::to_string(namesAfter) + ": save " + found.first + ", backup " +
+                          found.second + "; steps:" + recorder.describe());
+        }
+      }
+    }
+    return wrong;
+  }
+
+  Bytes oldSave_, newSave_;
+};
+
+TEST_F(PowerLossTest, AfterAnyStepTheNextRunFindsTheRunNotBegunOrDone) {
+  for (const Scenario& scenario : kScenarios) {
+    const std::vector<std::string> wrong = lossesFoundWrong(scenario);
+    EXPECT_TRUE(wrong.empty()) << joined(wrong);
+  }
+}
+
+// The model must be strong enough to see a flush left out: a replay that
+// leaves out each kind finds some power loss wrong.
+TEST_F(PowerLossTest, AReplayWithAnyKindOfFlushLeftOutFindsALossWrong) {
+  const struct {
+    DroppedFlush dropped;
+    const Scenario& scenario;
+  } cases[] = {
+      {DroppedFlush::kWrittenFile, kScenarios[0]}, {DroppedFlush::kWrittenFile, kScenarios[2]},
+      {DroppedFlush::kCopiedFile, kScenarios[1]},  {DroppedFlush::kCopiedFile, kScenarios[4]},
+      {DroppedFlush::kCopiedFile, kScenarios[5]},  {DroppedFlush::kFolder, kScenarios[0]},
+      {DroppedFlush::kFolder, kScenarios[3]},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.scenario.name) +
+                 ", flush left out: " + std::to_string(static_cast<int>(c.dropped)));
+    EXPECT_FALSE(lossesFoundWrong(c.scenario, c.dropped).empty());
+  }
+}
+
+}  // namespace
