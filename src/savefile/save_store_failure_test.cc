@@ -189,17 +189,17 @@ TEST_F(StoreFailureTest, AccessDeniedPastTheRetriesIsAPermissionExceptOverTheSav
   // so only for want of rights; a rename over the save is refused so when
   // another program holds it.
   const struct {
-    const char* call;
+    DiskCall call;
     SaveStoreResult result;
   } cases[] = {
-      {"checkReplaceable", SaveStoreResult::kNoPermission},
-      {"createForWriting", SaveStoreResult::kNoPermission},
-      {"renameReplacing", SaveStoreResult::kInUse},
+      {DiskCall::kCheckReplaceable, SaveStoreResult::kNoPermission},
+      {DiskCall::kCreateForWriting, SaveStoreResult::kNoPermission},
+      {DiskCall::kRenameReplacing, SaveStoreResult::kInUse},
   };
   arrange();
-  const std::vector<std::string> calls = countCalls([&] { storeSave(save_); }, false).names;
+  const std::vector<DiskCall> calls = countCalls([&] { storeSave(save_); }, false).made;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.call);
+    SCOPED_TRACE(diskCallName(c.call));
     arrange();
     DiskCountdown countdown;
     countdown.failAt =
