@@ -163,7 +163,7 @@ AddListLoadResult loadAddListFile(const char* path) {
   FILE* file = nullptr;
   // A virus scanner or sync client may hold a list just saved or unpacked
   // for a moment, as it does the save.
-  DiskFault fault = DiskFault::kNone;
+  DiskFault fault = DiskFaultKind::kNone;
   retryDiskCall(&fault, [&](DiskFault* tried) {
     return (file = openForReading(path, &opened, tried)) != nullptr;
   });

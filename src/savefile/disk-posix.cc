@@ -73,7 +73,7 @@ FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fau
     return nullptr;
   }
   if (!S_ISREG(info.st_mode)) {
-    *fault = DiskFault::kFailed;
+    *fault = DiskFaultKind::kFailed;
     *result = OpenForReadResult::kNotAFile;
     return nullptr;
   }
@@ -95,7 +95,7 @@ ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault) {
   // No write bit for anyone: the player marked it read-only. Root could write
   // it anyway, so the bits are read rather than access() asked.
   if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    *fault = DiskFault::kReadOnly;
+    *fault = DiskFaultKind::kReadOnly;
     return ReplaceCheckResult::kReadOnly;
   }
   return ReplaceCheckResult::kReplaceable;

@@ -37,9 +37,9 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
-bool isSharingError(DWORD error) { return faultOfWindowsError(error) == DiskFault::kBusy; }
+bool isSharingError(DWORD error) { return faultOfWindowsError(error) == DiskFaultKind::kBusy; }
 
-bool isNotFoundError(DWORD error) { return faultOfWindowsError(error) == DiskFault::kNotFound; }
+bool isNotFoundError(DWORD error) { return faultOfWindowsError(error) == DiskFaultKind::kNotFound; }
 
 // The numbers the fault table is written in are the system's.
 static_assert(windows_error::kInvalidFunction == ERROR_INVALID_FUNCTION, "");
@@ -68,13 +68,13 @@ FILE* streamOverHandle(HANDLE handle, int flags, const char* mode, DiskFault* fa
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
   if (fd < 0) {
     CloseHandle(handle);
-    *fault = DiskFault::kFailed;
+    *fault = DiskFaultKind::kFailed;
     return nullptr;
   }
   FILE* stream = _fdopen(fd, mode);
   if (!stream) {
     _close(fd);
-    *fault = DiskFault::kFailed;
+    *fault = DiskFaultKind::kFailed;
   }
   return stream;
 }
@@ -100,7 +100,7 @@ bool flushFile(const char* path, DiskFault* fault) {
 // file that is thrown away anyway, makes the platform say why.
 DiskFault faultOfFailedStream(HANDLE handle) {
   const DiskFault fault = faultOfCrtErrno(errno);
-  if (fault != DiskFault::kFailed || handle == INVALID_HANDLE_VALUE) return fault;
+  if (fault.kind != DiskFaultKind::kFailed || handle == INVALID_HANDLE_VALUE) return fault;
   const LARGE_INTEGER none = {};
   const char zero = 0;
   DWORD wrote = 0;
@@ -127,7 +127,7 @@ FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fau
     return nullptr;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-    *fault = DiskFault::kFailed;
+    *fault = DiskFaultKind::kFailed;
     *result = OpenForReadResult::kNotAFile;
     return nullptr;
   }
@@ -157,7 +157,7 @@ ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault) {
   // Windows refuses to rename over a read-only file, but Wine run by root
   // does not: ask the attribute so that both refuse.
   if (attributes & FILE_ATTRIBUTE_READONLY) {
-    *fault = DiskFault::kReadOnly;
+    *fault = DiskFaultKind::kReadOnly;
     return ReplaceCheckResult::kReadOnly;
   }
   // The rename needs write and delete access; a process that holds the file

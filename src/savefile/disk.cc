@@ -14,10 +14,10 @@ bool diskCallFails(DiskCall call, DiskFault* fault) {
 }
 
 OpenForReadResult openResultOfFault(DiskFault fault) {
-  switch (fault) {
-    case DiskFault::kNotFound:
+  switch (fault.kind) {
+    case DiskFaultKind::kNotFound:
       return OpenForReadResult::kNotFound;
-    case DiskFault::kBusy:
+    case DiskFaultKind::kBusy:
       return OpenForReadResult::kInUse;
     default:
       return OpenForReadResult::kFailed;
@@ -25,13 +25,13 @@ OpenForReadResult openResultOfFault(DiskFault fault) {
 }
 
 ReplaceCheckResult replaceCheckOfFault(DiskFault fault) {
-  switch (fault) {
-    case DiskFault::kNotFound:
+  switch (fault.kind) {
+    case DiskFaultKind::kNotFound:
       return ReplaceCheckResult::kAbsent;
-    case DiskFault::kBusy:
-    case DiskFault::kDenied:
+    case DiskFaultKind::kBusy:
+    case DiskFaultKind::kDenied:
       return ReplaceCheckResult::kInUse;
-    case DiskFault::kReadOnly:
+    case DiskFaultKind::kReadOnly:
       return ReplaceCheckResult::kReadOnly;
     default:
       return ReplaceCheckResult::kNotAFile;

@@ -9,7 +9,7 @@
 // Why a disk call below failed, in the terms the store acts on. Each call
 // that can fail takes a DiskFault* last and sets it when it fails; a call
 // that succeeds may leave it as it was.
-enum class DiskFault {
+enum class DiskFaultKind {
   kNone,
   kBusy,      // a sharing or lock violation: another program holds the file
   kDenied,    // access denied: a permission, or a hold Windows reports so
@@ -18,6 +18,19 @@ enum class DiskFault {
   kNotFound,
   kNoLinks,  // this file system cannot hard-link the file
   kFailed,   // any other reason
+};
+
+// The kind, and the system's own number for it: GetLastError() on Windows,
+// errno elsewhere; 0 where the platform gave none (a read-only mark read
+// from the attributes, say). The kind decides what the run does and which
+// box it shows; the number is for the tool's words only.
+struct DiskFault {
+  DiskFaultKind kind = DiskFaultKind::kNone;
+  int systemError = 0;
+
+  DiskFault() = default;
+  // A fault is often named by its kind alone, as a test's injected one is.
+  DiskFault(DiskFaultKind faultKind, int error = 0) : kind(faultKind), systemError(error) {}
 };
 
 enum class OpenForReadResult {

@@ -21,7 +21,7 @@ FILE* openWaiting(const std::string& path, DiskFault* fault) {
   retryDiskCall(fault, [&](DiskFault* tried) {
     return (stream = openForReading(path.c_str(), &opened, tried)) != nullptr;
   });
-  if (!stream && *fault == DiskFault::kNone) *fault = DiskFault::kFailed;
+  if (!stream && fault->kind == DiskFaultKind::kNone) *fault = DiskFaultKind::kFailed;
   return stream;
 }
 
@@ -44,7 +44,7 @@ bool holdSameBytes(const std::string& path, const std::string& otherPath, bool* 
     const size_t otherGot = std::fread(otherBlock.data(), 1, otherBlock.size(), other);
     if (std::ferror(one) || std::ferror(other)) {
       read = false;
-      *fault = DiskFault::kFailed;
+      *fault = DiskFaultKind::kFailed;
       break;
     }
     if (got != otherGot ||
@@ -67,7 +67,7 @@ SaveStoreResult settleSwapName(const std::string& savePath, bool* undoFinished) 
   const std::string swapPath = saveSwapPath(savePath);
   if (!fileExists(swapPath.c_str())) return SaveStoreResult::kStored;
   const std::string backupPath = saveBackupPath(savePath);
-  DiskFault fault = DiskFault::kNone;
+  DiskFault fault = DiskFaultKind::kNone;
   if (fileExists(backupPath.c_str())) {
     if (!removeSaveLeftover(swapPath, &fault)) return failureOf(fault);
     return SaveStoreResult::kStored;
@@ -87,7 +87,7 @@ SaveStoreResult settleStoreNames(const std::string& savePath) {
   const std::string target = replaceTargetOf(savePath);
   const std::string tempPath = saveTempPath(target);
   const std::string newBackupPath = saveNewBackupPath(savePath);
-  DiskFault fault = DiskFault::kNone;
+  DiskFault fault = DiskFaultKind::kNone;
   if (fileExists(newBackupPath.c_str())) {
     bool onlyOldSave = !fileExists(target.c_str());
     if (!onlyOldSave && !fileExists(tempPath.c_str()) &&
@@ -102,7 +102,7 @@ SaveStoreResult settleStoreNames(const std::string& savePath) {
   }
   // Nothing depends on the temporary file; should it stay, the next store
   // writes over it.
-  DiskFault ignored = DiskFault::kNone;
+  DiskFault ignored = DiskFaultKind::kNone;
   removeSaveLeftover(tempPath, &ignored);
   return SaveStoreResult::kStored;
 }

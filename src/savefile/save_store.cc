@@ -48,7 +48,7 @@ SaveLoadResult loadSaveInto(const std::string& savePath, size_t idHeadroom, Save
   OpenForReadResult opened = OpenForReadResult::kFailed;
   FILE* stream = nullptr;
   // The game may let go of the save a moment after the run starts.
-  DiskFault diskFault = DiskFault::kNone;
+  DiskFault diskFault = DiskFaultKind::kNone;
   retryDiskCall(&diskFault, [&](DiskFault* tried) {
     return (stream = openForReading(savePath.c_str(), &opened, tried)) != nullptr;
   });
@@ -106,14 +106,14 @@ SaveLoadResult loadSave(const std::string& savePath, size_t idHeadroom, SaveFaul
 // closing the game will not mend it, running with the rights to the folder
 // will.
 SaveStoreResult resultOfDiskFault(DiskFault fault, bool onTheSave) {
-  switch (fault) {
-    case DiskFault::kBusy:
+  switch (fault.kind) {
+    case DiskFaultKind::kBusy:
       return SaveStoreResult::kInUse;
-    case DiskFault::kDenied:
+    case DiskFaultKind::kDenied:
       return onTheSave ? SaveStoreResult::kInUse : SaveStoreResult::kNoPermission;
-    case DiskFault::kReadOnly:
+    case DiskFaultKind::kReadOnly:
       return SaveStoreResult::kReadOnly;
-    case DiskFault::kDiskFull:
+    case DiskFaultKind::kDiskFull:
       return SaveStoreResult::kDiskFull;
     default:
       return SaveStoreResult::kFailed;
@@ -129,7 +129,7 @@ bool removeSaveLeftover(const std::string& path, DiskFault* fault) {
 // file at its link limit, the access denied or the EPERM some file systems
 // give for links alone) leaves the copy to try.
 bool linkRefusalLeavesTheCopy(DiskFault fault) {
-  return fault != DiskFault::kBusy && fault != DiskFault::kDiskFull;
+  return fault.kind != DiskFaultKind::kBusy && fault.kind != DiskFaultKind::kDiskFull;
 }
 
 // A link where the file system makes one, so that a full disk cannot stop
@@ -168,7 +168,7 @@ namespace {
 // Their own faults are not the run's: the caller reports the one that
 // failed it.
 void removeLeftovers(std::initializer_list<const std::string*> paths) {
-  DiskFault ignored = DiskFault::kNone;
+  DiskFault ignored = DiskFaultKind::kNone;
   for (const std::string* path : paths) {
     if (!removeSaveLeftover(*path, &ignored)) return;
   }
@@ -193,14 +193,14 @@ bool writeSaveToDisk(const std::string& path, DiskFault* fault) {
     written = false;
   }
   const bool flushed = flushToDiskAndClose(stream, fault);
-  if (!written && flushed) *fault = DiskFault::kFailed;
+  if (!written && flushed) *fault = DiskFaultKind::kFailed;
   return written && flushed;
 }
 
 }  // namespace
 
 SaveStoreResult checkSaveTarget(const std::string& target, bool* present) {
-  DiskFault fault = DiskFault::kNone;
+  DiskFault fault = DiskFaultKind::kNone;
   ReplaceCheckResult check = ReplaceCheckResult::kNotAFile;
   retryDiskCall(&fault, [&](DiskFault* tried) {
     return (check = checkReplaceable(target.c_str(), tried)) != ReplaceCheckResult::kInUse;
@@ -238,14 +238,14 @@ SaveStoreResult storeSave(const std::string& savePath) {
   const SaveStoreResult checked = checkSaveTarget(target, &replacing);
   if (checked != SaveStoreResult::kStored) return checked;
 
-  DiskFault fault = DiskFault::kNone;
+  DiskFault fault = DiskFaultKind::kNone;
   if (!writeSaveToDisk(tempPath, &fault)) {
     removeLeftovers({&tempPath});
     return resultOfDiskFault(fault, false);
   }
   // A hidden save stays hidden. A failure here costs the player nothing that
   // failing the whole run would spare them, so the run goes on.
-  DiskFault attributesFault = DiskFault::kNone;
+  DiskFault attributesFault = DiskFaultKind::kNone;
   if (replacing) copyFileAttributes(target.c_str(), tempPath.c_str(), &attributesFault);
 
   // The next backup goes first: should it stay (a copy cut short, say), the
@@ -262,7 +262,7 @@ SaveStoreResult storeSave(const std::string& savePath) {
   // run that failed before this point left it as it was.
   if (replacing && !moveToBackup(newBackupPath, backupPath, &fault)) {
     // The old save goes back, so that the run changed nothing, as it says.
-    DiskFault rollBackFault = DiskFault::kNone;
+    DiskFault rollBackFault = DiskFaultKind::kNone;
     if (renameSaveFile(newBackupPath, target, &rollBackFault)) {
       return resultOfDiskFault(fault, true);
     }

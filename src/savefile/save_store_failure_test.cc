@@ -162,7 +162,7 @@ TEST_F(StoreFailureTest, ABriefHoldOnAnyCallIsWaitedOutAndIsNotTheRunsFailure) {
       arrange();
       DiskCountdown countdown;
       countdown.failAt = n;
-      countdown.fault = DiskFault::kBusy;  // a scanner holding the file a moment
+      countdown.fault = DiskFaultKind::kBusy;  // a scanner holding the file a moment
       countdown.noLinks = noLinks;
       const SaveStoreResult result = storeWith(&countdown);
       SCOPED_TRACE(traceOf(countdown));
@@ -206,7 +206,7 @@ TEST_F(StoreFailureTest, AccessDeniedPastTheRetriesIsAPermissionExceptOverTheSav
         1 + static_cast<int>(std::find(calls.begin(), calls.end(), c.call) - calls.begin());
     ASSERT_LE(countdown.failAt, static_cast<int>(calls.size()));
     countdown.persistent = true;  // every retry is refused too
-    countdown.fault = DiskFault::kDenied;
+    countdown.fault = DiskFaultKind::kDenied;
     EXPECT_EQ(storeWith(&countdown), c.result);
     EXPECT_EQ(readFileBytes(save_), kOldSave);
     EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kPreviousBackup);
@@ -214,7 +214,7 @@ TEST_F(StoreFailureTest, AccessDeniedPastTheRetriesIsAPermissionExceptOverTheSav
 }
 
 // The fault every link fails with; the other calls run.
-DiskFault LinkFault = DiskFault::kNone;
+DiskFault LinkFault = DiskFaultKind::kNone;
 bool failLinks(DiskCall call, DiskFault* fault) {
   if (call != DiskCall::kLinkFile) return false;
   *fault = LinkFault;
@@ -227,12 +227,13 @@ TEST_F(StoreFailureTest, LinkRefusedForAnyReasonButAHoldOrAFullDiskFallsBackToTh
     DiskFault fault;
     bool copied;  // else the run fails and changes nothing
   } cases[] = {
-      {DiskFault::kNoLinks, true},   {DiskFault::kDenied, true},   {DiskFault::kFailed, true},
-      {DiskFault::kReadOnly, true},  {DiskFault::kNotFound, true}, {DiskFault::kBusy, false},
-      {DiskFault::kDiskFull, false},
+      {DiskFaultKind::kNoLinks, true},   {DiskFaultKind::kDenied, true},
+      {DiskFaultKind::kFailed, true},    {DiskFaultKind::kReadOnly, true},
+      {DiskFaultKind::kNotFound, true},  {DiskFaultKind::kBusy, false},
+      {DiskFaultKind::kDiskFull, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.fault));
+    SCOPED_TRACE(static_cast<int>(c.fault.kind));
     LinkFault = c.fault;
     for (const bool undo : {false, true}) {
       SCOPED_TRACE(undo ? "undo's swap" : "store");

@@ -23,11 +23,11 @@ SaveStoreResult runSteps(const std::string& cleanUp, std::initializer_list<Step>
   for (const Step& step : steps) {
     const StepFate fate = SwapStepFate ? SwapStepFate(step.name) : StepFate::kRun;
     if (fate == StepFate::kKill) return SaveStoreResult::kFailed;
-    DiskFault fault = DiskFault::kNone;
+    DiskFault fault = DiskFaultKind::kNone;
     if (fate == StepFate::kFail || !step.run(&fault)) {
-      if (fate == StepFate::kFail) fault = DiskFault::kFailed;
+      if (fate == StepFate::kFail) fault = DiskFaultKind::kFailed;
       const SaveStoreResult result = resultOfDiskFault(fault, step.onTheSave);
-      DiskFault ignored = DiskFault::kNone;  // the step's fault is the one told
+      DiskFault ignored = DiskFaultKind::kNone;  // the step's fault is the one told
       if (!cleanUp.empty()) removeSaveLeftover(cleanUp, &ignored);
       return result == SaveStoreResult::kStored ? SaveStoreResult::kFailed : result;
     }
@@ -42,7 +42,7 @@ bool copyWithAttributes(const std::string& from, const std::string& to, DiskFaul
       })) {
     return false;
   }
-  DiskFault ignored = DiskFault::kNone;  // as storeSave, the run goes on past it
+  DiskFault ignored = DiskFaultKind::kNone;  // as storeSave, the run goes on past it
   copyFileAttributes(from.c_str(), to.c_str(), &ignored);
   return true;
 }
@@ -77,7 +77,7 @@ SaveStoreResult swapSaveWithBackup(const std::string& savePath, bool* restored) 
       swapPath, {{SwapStep::kKeepSave, false,
                   [&](DiskFault* fault) {
                     if (!keepSaveAs(target, swapPath, fault)) return false;
-                    DiskFault ignored = DiskFault::kNone;
+                    DiskFault ignored = DiskFaultKind::kNone;
                     copyFileAttributes(target.c_str(), swapPath.c_str(),
                                        &ignored);  // what a link would share
                     return true;
@@ -86,7 +86,7 @@ SaveStoreResult swapSaveWithBackup(const std::string& savePath, bool* restored) 
                   [&](DiskFault* fault) { return renameSaveFile(backupPath, target, fault); }}});
   if (moved != SaveStoreResult::kStored) return moved;
   // A hidden save stays hidden, whatever the backup was.
-  DiskFault ignored = DiskFault::kNone;
+  DiskFault ignored = DiskFaultKind::kNone;
   copyFileAttributes(swapPath.c_str(), target.c_str(), &ignored);
   // 3. The old save takes the backup's name. Failing here leaves it for the
   // next run's recovery: the swap itself is done.

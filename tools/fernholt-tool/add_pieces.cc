@@ -109,7 +109,7 @@ bool readAddFile(FILE* file, AddFile* out, std::string* problem) {
 
 FILE* openAddListFile(const std::string& path, std::string* problem) {
   OpenForReadResult opened = OpenForReadResult::kFailed;
-  DiskFault fault = DiskFault::kNone;  // opened says all that is told
+  DiskFault fault = DiskFaultKind::kNone;  // opened says all that is told
   FILE* stream = openForReading(path.c_str(), &opened, &fault);
   if (!stream) {
     *problem = opened == OpenForReadResult::kNotFound   ? "no such file"

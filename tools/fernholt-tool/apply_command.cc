@@ -32,7 +32,7 @@ int reportNotStored(const std::string& savePath, UpdateResult outcome) {
     default:
       break;
   }
-  DiskFault fault = DiskFault::kNone;
+  DiskFault fault = DiskFaultKind::kNone;
   const bool notAFile = checkReplaceable(savePath.c_str(), &fault) == ReplaceCheckResult::kNotAFile;
   return reportFileProblem(savePath, notAFile ? "not changed: it is not a file"
                                               : "not changed: the new save could not be "
@@ -52,7 +52,7 @@ int reportSaveMissingBesideBackup(const std::string& savePath) {
 }  // namespace
 
 int runApply(const std::string& savePath, const std::string& addPath, bool create) {
-  DiskFault fault = DiskFault::kNone;
+  DiskFault fault = DiskFaultKind::kNone;
   const bool saveExisted =
       checkReplaceable(savePath.c_str(), &fault) != ReplaceCheckResult::kAbsent;
   // The updater refuses this whatever is asked: a save lost beside its

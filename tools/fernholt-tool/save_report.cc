@@ -194,7 +194,7 @@ std::vector<std::pair<int32_t, size_t>> repeatedIdentifiers() {
 bool inspectSave(const std::string& path, SaveInspection* inspection, std::string* problem) {
   *inspection = SaveInspection();
   OpenForReadResult opened = OpenForReadResult::kFailed;
-  DiskFault fault = DiskFault::kNone;  // opened says all that is told
+  DiskFault fault = DiskFaultKind::kNone;  // opened says all that is told
   FILE* stream = openForReading(path.c_str(), &opened, &fault);
   if (!stream) {
     switch (opened) {
