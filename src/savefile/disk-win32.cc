@@ -37,9 +37,11 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
-bool isSharingError(DWORD error) { return faultOfWindowsError(error) == DiskFaultKind::kBusy; }
+bool isSharingError(DWORD error) { return faultOfWindowsError(error).kind == DiskFaultKind::kBusy; }
 
-bool isNotFoundError(DWORD error) { return faultOfWindowsError(error) == DiskFaultKind::kNotFound; }
+bool isNotFoundError(DWORD error) {
+  return faultOfWindowsError(error).kind == DiskFaultKind::kNotFound;
+}
 
 // The numbers the fault table is written in are the system's.
 static_assert(windows_error::kInvalidFunction == ERROR_INVALID_FUNCTION, "");
