@@ -134,11 +134,10 @@ TEST_F(RecoveryRunTest, EachRunFinishesWhatAnEarlierOneLeftAndDoesItsOwnOnce) {
       AddList = {501, 502};
       c.plant({save_, backup_, swap_, temp(), newBackup()});
       if (run == Program::kUpdater) {
-        EXPECT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kCompleted);
+        EXPECT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kDone);
         expectPair(c.updateSave, c.updateBackup);
       } else {
-        UpdateResult why = UpdateResult::kCompleted;
-        EXPECT_EQ(undoLastUpdate(save_, &why, nullptr), UndoResult::kSwapped);
+        EXPECT_EQ(undoLastUpdate(save_, nullptr), SaveOutcomeKind::kSwapped);
         expectPair(c.undoSave, c.undoBackup);
         // What the undo reports of the lists is the save now.
         EXPECT_EQ(writtenSaveBytes(), saveOf(c.undoSave));
@@ -153,7 +152,7 @@ TEST_F(RecoveryRunTest, UpdateThatAddsNothingStillClearsLeftovers) {
   makeHardLink(save_, newBackup());
   writeFileBytes(temp(), Bytes(7, 0xEE));
   AddList.clear();
-  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kCompleted);
+  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kDone);
   expectPair(kNew, kOld);
 }
 
@@ -172,13 +171,9 @@ TEST_F(RecoveryRunTest, FolderAtANeighboursNameStopsBothRunsAndChangesNothing) {
       if (inTheWay != backup_) writeFileBytes(backup_, saveOf(kOld));
       ASSERT_TRUE(makeFolder(inTheWay));
       ASSERT_TRUE(writeFileBytes(inTheWay + "/keep", bytesOf("x")));
-      UpdateResult why = UpdateResult::kCompleted;
-      if (run == Program::kUpdater) {
-        why = updateSaveWithAddList(save_, nullptr);
-      } else {
-        EXPECT_EQ(undoLastUpdate(save_, &why, nullptr), UndoResult::kNotChanged);
-      }
-      EXPECT_EQ(why, UpdateResult::kSaveNotStored);
+      const SaveOutcome outcome = run == Program::kUpdater ? updateSaveWithAddList(save_, nullptr)
+                                                           : undoLastUpdate(save_, nullptr);
+      EXPECT_EQ(outcome, SaveOutcomeKind::kNotStored);
       EXPECT_EQ(readFileBytes(save_), saveOf(kNew));
       if (inTheWay != backup_) {
         EXPECT_EQ(readFileBytes(backup_), saveOf(kOld));
@@ -192,15 +187,14 @@ TEST_F(RecoveryRunTest, BackupThatIsASecondNameOfTheSaveIsNothingToUndo) {
   writeFileBytes(save_, saveOf(kNew));
   ASSERT_TRUE(makeHardLink(save_, backup_));
   const FileIdentity before = fileIdentity(save_);
-  UpdateResult why = UpdateResult::kCompleted;
-  EXPECT_EQ(undoLastUpdate(save_, &why, nullptr), UndoResult::kBackupIsTheSave);
+  EXPECT_EQ(undoLastUpdate(save_, nullptr), SaveOutcomeKind::kBackupIsTheSave);
   EXPECT_TRUE(fileIdentity(save_) == before);
   EXPECT_TRUE(fileIdentity(backup_) == before);
   EXPECT_FALSE(pathExists(swap_));
 
   // The update makes the backup a file of its own again.
   AddList = {501, 502};
-  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kCompleted);
+  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kDone);
   expectPair(updated(kNew), kNew);
 }
 

@@ -43,8 +43,8 @@ std::string saveNewBackupPath(const std::string& savePath) {
 
 namespace {
 
-SaveLoadResult loadSaveInto(const std::string& savePath, size_t idHeadroom, SaveFault* fault,
-                            bool* emptyFile) {
+SaveOutcome loadSaveInto(const std::string& savePath, size_t idHeadroom, SaveFault* fault,
+                         bool* emptyFile) {
   OpenForReadResult opened = OpenForReadResult::kFailed;
   FILE* stream = nullptr;
   // The game may let go of the save a moment after the run starts.
@@ -55,13 +55,13 @@ SaveLoadResult loadSaveInto(const std::string& savePath, size_t idHeadroom, Save
   if (!stream) {
     switch (opened) {
       case OpenForReadResult::kNotFound:
-        return SaveLoadResult::kAbsent;
+        return {SaveOutcomeKind::kAbsent, diskFault};
       case OpenForReadResult::kInUse:
-        return SaveLoadResult::kInUse;
+        return {SaveOutcomeKind::kInUse, diskFault};
       case OpenForReadResult::kNotAFile:
-        return SaveLoadResult::kNotAFile;
+        return SaveOutcomeKind::kNotAFile;
       default:
-        return SaveLoadResult::kUnreadable;
+        return {SaveOutcomeKind::kUnreadable, diskFault};
     }
   }
   SaveReadResult read = SaveReadResult::kMalformed;
@@ -71,29 +71,29 @@ SaveLoadResult loadSaveInto(const std::string& savePath, size_t idHeadroom, Save
     // A save larger than this process can hold is one we cannot rewrite.
     std::fclose(stream);
     clearSaveLists();
-    return SaveLoadResult::kUnreadable;
+    return SaveOutcomeKind::kUnreadable;
   } catch (const std::length_error&) {  // beyond a vector's max_size on 32 bits
     std::fclose(stream);
     clearSaveLists();
-    return SaveLoadResult::kUnreadable;
+    return SaveOutcomeKind::kUnreadable;
   }
   std::fclose(stream);
   if (read == SaveReadResult::kMalformed) {
-    return fault->kind == SaveFaultKind::kReadError ? SaveLoadResult::kUnreadable
-                                                    : SaveLoadResult::kMalformed;
+    return fault->kind == SaveFaultKind::kReadError ? SaveOutcomeKind::kUnreadable
+                                                    : SaveOutcomeKind::kMalformed;
   }
   *emptyFile = read == SaveReadResult::kEmpty;
-  return SaveLoadResult::kLoaded;
+  return SaveOutcomeKind::kDone;
 }
 
 }  // namespace
 
-SaveLoadResult loadSave(const std::string& savePath, size_t idHeadroom, SaveFault* fault,
-                        bool* emptyFile) {
+SaveOutcome loadSave(const std::string& savePath, size_t idHeadroom, SaveFault* fault,
+                     bool* emptyFile) {
   clearSaveLists();
   SaveFault found;
   bool empty = false;
-  const SaveLoadResult result = loadSaveInto(savePath, idHeadroom, &found, &empty);
+  const SaveOutcome result = loadSaveInto(savePath, idHeadroom, &found, &empty);
   if (fault) *fault = found;
   if (emptyFile) *emptyFile = empty;
   return result;
@@ -104,19 +104,19 @@ SaveLoadResult loadSave(const std::string& savePath, size_t idHeadroom, SaveFaul
 // file another program has open. Anywhere else (opening the save to write,
 // making a file in its folder) it outlasted the retries and is a permission:
 // closing the game will not mend it, running with the rights to the folder
-// will.
-SaveStoreResult resultOfDiskFault(DiskFault fault, bool onTheSave) {
+// will. The fault goes on as the cause.
+SaveOutcome outcomeOfDiskFault(DiskFault fault, bool onTheSave) {
   switch (fault.kind) {
     case DiskFaultKind::kBusy:
-      return SaveStoreResult::kInUse;
+      return {SaveOutcomeKind::kInUse, fault};
     case DiskFaultKind::kDenied:
-      return onTheSave ? SaveStoreResult::kInUse : SaveStoreResult::kNoPermission;
+      return {onTheSave ? SaveOutcomeKind::kInUse : SaveOutcomeKind::kNoPermission, fault};
     case DiskFaultKind::kReadOnly:
-      return SaveStoreResult::kReadOnly;
+      return {SaveOutcomeKind::kReadOnly, fault};
     case DiskFaultKind::kDiskFull:
-      return SaveStoreResult::kDiskFull;
+      return {SaveOutcomeKind::kDiskFull, fault};
     default:
-      return SaveStoreResult::kFailed;
+      return {SaveOutcomeKind::kNotStored, fault};
   }
 }
 
@@ -199,7 +199,7 @@ bool writeSaveToDisk(const std::string& path, DiskFault* fault) {
 
 }  // namespace
 
-SaveStoreResult checkSaveTarget(const std::string& target, bool* present) {
+SaveOutcome checkSaveTarget(const std::string& target, bool* present) {
   DiskFault fault = DiskFaultKind::kNone;
   ReplaceCheckResult check = ReplaceCheckResult::kNotAFile;
   retryDiskCall(&fault, [&](DiskFault* tried) {
@@ -209,18 +209,18 @@ SaveStoreResult checkSaveTarget(const std::string& target, bool* present) {
   switch (check) {
     case ReplaceCheckResult::kAbsent:
     case ReplaceCheckResult::kReplaceable:
-      return SaveStoreResult::kStored;
+      return SaveOutcomeKind::kDone;
     case ReplaceCheckResult::kReadOnly:
-      return SaveStoreResult::kReadOnly;
+      return {SaveOutcomeKind::kReadOnly, fault};
     case ReplaceCheckResult::kInUse:
-      return resultOfDiskFault(fault, false);
+      return outcomeOfDiskFault(fault, false);
     case ReplaceCheckResult::kNotAFile:
       break;
   }
-  return SaveStoreResult::kFailed;
+  return {SaveOutcomeKind::kNotAFile, fault};
 }
 
-SaveStoreResult storeSave(const std::string& savePath) {
+SaveOutcome storeSave(const std::string& savePath) {
   const std::string target = replaceTargetOf(savePath);
   const std::string tempPath = saveTempPath(target);
   const std::string newBackupPath = saveNewBackupPath(savePath);
@@ -231,17 +231,17 @@ SaveStoreResult storeSave(const std::string& savePath) {
   // names the store renames onto.
   if (fileExists(newBackupPath.c_str()) || isOtherThanFile(tempPath.c_str()) ||
       isOtherThanFile(backupPath.c_str())) {
-    return SaveStoreResult::kFailed;
+    return SaveOutcomeKind::kNotStored;
   }
 
   bool replacing = false;
-  const SaveStoreResult checked = checkSaveTarget(target, &replacing);
-  if (checked != SaveStoreResult::kStored) return checked;
+  const SaveOutcome checked = checkSaveTarget(target, &replacing);
+  if (checked != SaveOutcomeKind::kDone) return checked;
 
   DiskFault fault = DiskFaultKind::kNone;
   if (!writeSaveToDisk(tempPath, &fault)) {
     removeLeftovers({&tempPath});
-    return resultOfDiskFault(fault, false);
+    return outcomeOfDiskFault(fault, false);
   }
   // A hidden save stays hidden. A failure here costs the player nothing that
   // failing the whole run would spare them, so the run goes on.
@@ -252,11 +252,11 @@ SaveStoreResult storeSave(const std::string& savePath) {
   // temporary file beside it tells the next run it is no backup.
   if (replacing && !keepSaveAs(target, newBackupPath, &fault)) {
     removeLeftovers({&newBackupPath, &tempPath});
-    return resultOfDiskFault(fault, false);
+    return outcomeOfDiskFault(fault, false);
   }
   if (!renameSaveFile(tempPath, target, &fault)) {
     removeLeftovers({&newBackupPath, &tempPath});
-    return resultOfDiskFault(fault, true);
+    return outcomeOfDiskFault(fault, true);
   }
   // Only now, with the new save in place, is the previous backup let go: a
   // run that failed before this point left it as it was.
@@ -264,13 +264,13 @@ SaveStoreResult storeSave(const std::string& savePath) {
     // The old save goes back, so that the run changed nothing, as it says.
     DiskFault rollBackFault = DiskFaultKind::kNone;
     if (renameSaveFile(newBackupPath, target, &rollBackFault)) {
-      return resultOfDiskFault(fault, true);
+      return outcomeOfDiskFault(fault, true);
     }
     // Neither rename would go: the new save stands, so the run did store
     // it; the old one stays under the next backup's name, and the next run's
     // recovery makes it the backup.
   }
-  return SaveStoreResult::kStored;
+  return SaveOutcomeKind::kDone;
 }
 
 std::string saveSwapPath(const std::string& savePath) {
