@@ -22,14 +22,6 @@ const Ids kPrevious = {1};
 const Ids kOld = {1, 2};
 const Ids kNew = {1, 2, 3};
 
-Bytes saveOf(const Ids& ids) {
-  Bytes entries;
-  for (uint32_t id : ids) entries = joined({entries, le32(id)});
-  return joined({sectionBytes("HS", 0, {}),
-                 sectionBytes("ID", static_cast<uint32_t>(ids.size()), entries),
-                 sectionBytes("CD", 0, {})});
-}
-
 Ids updated(Ids ids) {
   ids.push_back(501);
   ids.push_back(502);
@@ -43,8 +35,8 @@ class RecoveryRunTest : public SaveFolderTest {
 
   // Only the save and the backup stand, holding these.
   void expectPair(const Ids& save, const Ids& backup) const {
-    EXPECT_EQ(readFileBytes(save_), saveOf(save));
-    EXPECT_EQ(readFileBytes(backup_), saveOf(backup));
+    EXPECT_EQ(readFileBytes(save_), saveOfIds(save));
+    EXPECT_EQ(readFileBytes(backup_), saveOfIds(backup));
     for (const std::string& leftover : {temp(), newBackup(), swap_}) {
       EXPECT_FALSE(pathExists(leftover)) << leftover;
     }
@@ -70,58 +62,58 @@ TEST_F(RecoveryRunTest, EachRunFinishesWhatAnEarlierOneLeftAndDoesItsOwnOnce) {
       // it and the roll-back refused): the old save waits as the next backup.
       {"new save, next backup holds the old one",
        [](const Names& t) {
-         writeFileBytes(t.save, saveOf(kNew));
-         writeFileBytes(t.newBackup, saveOf(kOld));
-         writeFileBytes(t.backup, saveOf(kPrevious));
+         writeFileBytes(t.save, saveOfIds(kNew));
+         writeFileBytes(t.newBackup, saveOfIds(kOld));
+         writeFileBytes(t.backup, saveOfIds(kPrevious));
        },
        updated(kNew), kNew, kOld, kNew},
       // Cut before the save's rename: the next backup is the save itself.
       {"next backup a link of the save, temporary file cut short",
        [](const Names& t) {
-         writeFileBytes(t.save, saveOf(kOld));
+         writeFileBytes(t.save, saveOfIds(kOld));
          makeHardLink(t.save, t.newBackup);
          writeFileBytes(t.temp, Bytes(7, 0xEE));
-         writeFileBytes(t.backup, saveOf(kPrevious));
+         writeFileBytes(t.backup, saveOfIds(kPrevious));
        },
        updated(kOld), kOld, kPrevious, kOld},
       {"next backup a copy of the save, no temporary file",
        [](const Names& t) {
-         writeFileBytes(t.save, saveOf(kOld));
-         writeFileBytes(t.newBackup, saveOf(kOld));
-         writeFileBytes(t.backup, saveOf(kPrevious));
+         writeFileBytes(t.save, saveOfIds(kOld));
+         writeFileBytes(t.newBackup, saveOfIds(kOld));
+         writeFileBytes(t.backup, saveOfIds(kPrevious));
        },
        updated(kOld), kOld, kPrevious, kOld},
       // Beside the temporary file a next backup is never the only old save,
       // even when it is not the save's bytes.
       {"next backup a copy cut short, beside the temporary file",
        [](const Names& t) {
-         writeFileBytes(t.save, saveOf(kOld));
-         const Bytes old = saveOf(kOld);
+         writeFileBytes(t.save, saveOfIds(kOld));
+         const Bytes old = saveOfIds(kOld);
          writeFileBytes(t.newBackup, Bytes(old.begin(), old.begin() + 9));
-         writeFileBytes(t.temp, saveOf(updated(kOld)));
-         writeFileBytes(t.backup, saveOf(kPrevious));
+         writeFileBytes(t.temp, saveOfIds(updated(kOld)));
+         writeFileBytes(t.backup, saveOfIds(kPrevious));
        },
        updated(kOld), kOld, kPrevious, kOld},
       // An undo cut after the backup became the save: that was the undo.
       {"undo's swap name without a backup",
        [](const Names& t) {
-         writeFileBytes(t.save, saveOf(kOld));
-         writeFileBytes(t.swap, saveOf(kNew));
+         writeFileBytes(t.save, saveOfIds(kOld));
+         writeFileBytes(t.swap, saveOfIds(kNew));
        },
        updated(kOld), kOld, kOld, kNew},
       {"undo's swap name beside the backup",
        [](const Names& t) {
-         writeFileBytes(t.save, saveOf(kNew));
+         writeFileBytes(t.save, saveOfIds(kNew));
          makeHardLink(t.save, t.swap);
-         writeFileBytes(t.backup, saveOf(kOld));
+         writeFileBytes(t.backup, saveOfIds(kOld));
        },
        updated(kNew), kNew, kOld, kNew},
       // A manual copy keeps the mark. Only Windows refuses to rename over
       // it: POSIX and Wine (root or not) rename over it anyway.
       {"a read-only backup",
        [](const Names& t) {
-         writeFileBytes(t.save, saveOf(kNew));
-         writeFileBytes(t.backup, saveOf(kOld));
+         writeFileBytes(t.save, saveOfIds(kNew));
+         writeFileBytes(t.backup, saveOfIds(kOld));
          makeReadOnly(t.backup);
        },
        updated(kNew), kNew, kOld, kNew},
@@ -140,15 +132,15 @@ TEST_F(RecoveryRunTest, EachRunFinishesWhatAnEarlierOneLeftAndDoesItsOwnOnce) {
         EXPECT_EQ(undoLastUpdate(save_, nullptr), SaveOutcomeKind::kSwapped);
         expectPair(c.undoSave, c.undoBackup);
         // What the undo reports of the lists is the save now.
-        EXPECT_EQ(writtenSaveBytes(), saveOf(c.undoSave));
+        EXPECT_EQ(writtenSaveBytes(), saveOfIds(c.undoSave));
       }
     }
   }
 }
 
 TEST_F(RecoveryRunTest, UpdateThatAddsNothingStillClearsLeftovers) {
-  writeFileBytes(save_, saveOf(kNew));
-  writeFileBytes(backup_, saveOf(kOld));
+  writeFileBytes(save_, saveOfIds(kNew));
+  writeFileBytes(backup_, saveOfIds(kOld));
   makeHardLink(save_, newBackup());
   writeFileBytes(temp(), Bytes(7, 0xEE));
   AddList.clear();
@@ -167,16 +159,16 @@ TEST_F(RecoveryRunTest, FolderAtANeighboursNameStopsBothRunsAndChangesNothing) {
       SetUp();
       AddList = {501, 502};
       const std::string inTheWay = folder_ + "/GlobalData." + extension;
-      writeFileBytes(save_, saveOf(kNew));
-      if (inTheWay != backup_) writeFileBytes(backup_, saveOf(kOld));
+      writeFileBytes(save_, saveOfIds(kNew));
+      if (inTheWay != backup_) writeFileBytes(backup_, saveOfIds(kOld));
       ASSERT_TRUE(makeFolder(inTheWay));
       ASSERT_TRUE(writeFileBytes(inTheWay + "/keep", bytesOf("x")));
       const SaveOutcome outcome = run == Program::kUpdater ? updateSaveWithAddList(save_, nullptr)
                                                            : undoLastUpdate(save_, nullptr);
       EXPECT_EQ(outcome, SaveOutcomeKind::kNotStored);
-      EXPECT_EQ(readFileBytes(save_), saveOf(kNew));
+      EXPECT_EQ(readFileBytes(save_), saveOfIds(kNew));
       if (inTheWay != backup_) {
-        EXPECT_EQ(readFileBytes(backup_), saveOf(kOld));
+        EXPECT_EQ(readFileBytes(backup_), saveOfIds(kOld));
       }
       EXPECT_EQ(readFileBytes(inTheWay + "/keep"), bytesOf("x"));
     }
@@ -184,7 +176,7 @@ TEST_F(RecoveryRunTest, FolderAtANeighboursNameStopsBothRunsAndChangesNothing) {
 }
 
 TEST_F(RecoveryRunTest, BackupThatIsASecondNameOfTheSaveIsNothingToUndo) {
-  writeFileBytes(save_, saveOf(kNew));
+  writeFileBytes(save_, saveOfIds(kNew));
   ASSERT_TRUE(makeHardLink(save_, backup_));
   const FileIdentity before = fileIdentity(save_);
   EXPECT_EQ(undoLastUpdate(save_, nullptr), SaveOutcomeKind::kBackupIsTheSave);

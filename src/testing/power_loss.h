@@ -78,7 +78,8 @@ class PowerLossRecorder {
   }
 
   // The states a power loss right after the first `after` steps may leave.
-  std::vector<FolderState> afterPowerLoss(int after, DroppedFlush dropped = DroppedFlush::kNone) {
+  std::vector<FolderState> afterPowerLoss(int after,
+                                          DroppedFlush dropped = DroppedFlush::kNone) const {
     const Replay replay = replayed(after, dropped);
     std::vector<FolderState> states;
     for (int j = replay.lastFolderFlush; j <= after; ++j) {

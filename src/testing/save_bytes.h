@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "savefile/save_file.h"
 #include "testing/test_files.h"
@@ -30,6 +31,15 @@ inline Bytes wordEntries(std::initializer_list<uint32_t> words) {
   Bytes all;
   for (uint32_t word : words) all = joined({all, le32(word)});
   return all;
+}
+
+// A save of these identifiers, with empty HS and CD sections.
+inline Bytes saveOfIds(const std::vector<uint32_t>& ids) {
+  Bytes entries;
+  for (uint32_t id : ids) entries = joined({entries, le32(id)});
+  return joined({sectionBytes("HS", 0, {}),
+                 sectionBytes("ID", static_cast<uint32_t>(ids.size()), entries),
+                 sectionBytes("CD", 0, {})});
 }
 
 // One 8-byte HS field per name: its bytes, then zeros.

@@ -442,6 +442,9 @@ class Run:
         self.exit_code = exits[0]["code"] if exits else None
         self.killed = bool(exits and exits[0]["killed"])
         self.timed_out = any(e["event"] == "timeout" for e in mine)
+        # With --trace-calls: each disk call as (API:N, its path arguments).
+        self.calls = [(e["call"], [bytes.fromhex(p) for p in e["paths"]])
+                      for e in mine if e["event"] == "call"]
 
     @property
     def messages(self):

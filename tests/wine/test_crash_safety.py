@@ -1,11 +1,10 @@
-"""A run killed at any moment leaves the old save or the new one, never a mix,
-and as the backup the previous backup or the old save, never a part of
-either; the next run carries on from whichever it left."""
+"""A run killed just before any of its disk calls leaves the old save or the
+new one, never a mix, and as the backup the previous backup or the old save,
+never a part of either; the next run carries on from whichever it left. The
+driver aims each kill at a call (a breakpoint on it), so every kill lands at
+a known step however loaded the machine is."""
 import collections
-import functools
-import hashlib
 import sys
-import time
 import unittest
 
 from harness import (COMPLETED, SAVE_BAK, SAVE_NBK, SAVE_TMP, UpdaterTestCase, add_txt, save_bytes,
@@ -13,135 +12,70 @@ from harness import (COMPLETED, SAVE_BAK, SAVE_NBK, SAVE_TMP, UpdaterTestCase, a
 
 NAMES = [b"Alder", b"Brin"]
 CDS = [7, 0, 0xFFFFFFFF]
-# 8 MB of IDs: a write long enough that a kill can land inside it.
-BASE_IDS = list(range(-1_000_000, 1_000_000))
+# 160 KB of IDs: the temporary file takes several writes, so that a kill can
+# land between two of them.
+BASE_IDS = list(range(-20_000, 20_000))
 ADDED = 501
-
-# Kills that watch for the temp file, from just after it appears to past the
-# end of a whole run; spaced evenly on a log scale, so that the short write
-# and the longer flush, backup and rename all get their share.
-FILE_KILLS = 50
-# Kills that watch for the next backup, made once the new save is written:
-# the link (or copy) and the two renames.
-BACKUP_KILLS = 12
-# Kills at fixed times after the start, over a whole run: during the load,
-# the write and the box.
-TIMED_KILLS = 12
-FIRST_DELAY_US = 20
+OLD = save_bytes(NAMES, BASE_IDS, CDS)
+NEW = save_bytes(NAMES, BASE_IDS + [ADDED], CDS)
+PREVIOUS = save_bytes(NAMES, BASE_IDS[:10], CDS)
 
 
-@functools.lru_cache(maxsize=4)
-def save_after(appended):
-    """The save after `appended` completed runs, and its hash."""
-    data = save_bytes(NAMES, BASE_IDS + [ADDED] * appended, CDS)
-    return data, hashlib.sha256(data).digest()
-
-
-class KilledWhileWritingTest(UpdaterTestCase):
+class KilledAtEachCallTest(UpdaterTestCase):
     def setUp(self):
         super().setUp()
         self.write_add(add_txt([ADDED]))
         self.folder = self.save_path.parent
-        self.tmp = self.folder / SAVE_TMP
         self.bak = self.folder / SAVE_BAK
         self.nbk = self.folder / SAVE_NBK
-        self.appended = 0
 
-    def kill_once(self, options):
-        """Runs once with a kill; returns where the kill landed, as the save
-        folder shows it."""
-        old, old_hash = save_after(self.appended)
-        new, new_hash = save_after(self.appended + 1)
-        # A kill between the save's rename and the backup's left the old save
-        # as the next backup, alone: the run's recovery makes it the backup
-        # (a kill may come before that).
-        previous_backups = {hashlib.sha256(self.bak.read_bytes()).digest()}
-        if (self.nbk.exists() and not self.tmp.exists()
-                and self.nbk.read_bytes() != self.save_path.read_bytes()):
-            previous_backups.add(hashlib.sha256(self.nbk.read_bytes()).digest())
-        run = self.run_updater(options=options, timeout_ms=60000)
-        if not run.killed:
-            # Only a timed kill can come after the end.
-            self.assertShowedOnly(run, COMPLETED)
-            self.assertEqual(self.save_path.read_bytes(), new)
-            self.appended += 1
-            return "finished first"
-        found = self.save_path.exists() and hashlib.sha256(self.save_path.read_bytes()).digest()
-        self.assertIn(found, (old_hash, new_hash),
-                      "killed with %s: the save is neither the old one nor the new one" % options)
-        backup = hashlib.sha256(self.bak.read_bytes()).digest()
-        self.assertIn(backup, previous_backups | {old_hash},
-                      "killed with %s: the backup is neither the previous one nor the old save"
-                      % options)
-        left = set(self.save_folder_files())
-        self.assertLessEqual(left, {"GlobalData.sav", SAVE_TMP, SAVE_BAK,
-                                    SAVE_NBK}, options)
-        if found == new_hash:
-            self.appended += 1
-            return "renamed, backup replaced" if backup == old_hash else "renamed"
-        if not self.tmp.exists():
-            return "no tmp"
-        return "tmp written" if self.tmp.stat().st_size == len(new) else "tmp partly written"
+    def arrange(self):
+        for path in self.folder.iterdir():
+            path.unlink()
+        self.write_save(OLD)
+        self.bak.write_bytes(PREVIOUS)
 
     def test_every_kill_leaves_old_or_new_save_and_the_next_run_completes(self):
-        self.write_save(save_after(0)[0])
-        # The first run starts Wine's desktop process, which would make the
-        # first kill late; the second gives the time scale, less what the
-        # driver takes to start.
-        for appended in (1, 2):
-            started = time.monotonic()
-            self.assertShowedOnly(self.run_updater(timeout_ms=60000), COMPLETED)
-            whole_run_us = (time.monotonic() - started) * 1e6
-            self.assertEqual(self.save_path.read_bytes(), save_after(appended)[0])
-        self.appended = 2
-        started = time.monotonic()
-        self.prefix.driver(*self.registry)
-        whole_run_us -= (time.monotonic() - started) * 1e6
-
-        watched = collections.Counter()
-        for i in range(FILE_KILLS):
-            step = i / (FILE_KILLS - 1)
-            delay_us = int(FIRST_DELAY_US * (whole_run_us / FIRST_DELAY_US) ** step) if i else 0
-            # The driver kills as soon as the file is there: a temp file left
-            # by the previous kill would make it kill during the load.
-            self.tmp.unlink(missing_ok=True)
-            landed = self.kill_once(["--kill-when-exists", self.win(self.tmp),
-                                     "--kill-delay-us", delay_us])
-            self.assertNotEqual(landed, "finished first", "the temp file was missed")
-            watched[landed] += 1
-
-        backup = collections.Counter()
-        for i in range(BACKUP_KILLS):
-            delay_us = int(FIRST_DELAY_US * 50 ** (i / (BACKUP_KILLS - 1))) if i else 0
-            self.nbk.unlink(missing_ok=True)
-            # The next backup stands for well under a millisecond: a busy
-            # machine may let a run finish before the driver sees it.
-            backup[self.kill_once(["--kill-when-exists", self.win(self.nbk),
-                                   "--kill-delay-us", delay_us])] += 1
-
-        # These keep whatever the killed run left, as a player's folder would.
-        timed = collections.Counter()
-        for i in range(1, TIMED_KILLS + 1):
-            kill_ms = max(1, int(whole_run_us / 1000 * i / TIMED_KILLS))
-            landed = self.kill_once(["--kill-after-ms", kill_ms])
-            timed[landed if landed in ("renamed", "finished first") else "old save"] += 1
-
-        print("\nkills over a %.0f ms run: %d watching the temp file %s; %d watching the next "
-              "backup %s; %d timed %s"
-              % (whole_run_us / 1000, FILE_KILLS, dict(watched), BACKUP_KILLS, dict(backup),
-                 TIMED_KILLS, dict(timed)), file=sys.stderr)
-        # Both sides of the rename must have been hit, or the spread missed
-        # the write.
-        self.assertGreaterEqual(watched["tmp partly written"] + watched["tmp written"], 3, watched)
-        self.assertGreaterEqual(watched["renamed"] + watched["renamed, backup replaced"], 3,
-                                watched)
-        self.assertGreaterEqual(BACKUP_KILLS - backup["finished first"], 3, backup)
-
-        last = self.save_path.read_bytes()
-        self.assertShowedOnly(self.run_updater(timeout_ms=60000), COMPLETED)
-        self.assertEqual(self.save_path.read_bytes(), save_after(self.appended + 1)[0])
-        self.assertEqual(self.bak.read_bytes(), last)
-        self.assertEqual(self.save_folder_files(), [SAVE_BAK, "GlobalData.sav"])
+        self.arrange()
+        trace = self.run_updater(options=["--trace-calls", 1])
+        self.assertShowedOnly(trace, COMPLETED)
+        names = [name for name, _ in trace.calls]
+        # The trace reaches every step: the write, its flush, the link and
+        # both renames.
+        for call in ("WriteFile:2", "FlushFileBuffers:1", "CreateHardLinkA:1", "MoveFileExA:2"):
+            self.assertIn(call, names)
+        landed = collections.Counter()
+        for call in names:
+            with self.subTest(call=call):
+                self.arrange()
+                run = self.run_updater(options=["--kill-before-call", call], timeout_ms=60000)
+                self.assertTrue(run.killed, "the kill before %s did not land: %r" % (call, run))
+                self.assertEqual(run.messages, [])
+                left = {p.name: p.read_bytes() for p in self.folder.iterdir()}
+                self.assertLessEqual(set(left), {"GlobalData.sav", SAVE_TMP, SAVE_BAK, SAVE_NBK})
+                save = left.get("GlobalData.sav")
+                self.assertIn(save, (OLD, NEW), "the save is neither the old one nor the new one")
+                self.assertIn(left.get(SAVE_BAK), (PREVIOUS, OLD),
+                              "the backup is neither the previous one nor the old save")
+                if save == NEW and left[SAVE_BAK] == PREVIOUS:
+                    # Cut between the renames: the next run takes the next
+                    # backup for the backup.
+                    self.assertEqual(left.get(SAVE_NBK), OLD)
+                if SAVE_TMP in left:
+                    landed["tmp whole" if left[SAVE_TMP] == NEW else "tmp part"] += 1
+                landed["renamed" if save == NEW else "old save"] += 1
+                # The next run finishes the job from whatever was left.
+                self.assertShowedOnly(self.run_updater(timeout_ms=60000), COMPLETED)
+                ids = BASE_IDS + [ADDED] * (2 if save == NEW else 1)
+                self.assertEqual(self.save_path.read_bytes(), save_bytes(NAMES, ids, CDS))
+                self.assertEqual(self.bak.read_bytes(), save)
+                self.assertEqual(self.save_folder_files(), [SAVE_BAK, "GlobalData.sav"])
+        print("\n%d aimed kills: %s" % (len(names), dict(landed)), file=sys.stderr)
+        # Aimed, the kills fall on both sides of the rename and inside the
+        # write, every time.
+        self.assertGreater(landed["tmp part"], 0, landed)
+        self.assertGreater(landed["renamed"], 0, landed)
+        self.assertGreater(landed["old save"], 0, landed)
 
 
 if __name__ == "__main__":

@@ -28,12 +28,6 @@ NEWER_ADDED = save_bytes([b"Alder", b"Brin"], [101, 102, 501, 502, 9], [7], trai
 LINK_OF_SAVE = "link of the save"
 FOLDER = "folder"
 
-# Kills that watch for the swap name, spread over a whole run on a log scale
-# from just after it appears; and kills at fixed times after the start.
-FILE_KILLS = 24
-TIMED_KILLS = 8
-FIRST_DELAY_US = 20
-
 
 class UndoTestCase(UpdaterTestCase):
     def setUp(self):
@@ -185,47 +179,39 @@ class KilledWhileSwappingTest(UndoTestCase):
         return ("swapped" if swapped else "not yet") + (", leftover" if self.swap.exists() else "")
 
     def test_every_kill_keeps_both_versions_and_the_next_run_tidies_up(self):
-        # The first run starts Wine's desktop process; the second gives the
-        # time scale.
-        for _ in range(2):
-            self.write_save(NEWER)
-            self.backup.write_bytes(OLDER)
-            started = time.monotonic()
-            self.assertShowedOnly(self.run_undo(), UNDONE)
-            whole_run_us = (time.monotonic() - started) * 1e6
+        self.write_save(NEWER)
+        self.backup.write_bytes(OLDER)
+        trace = self.run_undo(options=["--trace-calls", 1])
+        self.assertShowedOnly(trace, UNDONE)
+        calls = [name for name, _ in trace.calls]
+        self.assertIn("MoveFileExA:2", calls)
         landed = collections.Counter()
-        kills = [["--kill-when-exists", self.win(self.swap), "--kill-delay-us",
-                  int(FIRST_DELAY_US * (whole_run_us / FIRST_DELAY_US) ** (i / (FILE_KILLS - 1)))
-                  if i else 0] for i in range(FILE_KILLS)]
-        kills += [["--kill-after-ms", max(1, int(whole_run_us / 1000 * i / TIMED_KILLS))]
-                  for i in range(1, TIMED_KILLS + 1)]
-        for i, options in enumerate(kills):
-            where = self.kill_once(options)
-            landed[where] += 1
-            save = self.save_path.read_bytes()
-            # The next run of either program first finishes or drops what
-            # the kill left; every third uses the updater.
-            if i % 3 == 2:
-                self.write_add(add_txt([9]))
-                self.assertShowedOnly(self.run_updater(), COMPLETED)
-                added = save_bytes([b"Alder", b"Brin"],
-                                   ([101, 102] if save == OLDER else [101, 102, 501, 502]) + [9],
-                                   [7], trailing=b"\x01")
-                self.assertPair(added, save)
-            elif where == "swapped, leftover":
-                # Killed after the backup became the save: that was the
-                # undo, which the rerun finishes without swapping back.
-                self.assertShowedOnly(self.run_undo(), UNDONE)
-                self.assertPair(save, NEWER)
-            else:
-                self.assertShowedOnly(self.run_undo(), UNDONE)
-                self.assertPair(NEWER if save == OLDER else OLDER, save)
-        print("\nkills over a %.0f ms undo: %s" % (whole_run_us / 1000, dict(landed)),
-              file=sys.stderr)
-        self.assertGreater(landed["swapped"] + landed["swapped, leftover"], 0, landed)
-        self.assertGreater(sum(n for w, n in landed.items() if w.startswith("not yet")), 0, landed)
-        # And some inside it, with a version under the swap name.
-        self.assertGreater(sum(n for w, n in landed.items() if w.endswith("leftover")), 0, landed)
+        # A kill aimed just before each disk call of the undo, so that every
+        # one lands at a known step.
+        for i, call in enumerate(calls):
+            with self.subTest(call=call):
+                where = self.kill_once(["--kill-before-call", call])
+                landed[where] += 1
+                save = self.save_path.read_bytes()
+                # The next run of either program first finishes what the
+                # killed one left; every third uses the updater. An undo cut
+                # after the backup became the save counts as the undo asked
+                # for: run again, it says so and swaps nothing.
+                done = save == OLDER
+                if i % 3 == 2:
+                    self.write_add(add_txt([9]))
+                    self.assertShowedOnly(self.run_updater(), COMPLETED)
+                    added = save_bytes([b"Alder", b"Brin"],
+                                       ([101, 102] if done else [101, 102, 501, 502]) + [9],
+                                       [7], trailing=b"\x01")
+                    self.assertPair(added, save)
+                else:
+                    self.assertShowedOnly(self.run_undo(), UNDONE)
+                    self.assertPair(OLDER, NEWER)
+        print("\n%d aimed kills of the undo: %s" % (len(calls), dict(landed)), file=sys.stderr)
+        # Aimed, the kills fall before the swap and inside it, every time.
+        self.assertGreater(landed["swapped, leftover"], 0, landed)
+        self.assertGreater(landed["not yet"], 0, landed)
 
 
 class LeftoverStatesTest(UndoTestCase):

@@ -86,25 +86,23 @@ class ContendingRunsTest(UpdaterTestCase):
         old = self.write_save(save_bytes(NAMES, IDS, CDS, trailing=b"\xAA" * 4096))
         self.write_add(add_txt([501]))
         new = save_bytes(NAMES, IDS + [501], CDS, trailing=b"\xAA" * 4096)
-        tmp = self.save_path.with_name(SAVE_TMP)
-        outcomes = set()
-        for delay_us in (0, 50, 200, 1000, 5000):
-            with self.subTest(delay_us=delay_us):
+        # Each kill is aimed at a call of the store, so each lands, whatever
+        # the machine's load: inside the write, before its flush, before the
+        # link and before each rename.
+        for call in ("WriteFile:1", "FlushFileBuffers:1", "CreateHardLinkA:1", "MoveFileExA:1",
+                     "MoveFileExA:2"):
+            with self.subTest(call=call):
                 self.write_save(old)
-                run = self.run_updater(options=["--kill-when-exists", self.win(tmp),
-                                                "--kill-delay-us", delay_us])
+                run = self.run_updater(options=["--kill-before-call", call])
+                self.assertTrue(run.killed, run)
                 after = self.save_path.read_bytes()
-                self.assertIn(after, (old, new))
-                outcomes.add((run.killed, after == new))
+                self.assertEqual(after, new if call == "MoveFileExA:2" else old)
                 # A later run finishes the job, whatever the killed one left.
                 expected = save_bytes(NAMES, parse_save(after)[1] + [501], CDS,
                                       trailing=b"\xAA" * 4096)
                 self.assertShowedOnly(self.run_updater(), COMPLETED)
                 self.assertEqual(self.save_path.read_bytes(), expected)
                 self.assertNotIn(SAVE_TMP, self.save_folder_files())
-        # Some kill must have landed while the temp file stood, or nothing
-        # above was tested.
-        self.assertIn(True, {killed for killed, _ in outcomes}, outcomes)
 
 
 if __name__ == "__main__":

@@ -12,8 +12,12 @@
 //   reg-set-hex TYPE HEX      exactly these bytes (TYPE: sz, expand_sz, binary,
 //                             dword, multi_sz, none or a number)
 //   reg-get                   report INSTALLDIR as RegQueryValueExA gives it
-//   run EXE [--cwd DIR] [--timeout-ms N] [--kill-after-ms N]
-//           [--kill-when-exists PATH [--kill-delay-us N]] [--answer-after-ms N]
+//   run EXE [--cwd DIR] [--timeout-ms N] [--answer-after-ms N]
+//           [--trace-calls 1] [--kill-before-call API:N]
+//        the last two run EXE under the debugger, with a breakpoint on each
+//        Win32 call of its disk layer: a "call" line for each (API:N, the Nth
+//        call of API, and its path arguments in hex), and a kill just before
+//        the one named, whatever the machine's load
 //   run-many N EXE [--cwd DIR] [--timeout-ms N]
 //   attach NAME [--timeout-ms N]   answer the boxes of a process started elsewhere
 //   hold PATH none|read|readwrite|all --ready FILE [--until FILE] [--seconds N]
@@ -246,10 +250,9 @@ struct RunOptions {
   std::wstring exe;
   std::wstring cwd;
   DWORD timeoutMs = kDefaultTimeoutMs;
-  DWORD killAfterMs = 0;
-  std::wstring killWhenExists;
-  DWORD killDelayUs = 0;
-  DWORD answerAfterMs = 0;  // a box stays up this long before OK is pressed
+  DWORD answerAfterMs = 0;     // a box stays up this long before OK is pressed
+  bool traceCalls = false;     // report each disk call (run under the debugger)
+  std::string killBeforeCall;  // "API:N": kill just before the Nth call of API
 };
 
 struct SeenWindow {
@@ -375,12 +378,12 @@ void answerWindows(const std::vector<Child>& children, std::vector<SeenWindow>* 
   }
 }
 
-bool startChild(const RunOptions& options, bool suspended, Child* child) {
+bool startChild(const RunOptions& options, bool suspended, Child* child, bool debugged = false) {
   std::wstring commandLine = L"\"" + options.exe + L"\"";
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
-  if (!CreateProcessW(options.exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
-                      suspended ? CREATE_SUSPENDED : 0, nullptr,
+  const DWORD flags = (suspended ? CREATE_SUSPENDED : 0) | (debugged ? DEBUG_ONLY_THIS_PROCESS : 0);
+  if (!CreateProcessW(options.exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, flags, nullptr,
                       options.cwd.empty() ? nullptr : options.cwd.c_str(), &startup,
                       &child->process)) {
     emit("{\"event\":\"start-failed\",\"index\":" + std::to_string(child->index) +
@@ -399,47 +402,31 @@ void killChild(Child* child, const char* reason) {
        ",\"reason\":" + jsonString(reason) + "}");
 }
 
-void busyWaitMicroseconds(DWORD microseconds) {
-  LARGE_INTEGER frequency, start, now;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&start);
-  const LONGLONG ticks = frequency.QuadPart * microseconds / 1000000;
-  do {
-    QueryPerformanceCounter(&now);
-  } while (now.QuadPart - start.QuadPart < ticks);
+void reportExit(Child* child) {
+  GetExitCodeProcess(child->process.hProcess, &child->exitCode);
+  emit("{\"event\":\"exit\",\"index\":" + std::to_string(child->index) + ",\"code\":" +
+       std::to_string(child->exitCode) + ",\"killed\":" + (child->killed ? "true" : "false") + "}");
+  if (child->process.hThread) CloseHandle(child->process.hThread);
+  CloseHandle(child->process.hProcess);
 }
 
-// Answers boxes until every child has ended, killing as the options ask.
+// Answers boxes until every child has ended, killing those past the timeout.
 void superviseChildren(std::vector<Child>* children, const RunOptions& options) {
   std::vector<SeenWindow> seen;
   const DWORD started = GetTickCount();
-  const bool watchFile = !options.killWhenExists.empty();
   for (;;) {
     bool anyRunning = false;
     for (Child& child : *children) {
       if (!child.running) continue;
-      // While watching for a file the loop must not sleep, or the file's
-      // short life is missed.
-      if (WaitForSingleObject(child.process.hProcess, watchFile ? 0 : kPollMs) == WAIT_OBJECT_0) {
+      if (WaitForSingleObject(child.process.hProcess, kPollMs) == WAIT_OBJECT_0) {
         child.running = false;
         continue;
       }
       anyRunning = true;
-      if (watchFile && fileExists(options.killWhenExists)) {
-        busyWaitMicroseconds(options.killDelayUs);
-        killChild(&child, "file");
-        child.running = false;
-      }
     }
     if (!anyRunning) break;
     answerWindows(*children, &seen, options.answerAfterMs);
-    const DWORD elapsed = GetTickCount() - started;
-    if (options.killAfterMs && elapsed >= options.killAfterMs) {
-      for (Child& child : *children) {
-        if (child.running) killChild(&child, "time");
-        child.running = false;
-      }
-    } else if (elapsed >= options.timeoutMs) {
+    if (GetTickCount() - started >= options.timeoutMs) {
       for (Child& child : *children) {
         if (!child.running) continue;
         emit("{\"event\":\"timeout\",\"index\":" + std::to_string(child.index) + "}");
@@ -448,13 +435,227 @@ void superviseChildren(std::vector<Child>* children, const RunOptions& options) 
       }
     }
   }
-  for (Child& child : *children) {
-    GetExitCodeProcess(child.process.hProcess, &child.exitCode);
-    emit("{\"event\":\"exit\",\"index\":" + std::to_string(child.index) + ",\"code\":" +
-         std::to_string(child.exitCode) + ",\"killed\":" + (child.killed ? "true" : "false") + "}");
-    if (child.process.hThread) CloseHandle(child.process.hThread);
-    CloseHandle(child.process.hProcess);
+  for (Child& child : *children) reportExit(&child);
+}
+
+// --- aimed kills: breakpoints on the disk calls -------------------------------
+
+// The Win32 calls the updater's disk layer makes (disk-win32.cc), and how
+// many of their first arguments are paths. A kill just before one of them
+// lands at a known step of the run, however loaded the machine is.
+struct WatchedApi {
+  const char* name;
+  int paths;
+};
+constexpr WatchedApi kWatchedApis[] = {
+    {"CreateFileA", 1},     {"WriteFile", 0},   {"FlushFileBuffers", 0}, {"CopyFileA", 2},
+    {"CreateHardLinkA", 2}, {"MoveFileExA", 2}, {"DeleteFileA", 1},      {"SetFileAttributesA", 1},
+};
+constexpr unsigned char kBreakpointByte = 0xCC;  // int3
+constexpr DWORD kTrapFlag = 0x100;
+
+struct Breakpoint {
+  const char* api;
+  int paths;
+  uintptr_t address;
+  unsigned char original;
+  int calls;
+};
+
+bool writeChildByte(HANDLE process, uintptr_t address, unsigned char byte) {
+  SIZE_T wrote = 0;
+  const bool ok =
+      WriteProcessMemory(process, reinterpret_cast<void*>(address), &byte, 1, &wrote) && wrote == 1;
+  FlushInstructionCache(process, reinterpret_cast<void*>(address), 1);
+  return ok;
+}
+
+// The system DLLs lie at the same address in every process of a session,
+// so the driver's own kernel32 says where the child's calls are. False when
+// the child's code there is not the driver's (nothing is then written).
+bool armBreakpoints(HANDLE process, std::vector<Breakpoint>* points) {
+  const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+  for (const WatchedApi& api : kWatchedApis) {
+    const FARPROC entry = GetProcAddress(kernel32, api.name);
+    if (!entry) return false;
+    const auto address = reinterpret_cast<uintptr_t>(entry);
+    unsigned char theirs = 0;
+    SIZE_T read = 0;
+    if (!ReadProcessMemory(process, reinterpret_cast<void*>(address), &theirs, 1, &read) ||
+        theirs != *reinterpret_cast<const unsigned char*>(address)) {
+      return false;
+    }
+    points->push_back({api.name, api.paths, address, theirs, 0});
   }
+  for (const Breakpoint& point : *points) {
+    if (!writeChildByte(process, point.address, kBreakpointByte)) return false;
+  }
+  return true;
+}
+
+// The NUL-ended string at address in the child, at most MAX_PATH bytes.
+std::string childString(HANDLE process, uintptr_t address) {
+  std::string text;
+  for (size_t i = 0; address && i < MAX_PATH; ++i) {
+    char c = 0;
+    SIZE_T read = 0;
+    if (!ReadProcessMemory(process, reinterpret_cast<void*>(address + i), &c, 1, &read) || !c) {
+      break;
+    }
+    text += c;
+  }
+  return text;
+}
+
+// Reports the call the child has stopped at and whether it is the one to
+// kill at; otherwise steps it over the breakpoint, which the single step
+// then puts back.
+bool meetCall(Child* child, Breakpoint* point, DWORD threadId, const RunOptions& options,
+              std::vector<std::pair<DWORD, Breakpoint*>>* stepping) {
+  const HANDLE process = child->process.hProcess;
+  const HANDLE thread = OpenThread(
+      THREAD_GET_CONTEXT | THREAD_SET_CONTEXT | THREAD_QUERY_INFORMATION, FALSE, threadId);
+  CONTEXT context = {};
+  context.ContextFlags = CONTEXT_CONTROL;
+  if (!thread || !GetThreadContext(thread, &context)) {
+    if (thread) CloseHandle(thread);
+    return false;
+  }
+  ++point->calls;
+  std::string paths = "[";
+  for (int i = 0; i < point->paths; ++i) {
+    uint32_t argument = 0;
+    SIZE_T read = 0;
+    ReadProcessMemory(process, reinterpret_cast<void*>(context.Esp + 4 + 4 * i), &argument,
+                      sizeof argument, &read);
+    const std::string path = childString(process, argument);
+    paths += std::string(i ? "," : "") + "\"" +
+             hexOf(reinterpret_cast<const unsigned char*>(path.data()), path.size()) + "\"";
+  }
+  paths += "]";
+  const std::string name = std::string(point->api) + ":" + std::to_string(point->calls);
+  if (options.traceCalls) {
+    emit("{\"event\":\"call\",\"index\":" + std::to_string(child->index) +
+         ",\"call\":" + jsonString(name.c_str()) + ",\"paths\":" + paths + "}");
+  }
+  if (name == options.killBeforeCall) {
+    CloseHandle(thread);
+    return true;
+  }
+  writeChildByte(process, point->address, point->original);
+  context.Eip = static_cast<DWORD>(point->address);
+  context.EFlags |= kTrapFlag;
+  SetThreadContext(thread, &context);
+  CloseHandle(thread);
+  stepping->emplace_back(threadId, point);
+  return false;
+}
+
+// Wine may leave the trap flag set after the step it made.
+void clearTrapFlag(DWORD threadId) {
+  const HANDLE thread = OpenThread(THREAD_GET_CONTEXT | THREAD_SET_CONTEXT, FALSE, threadId);
+  if (!thread) return;
+  CONTEXT context = {};
+  context.ContextFlags = CONTEXT_CONTROL;
+  if (GetThreadContext(thread, &context) && (context.EFlags & kTrapFlag)) {
+    context.EFlags &= ~kTrapFlag;
+    SetThreadContext(thread, &context);
+  }
+  CloseHandle(thread);
+}
+
+// Answers the child's boxes from a thread of its own: a box's text comes
+// by a message to the child, which must not wait on the debugger's thread
+// while the child waits at a breakpoint for the debugger.
+struct BoxAnswerer {
+  std::vector<Child> children;
+  DWORD answerAfterMs;
+  volatile LONG stop;
+};
+
+DWORD WINAPI answerBoxesUntilStopped(void* param) {
+  auto* answerer = static_cast<BoxAnswerer*>(param);
+  std::vector<SeenWindow> seen;
+  while (!InterlockedCompareExchange(&answerer->stop, 0, 0)) {
+    answerWindows(answerer->children, &seen, answerer->answerAfterMs);
+    Sleep(kPollMs);
+  }
+  return 0;
+}
+
+// Runs one child under the debugger, answering its boxes, and kills it just
+// before the call the options name.
+void superviseDebugged(Child* child, const RunOptions& options) {
+  BoxAnswerer answerer{{*child}, options.answerAfterMs, 0};
+  const HANDLE answering = CreateThread(nullptr, 0, answerBoxesUntilStopped, &answerer, 0, nullptr);
+  std::vector<Breakpoint> points;
+  std::vector<std::pair<DWORD, Breakpoint*>> stepping;
+  bool armed = false;
+  const DWORD started = GetTickCount();
+  for (;;) {
+    DEBUG_EVENT event = {};
+    if (!WaitForDebugEvent(&event, kPollMs)) {
+      if (!child->killed && GetTickCount() - started >= options.timeoutMs) {
+        emit("{\"event\":\"timeout\",\"index\":" + std::to_string(child->index) + "}");
+        TerminateProcess(child->process.hProcess, kKilledExitCode);
+        child->killed = true;
+      }
+      continue;
+    }
+    DWORD status = DBG_CONTINUE;
+    if (event.dwDebugEventCode == CREATE_PROCESS_DEBUG_EVENT) {
+      if (event.u.CreateProcessInfo.hFile) CloseHandle(event.u.CreateProcessInfo.hFile);
+    } else if (event.dwDebugEventCode == LOAD_DLL_DEBUG_EVENT) {
+      if (event.u.LoadDll.hFile) CloseHandle(event.u.LoadDll.hFile);
+    } else if (event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT) {
+      ContinueDebugEvent(event.dwProcessId, event.dwThreadId, DBG_CONTINUE);
+      break;
+    } else if (event.dwDebugEventCode == EXCEPTION_DEBUG_EVENT) {
+      const EXCEPTION_RECORD& record = event.u.Exception.ExceptionRecord;
+      const auto address = reinterpret_cast<uintptr_t>(record.ExceptionAddress);
+      status = DBG_EXCEPTION_NOT_HANDLED;
+      if (record.ExceptionCode == EXCEPTION_BREAKPOINT) {
+        status = DBG_CONTINUE;  // the loader's own, or one of ours
+        for (Breakpoint& point : points) {
+          if (point.address != address || child->killed) continue;
+          if (meetCall(child, &point, event.dwThreadId, options, &stepping)) {
+            TerminateProcess(child->process.hProcess, kKilledExitCode);
+            child->killed = true;
+            emit(std::string("{\"event\":\"killed\",\"index\":") + std::to_string(child->index) +
+                 ",\"reason\":" + jsonString(options.killBeforeCall.c_str()) + "}");
+          }
+        }
+      } else if (record.ExceptionCode == EXCEPTION_SINGLE_STEP) {
+        // The child sets no trap flag of its own: every step is ours.
+        status = DBG_CONTINUE;
+        clearTrapFlag(event.dwThreadId);
+        for (size_t i = 0; i < stepping.size(); ++i) {
+          if (stepping[i].first != event.dwThreadId) continue;
+          writeChildByte(child->process.hProcess, stepping[i].second->address, kBreakpointByte);
+          stepping.erase(stepping.begin() + static_cast<long>(i));
+          break;
+        }
+      }
+    }
+    if (!armed && event.dwDebugEventCode == EXCEPTION_DEBUG_EVENT) {
+      // The loader's breakpoint: every DLL the child imports is mapped.
+      armed = armBreakpoints(child->process.hProcess, &points);
+      if (!armed) {
+        emit("{\"event\":\"error\",\"message\":\"breakpoints could not be set\"}");
+        TerminateProcess(child->process.hProcess, kKilledExitCode);
+        points.clear();
+      }
+    }
+    ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+  }
+  InterlockedExchange(&answerer.stop, 1);
+  if (answering) {
+    WaitForSingleObject(answering, INFINITE);
+    CloseHandle(answering);
+  }
+  WaitForSingleObject(child->process.hProcess, INFINITE);
+  child->running = false;
+  reportExit(child);
 }
 
 bool parseRunOptions(const Args& args, size_t first, RunOptions* options) {
@@ -467,16 +668,14 @@ bool parseRunOptions(const Args& args, size_t first, RunOptions* options) {
     unsigned long number = 0;
     if (name == L"--cwd") {
       options->cwd = value;
-    } else if (name == L"--kill-when-exists") {
-      options->killWhenExists = value;
+    } else if (name == L"--kill-before-call") {
+      for (const wchar_t c : value) options->killBeforeCall += static_cast<char>(c);
+    } else if (name == L"--trace-calls") {
+      options->traceCalls = value == L"1";
     } else if (!parseNumber(value, &number)) {
       return false;
     } else if (name == L"--timeout-ms") {
       options->timeoutMs = static_cast<DWORD>(number);
-    } else if (name == L"--kill-after-ms") {
-      options->killAfterMs = static_cast<DWORD>(number);
-    } else if (name == L"--kill-delay-us") {
-      options->killDelayUs = static_cast<DWORD>(number);
     } else if (name == L"--answer-after-ms") {
       options->answerAfterMs = static_cast<DWORD>(number);
     } else {
@@ -486,18 +685,23 @@ bool parseRunOptions(const Args& args, size_t first, RunOptions* options) {
   return true;
 }
 
-// run EXE [--cwd DIR] [--timeout-ms N] [--kill-after-ms N]
-//         [--kill-when-exists PATH [--kill-delay-us N]]
+// run EXE [--cwd DIR] [--timeout-ms N] [--answer-after-ms N] [--trace-calls 1]
+//         [--kill-before-call API:N]
 int runOne(const Args& args) {
   RunOptions options;
   if (!parseRunOptions(args, 0, &options)) {
     return failure(
-        "usage: run EXE [--cwd DIR] [--timeout-ms N] [--kill-after-ms N] "
-        "[--kill-when-exists PATH] [--kill-delay-us N]");
+        "usage: run EXE [--cwd DIR] [--timeout-ms N] [--answer-after-ms N] "
+        "[--trace-calls 1] [--kill-before-call API:N]");
   }
   std::vector<Child> children(1);
-  if (!startChild(options, false, &children[0])) return 0;
-  superviseChildren(&children, options);
+  const bool debugged = options.traceCalls || !options.killBeforeCall.empty();
+  if (!startChild(options, false, &children[0], debugged)) return 0;
+  if (debugged) {
+    superviseDebugged(&children[0], options);
+  } else {
+    superviseChildren(&children, options);
+  }
   return 0;
 }
 
