@@ -42,7 +42,7 @@ class KilledAtEachCallTest(UpdaterTestCase):
         names = [name for name, _ in trace.calls]
         # The trace reaches every step: the write, its flush, the link and
         # both renames.
-        for call in ("WriteFile:2", "FlushFileBuffers:1", "CreateHardLinkA:1", "MoveFileExA:2"):
+        for call in ("WriteFile:2", "FlushFileBuffers:1", "CreateHardLinkW:1", "MoveFileExW:2"):
             self.assertIn(call, names)
         landed = collections.Counter()
         for call in names:

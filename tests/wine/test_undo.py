@@ -184,7 +184,7 @@ class KilledWhileSwappingTest(UndoTestCase):
         trace = self.run_undo(options=["--trace-calls", 1])
         self.assertShowedOnly(trace, UNDONE)
         calls = [name for name, _ in trace.calls]
-        self.assertIn("MoveFileExA:2", calls)
+        self.assertIn("MoveFileExW:2", calls)
         landed = collections.Counter()
         # A kill aimed just before each disk call of the undo, so that every
         # one lands at a known step.

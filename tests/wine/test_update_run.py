@@ -89,14 +89,14 @@ class ContendingRunsTest(UpdaterTestCase):
         # Each kill is aimed at a call of the store, so each lands, whatever
         # the machine's load: inside the write, before its flush, before the
         # link and before each rename.
-        for call in ("WriteFile:1", "FlushFileBuffers:1", "CreateHardLinkA:1", "MoveFileExA:1",
-                     "MoveFileExA:2"):
+        for call in ("WriteFile:1", "FlushFileBuffers:1", "CreateHardLinkW:1", "MoveFileExW:1",
+                     "MoveFileExW:2"):
             with self.subTest(call=call):
                 self.write_save(old)
                 run = self.run_updater(options=["--kill-before-call", call])
                 self.assertTrue(run.killed, run)
                 after = self.save_path.read_bytes()
-                self.assertEqual(after, new if call == "MoveFileExA:2" else old)
+                self.assertEqual(after, new if call == "MoveFileExW:2" else old)
                 # A later run finishes the job, whatever the killed one left.
                 expected = save_bytes(NAMES, parse_save(after)[1] + [501], CDS,
                                       trailing=b"\xAA" * 4096)

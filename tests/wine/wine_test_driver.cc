@@ -441,15 +441,16 @@ void superviseChildren(std::vector<Child>* children, const RunOptions& options) 
 // --- aimed kills: breakpoints on the disk calls -------------------------------
 
 // The Win32 calls the updater's disk layer makes (disk-win32.cc), and how
-// many of their first arguments are paths. A kill just before one of them
-// lands at a known step of the run, however loaded the machine is.
+// many of their first arguments are paths (UTF-16, as the disk layer names
+// every file by its wide name). A kill just before one of them lands at a
+// known step of the run, however loaded the machine is.
 struct WatchedApi {
   const char* name;
   int paths;
 };
 constexpr WatchedApi kWatchedApis[] = {
-    {"CreateFileA", 1},     {"WriteFile", 0},   {"FlushFileBuffers", 0}, {"CopyFileA", 2},
-    {"CreateHardLinkA", 2}, {"MoveFileExA", 2}, {"DeleteFileA", 1},      {"SetFileAttributesA", 1},
+    {"CreateFileW", 1},     {"WriteFile", 0},   {"FlushFileBuffers", 0}, {"CopyFileW", 2},
+    {"CreateHardLinkW", 2}, {"MoveFileExW", 2}, {"DeleteFileW", 1},      {"SetFileAttributesW", 1},
 };
 constexpr unsigned char kBreakpointByte = 0xCC;  // int3
 constexpr DWORD kTrapFlag = 0x100;
@@ -493,18 +494,28 @@ bool armBreakpoints(HANDLE process, std::vector<Breakpoint>* points) {
   return true;
 }
 
-// The NUL-ended string at address in the child, at most MAX_PATH bytes.
+// The NUL-ended UTF-16 string at address in the child, at most MAX_PATH
+// units, as UTF-8.
 std::string childString(HANDLE process, uintptr_t address) {
-  std::string text;
+  std::wstring text;
   for (size_t i = 0; address && i < MAX_PATH; ++i) {
-    char c = 0;
+    wchar_t c = 0;
     SIZE_T read = 0;
-    if (!ReadProcessMemory(process, reinterpret_cast<void*>(address + i), &c, 1, &read) || !c) {
+    if (!ReadProcessMemory(process, reinterpret_cast<void*>(address + 2 * i), &c, sizeof c,
+                           &read) ||
+        !c) {
       break;
     }
     text += c;
   }
-  return text;
+  if (text.empty()) return std::string();
+  const int units = static_cast<int>(text.size());
+  const int bytes =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), units, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
+  if (bytes > 0)
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), units, &utf8[0], bytes, nullptr, nullptr);
+  return utf8;
 }
 
 // Reports the call the child has stopped at and whether it is the one to
