@@ -115,22 +115,17 @@ DiskFault faultOfFailedStream(HANDLE handle) {
 
 }  // namespace
 
-FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fault) {
-  if (diskCallFails(DiskCall::kOpenForReading, fault)) {
-    *result = openResultOfFault(*fault);
-    return nullptr;
-  }
+FILE* openForReading(const char* path, DiskFault* fault) {
+  if (diskCallFails(DiskCall::kOpenForReading, fault)) return nullptr;
   const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     // A file held without sharing still has attributes; only a missing one
     // (or a missing folder) lands here as not found.
     failed(fault);
-    *result = openResultOfFault(*fault);
     return nullptr;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-    *fault = DiskFaultKind::kFailed;
-    *result = OpenForReadResult::kNotAFile;
+    *fault = DiskFaultKind::kNotAFile;
     return nullptr;
   }
   const HANDLE handle =
@@ -138,29 +133,34 @@ FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fau
                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     failed(fault);
-    *result = openResultOfFault(*fault);
     return nullptr;
   }
-  FILE* stream = streamOverHandle(handle, _O_RDONLY | _O_BINARY, "rb", fault);
-  *result = stream ? OpenForReadResult::kOpened : OpenForReadResult::kFailed;
-  return stream;
+  return streamOverHandle(handle, _O_RDONLY | _O_BINARY, "rb", fault);
 }
 
-ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault) {
-  if (diskCallFails(DiskCall::kCheckReplaceable, fault)) return replaceCheckOfFault(*fault);
+bool checkReplaceable(const char* path, bool* present, DiskFault* fault) {
+  *present = false;
+  if (diskCallFails(DiskCall::kCheckReplaceable, fault)) {
+    return fault->kind == DiskFaultKind::kNotFound;  // as if nothing were there
+  }
   const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
+    if (isNotFoundError(error)) return true;
     *fault = faultOfWindowsError(error);
-    if (isNotFoundError(error)) return ReplaceCheckResult::kAbsent;
-    return isSharingError(error) ? ReplaceCheckResult::kInUse : ReplaceCheckResult::kNotAFile;
+    // Any other refusal is nothing a rename could replace.
+    if (!isSharingError(error)) fault->kind = DiskFaultKind::kNotAFile;
+    return false;
   }
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ReplaceCheckResult::kNotAFile;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    *fault = DiskFaultKind::kNotAFile;
+    return false;
+  }
   // Windows refuses to rename over a read-only file, but Wine run by root
   // does not: ask the attribute so that both refuse.
   if (attributes & FILE_ATTRIBUTE_READONLY) {
     *fault = DiskFaultKind::kReadOnly;
-    return ReplaceCheckResult::kReadOnly;
+    return false;
   }
   // The rename needs write and delete access; a process that holds the file
   // without sharing them (the game, still running) makes it fail.
@@ -170,12 +170,16 @@ ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault) {
     const DWORD error = GetLastError();
     *fault = faultOfWindowsError(error);
     // Access denied is either a hold (a file being deleted) or a permission;
-    // the caller retries both and then tells them apart by what it saw.
-    return isSharingError(error) || error == ERROR_ACCESS_DENIED ? ReplaceCheckResult::kInUse
-                                                                 : ReplaceCheckResult::kReadOnly;
+    // the caller retries both and then tells them apart by what it saw. Any
+    // other refusal to write is taken for a write-protected file.
+    if (!isSharingError(error) && error != ERROR_ACCESS_DENIED) {
+      fault->kind = DiskFaultKind::kReadOnly;
+    }
+    return false;
   }
   CloseHandle(probe);
-  return ReplaceCheckResult::kReplaceable;
+  *present = true;
+  return true;
 }
 
 FILE* createForWriting(const char* path, DiskFault* fault) {

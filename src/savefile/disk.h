@@ -16,8 +16,10 @@ enum class DiskFaultKind {
   kReadOnly,  // the file or the medium is write-protected
   kDiskFull,
   kNotFound,
-  kNoLinks,  // this file system cannot hard-link the file
-  kFailed,   // any other reason
+  kNoLinks,   // this file system cannot hard-link the file
+  kNotAFile,  // a folder or other non-file stands at the path, or a path no
+              // rename can replace
+  kFailed,    // any other reason
 };
 
 // The kind, and the system's own number for it: GetLastError() on Windows,
@@ -33,14 +35,6 @@ struct DiskFault {
   DiskFault(DiskFaultKind faultKind, int error = 0) : kind(faultKind), systemError(error) {}
 };
 
-enum class OpenForReadResult {
-  kOpened,
-  kNotFound,  // neither the file nor (possibly) its folder exists
-  kNotAFile,  // a directory or other non-file stands at the path
-  kInUse,     // another process holds it without sharing
-  kFailed,    // any other reason
-};
-
 // What the bytes of the paths below are, on Windows: 0, the ANSI code page,
 // where paths come from the system as narrow strings (the updater); 65001,
 // UTF-8, for a program that takes its paths from a UTF-16 command line and
@@ -48,20 +42,17 @@ enum class OpenForReadResult {
 // before the first call. POSIX paths are bytes, and it is not read there.
 extern unsigned DiskPathCodePage;
 
-// Opens a file for binary reading without denying others any access.
-FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fault);
+// Opens a file for binary reading without denying others any access. When
+// it fails, the fault's kind says why: kNotFound (neither the file nor
+// possibly its folder exists), kNotAFile (a folder stands there), kBusy
+// (another process holds it without sharing), or another reason.
+FILE* openForReading(const char* path, DiskFault* fault);
 
-enum class ReplaceCheckResult {
-  kAbsent,  // nothing at the path yet: a new file may be made
-  kReplaceable,
-  kReadOnly,
-  kNotAFile,
-  kInUse,  // another process holds it without sharing write and delete
-};
-
-// Whether the file at path could be replaced by a rename now.
-// The fault is set for kInUse, and may be for the others.
-ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault);
+// Whether a rename could replace the file at path now, or make it: true,
+// with *present telling which. False with the fault's kind saying why:
+// kReadOnly, kNotAFile (nor anything else a rename can replace), or kBusy
+// or kDenied (another process holds it without sharing write and delete).
+bool checkReplaceable(const char* path, bool* present, DiskFault* fault);
 
 // Creates or truncates path for binary writing; a stale file of that name is
 // replaced. On Windows others are denied access while it is open; POSIX has
@@ -162,10 +153,5 @@ extern DiskEffectWitness DiskEffectSeen;
 
 // Tells the witness, if one is set.
 void noteDiskEffect(DiskEffect effect, const char* path, const char* other = nullptr);
-
-// What openForReading and checkReplaceable report for a call failed so: what
-// the platforms report for that fault.
-OpenForReadResult openResultOfFault(DiskFault fault);
-ReplaceCheckResult replaceCheckOfFault(DiskFault fault);
 
 #endif  // FERNHOLT_SAVEFILE_DISK_H_

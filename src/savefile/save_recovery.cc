@@ -14,9 +14,8 @@ SaveOutcome failureOf(DiskFault fault) { return outcomeOfDiskFault(fault, false)
 
 FILE* openWaiting(const std::string& path, DiskFault* fault) {
   FILE* stream = nullptr;
-  OpenForReadResult opened = OpenForReadResult::kFailed;
   retryDiskCall(fault, [&](DiskFault* tried) {
-    return (stream = openForReading(path.c_str(), &opened, tried)) != nullptr;
+    return (stream = openForReading(path.c_str(), tried)) != nullptr;
   });
   if (!stream && fault->kind == DiskFaultKind::kNone) *fault = DiskFaultKind::kFailed;
   return stream;

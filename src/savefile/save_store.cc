@@ -45,21 +45,20 @@ namespace {
 
 SaveOutcome loadSaveInto(const std::string& savePath, size_t idHeadroom, SaveFault* fault,
                          bool* emptyFile) {
-  OpenForReadResult opened = OpenForReadResult::kFailed;
   FILE* stream = nullptr;
   // The game may let go of the save a moment after the run starts.
   DiskFault diskFault = DiskFaultKind::kNone;
   retryDiskCall(&diskFault, [&](DiskFault* tried) {
-    return (stream = openForReading(savePath.c_str(), &opened, tried)) != nullptr;
+    return (stream = openForReading(savePath.c_str(), tried)) != nullptr;
   });
   if (!stream) {
-    switch (opened) {
-      case OpenForReadResult::kNotFound:
+    switch (diskFault.kind) {
+      case DiskFaultKind::kNotFound:
         return {SaveOutcomeKind::kAbsent, diskFault};
-      case OpenForReadResult::kInUse:
+      case DiskFaultKind::kBusy:
         return {SaveOutcomeKind::kInUse, diskFault};
-      case OpenForReadResult::kNotAFile:
-        return SaveOutcomeKind::kNotAFile;
+      case DiskFaultKind::kNotAFile:
+        return {SaveOutcomeKind::kNotAFile, diskFault};
       default:
         return {SaveOutcomeKind::kUnreadable, diskFault};
     }
@@ -201,23 +200,19 @@ bool writeSaveToDisk(const std::string& path, DiskFault* fault) {
 
 SaveOutcome checkSaveTarget(const std::string& target, bool* present) {
   DiskFault fault = DiskFaultKind::kNone;
-  ReplaceCheckResult check = ReplaceCheckResult::kNotAFile;
-  retryDiskCall(&fault, [&](DiskFault* tried) {
-    return (check = checkReplaceable(target.c_str(), tried)) != ReplaceCheckResult::kInUse;
-  });
-  *present = check == ReplaceCheckResult::kReplaceable;
-  switch (check) {
-    case ReplaceCheckResult::kAbsent:
-    case ReplaceCheckResult::kReplaceable:
-      return SaveOutcomeKind::kDone;
-    case ReplaceCheckResult::kReadOnly:
-      return {SaveOutcomeKind::kReadOnly, fault};
-    case ReplaceCheckResult::kInUse:
-      return outcomeOfDiskFault(fault, false);
-    case ReplaceCheckResult::kNotAFile:
-      break;
+  if (retryDiskCall(&fault, [&](DiskFault* tried) {
+        return checkReplaceable(target.c_str(), present, tried);
+      })) {
+    return SaveOutcomeKind::kDone;
   }
-  return {SaveOutcomeKind::kNotAFile, fault};
+  switch (fault.kind) {
+    case DiskFaultKind::kReadOnly:
+    case DiskFaultKind::kBusy:
+    case DiskFaultKind::kDenied:
+      return outcomeOfDiskFault(fault, false);
+    default:  // nothing a rename could replace
+      return {SaveOutcomeKind::kNotAFile, fault};
+  }
 }
 
 SaveOutcome storeSave(const std::string& savePath) {

@@ -69,8 +69,8 @@ int reportSaveMissingBesideBackup(const std::string& savePath) {
 
 int runApply(const std::string& savePath, const std::string& addPath, bool create) {
   DiskFault fault = DiskFaultKind::kNone;
-  const bool saveExisted =
-      checkReplaceable(savePath.c_str(), &fault) != ReplaceCheckResult::kAbsent;
+  bool present = false;
+  const bool saveExisted = !checkReplaceable(savePath.c_str(), &present, &fault) || present;
   // The updater refuses this whatever is asked: a save lost beside its
   // backup is put back, not made anew.
   if (!saveExisted && fileExists(saveBackupPath(savePath).c_str())) {
