@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot open %s\n", argv[2]);
     return 1;
   }
-  const UpdateResult outcome = updateSaveWithAddList(argv[1], nullptr);
-  if (outcome != UpdateResult::kCompleted) {
+  const SaveOutcome outcome = updateSaveWithAddList(argv[1], nullptr);
+  if (outcome != SaveOutcomeKind::kDone) {
     std::fprintf(stderr, "update not completed\n");
     return 1;
   }

@@ -159,16 +159,14 @@ AddListLoadResult readAddListStream(FILE* file, AddListHeader* header) {
 }
 
 AddListLoadResult loadAddListFile(const char* path) {
-  OpenForReadResult opened = OpenForReadResult::kFailed;
   FILE* file = nullptr;
   // A virus scanner or sync client may hold a list just saved or unpacked
   // for a moment, as it does the save.
-  DiskFault fault = DiskFault::kNone;
-  retryDiskCall(&fault, [&](DiskFault* tried) {
-    return (file = openForReading(path, &opened, tried)) != nullptr;
-  });
+  DiskFault fault = DiskFaultKind::kNone;
+  retryDiskCall(&fault,
+                [&](DiskFault* tried) { return (file = openForReading(path, tried)) != nullptr; });
   if (!file) {
-    return opened == OpenForReadResult::kNotFound || opened == OpenForReadResult::kNotAFile
+    return fault.kind == DiskFaultKind::kNotFound || fault.kind == DiskFaultKind::kNotAFile
                ? AddListLoadResult::kNotOpened
                : AddListLoadResult::kRefused;
   }

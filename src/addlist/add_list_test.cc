@@ -58,21 +58,22 @@ TEST(AddList, HeldListIsWaitedForAndNeverTakenForAMissingOne) {
     AddListLoadResult read;
     int opens;
   } cases[] = {
-      {"held for a moment", false, DiskFault::kBusy, path, AddListLoadResult::kLoaded, 2},
-      {"held past the retries", true, DiskFault::kBusy, path, AddListLoadResult::kRefused,
+      {"held for a moment", false, DiskFaultKind::kBusy, path, AddListLoadResult::kLoaded, 2},
+      {"held past the retries", true, DiskFaultKind::kBusy, path, AddListLoadResult::kRefused,
        kDiskRetries + 1},
-      {"refused past the retries", true, DiskFault::kDenied, path, AddListLoadResult::kRefused,
+      {"refused past the retries", true, DiskFaultKind::kDenied, path, AddListLoadResult::kRefused,
        kDiskRetries + 1},
-      {"a failure a wait cannot mend", true, DiskFault::kFailed, path, AddListLoadResult::kRefused,
+      {"a failure a wait cannot mend", true, DiskFaultKind::kFailed, path,
+       AddListLoadResult::kRefused, 1},
+      {"missing", false, DiskFaultKind::kNone, folder + "/missing.txt",
+       AddListLoadResult::kNotOpened, 1},
+      {"a folder of that name", false, DiskFaultKind::kNone, folder, AddListLoadResult::kNotOpened,
        1},
-      {"missing", false, DiskFault::kNone, folder + "/missing.txt", AddListLoadResult::kNotOpened,
-       1},
-      {"a folder of that name", false, DiskFault::kNone, folder, AddListLoadResult::kNotOpened, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     DiskCountdown countdown;
-    countdown.failAt = c.fault == DiskFault::kNone ? 0 : 1;
+    countdown.failAt = c.fault.kind == DiskFaultKind::kNone ? 0 : 1;
     countdown.persistent = c.heldForGood;
     countdown.fault = c.fault;
     AddList = {1};

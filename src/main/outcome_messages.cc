@@ -2,24 +2,35 @@
 
 #include "main/messages.h"
 
-BoxMessage messageOfUpdate(UpdateResult outcome) {
+BoxMessage messageOfOutcome(SaveOutcomeKind outcome) {
   switch (outcome) {
-    case UpdateResult::kCompleted:
+    case SaveOutcomeKind::kDone:
       return {kCompletedText, kCompletedCaption};
-    case UpdateResult::kSaveUnreadable:
+    case SaveOutcomeKind::kMalformed:
+    case SaveOutcomeKind::kUnreadable:
       return {kSaveUnreadableText, kErrorCaption};
-    case UpdateResult::kSaveNotStored:
-      break;
-    case UpdateResult::kSaveInUse:
+    case SaveOutcomeKind::kInUse:
       return {kSaveInUseText, kErrorCaption};
-    case UpdateResult::kSaveReadOnly:
+    case SaveOutcomeKind::kReadOnly:
       return {kSaveReadOnlyText, kErrorCaption};
-    case UpdateResult::kDiskFull:
+    case SaveOutcomeKind::kDiskFull:
       return {kDiskFullText, kErrorCaption};
-    case UpdateResult::kNoPermission:
+    case SaveOutcomeKind::kNoPermission:
       return {kSaveNoPermissionText, kErrorCaption};
-    case UpdateResult::kSaveMissing:
+    case SaveOutcomeKind::kSaveMissing:
       return {kSaveMissingText, kErrorCaption};
+    case SaveOutcomeKind::kSwapped:
+    case SaveOutcomeKind::kRestored:
+      return {kUndoneText, kCompletedCaption};
+    case SaveOutcomeKind::kNoBackup:
+    case SaveOutcomeKind::kBackupIsTheSave:
+      return {kNoBackupText, kErrorCaption};
+    case SaveOutcomeKind::kBackupMalformed:
+      return {kBackupMalformedText, kErrorCaption};
+    case SaveOutcomeKind::kAbsent:  // never the end of a run
+    case SaveOutcomeKind::kNotAFile:
+    case SaveOutcomeKind::kNotStored:
+      break;
   }
   return {kSaveNotStoredText, kErrorCaption};
 }

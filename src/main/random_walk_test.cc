@@ -125,11 +125,10 @@ class RandomWalkTest : public SaveFolderTest {
   bool run(Program program, uint32_t added) {
     if (program == Program::kUpdater) {
       AddList = {static_cast<int32_t>(added)};
-      return updateSaveWithAddList(save_, nullptr) == UpdateResult::kCompleted;
+      return updateSaveWithAddList(save_, nullptr) == SaveOutcomeKind::kDone;
     }
-    UpdateResult why = UpdateResult::kCompleted;
-    const UndoResult undone = undoLastUpdate(save_, &why, nullptr);
-    return undone == UndoResult::kSwapped || undone == UndoResult::kRestored;
+    const SaveOutcome undone = undoLastUpdate(save_, nullptr);
+    return undone == SaveOutcomeKind::kSwapped || undone == SaveOutcomeKind::kRestored;
   }
 
   // One run with the trouble; returns the pairs the next run may find.
@@ -160,7 +159,8 @@ class RandomWalkTest : public SaveFolderTest {
       case Trouble::kFullDisk: {
         DiskCountdown countdown;
         countdown.failAt = 1 + pick(11);
-        countdown.fault = trouble == Trouble::kHold ? DiskFault::kBusy : DiskFault::kDiskFull;
+        countdown.fault =
+            trouble == Trouble::kHold ? DiskFaultKind::kBusy : DiskFaultKind::kDiskFull;
         countdown.persistent = trouble == Trouble::kFullDisk || pick(1) == 1;
         *log +=
             " at call " + std::to_string(countdown.failAt) + (countdown.persistent ? " on" : "");
@@ -215,12 +215,12 @@ class RandomWalkTest : public SaveFolderTest {
       const std::vector<Pair> allowed = runWith(program, trouble, &random, model, added, &log);
       // The next run's recovery, then what it finds.
       bool undoFinished = false;
-      const SaveStoreResult recovered = recoverLeftovers(save_, &undoFinished);
+      const SaveOutcome recovered = recoverLeftovers(save_, &undoFinished);
       const Pair found = {versionAt(save_), versionAt(backup_)};
       log += ": " + textOf(found);
       bool fits = false;
       for (const Pair& pair : allowed) fits = fits || pair == found;
-      EXPECT_EQ(recovered, SaveStoreResult::kStored) << log;
+      EXPECT_EQ(recovered, SaveOutcomeKind::kDone) << log;
       EXPECT_TRUE(fits) << log << "\n  expected " << textOf(allowed.front())
                         << (allowed.size() > 1 ? " or " + textOf(allowed.back()) : "");
       for (const std::string& leftover : {saveTempPath(save_), saveNewBackupPath(save_), swap_}) {

@@ -126,11 +126,10 @@ TEST_F(RecoveryRunTest, EachRunFinishesWhatAnEarlierOneLeftAndDoesItsOwnOnce) {
       AddList = {501, 502};
       c.plant({save_, backup_, swap_, temp(), newBackup()});
       if (run == Program::kUpdater) {
-        EXPECT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kCompleted);
+        EXPECT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kDone);
         expectPair(c.updateSave, c.updateBackup);
       } else {
-        UpdateResult why = UpdateResult::kCompleted;
-        EXPECT_EQ(undoLastUpdate(save_, &why, nullptr), UndoResult::kSwapped);
+        EXPECT_EQ(undoLastUpdate(save_, nullptr), SaveOutcomeKind::kSwapped);
         expectPair(c.undoSave, c.undoBackup);
         // What the undo reports of the lists is the save now.
         EXPECT_EQ(writtenSaveBytes(), saveOfIds(c.undoSave));
@@ -145,7 +144,7 @@ TEST_F(RecoveryRunTest, UpdateThatAddsNothingStillClearsLeftovers) {
   makeHardLink(save_, newBackup());
   writeFileBytes(temp(), Bytes(7, 0xEE));
   AddList.clear();
-  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kCompleted);
+  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kDone);
   expectPair(kNew, kOld);
 }
 
@@ -164,13 +163,9 @@ TEST_F(RecoveryRunTest, FolderAtANeighboursNameStopsBothRunsAndChangesNothing) {
       if (inTheWay != backup_) writeFileBytes(backup_, saveOfIds(kOld));
       ASSERT_TRUE(makeFolder(inTheWay));
       ASSERT_TRUE(writeFileBytes(inTheWay + "/keep", bytesOf("x")));
-      UpdateResult why = UpdateResult::kCompleted;
-      if (run == Program::kUpdater) {
-        why = updateSaveWithAddList(save_, nullptr);
-      } else {
-        EXPECT_EQ(undoLastUpdate(save_, &why, nullptr), UndoResult::kNotChanged);
-      }
-      EXPECT_EQ(why, UpdateResult::kSaveNotStored);
+      const SaveOutcome outcome = run == Program::kUpdater ? updateSaveWithAddList(save_, nullptr)
+                                                           : undoLastUpdate(save_, nullptr);
+      EXPECT_EQ(outcome, SaveOutcomeKind::kNotStored);
       EXPECT_EQ(readFileBytes(save_), saveOfIds(kNew));
       if (inTheWay != backup_) {
         EXPECT_EQ(readFileBytes(backup_), saveOfIds(kOld));
@@ -184,15 +179,14 @@ TEST_F(RecoveryRunTest, BackupThatIsASecondNameOfTheSaveIsNothingToUndo) {
   writeFileBytes(save_, saveOfIds(kNew));
   ASSERT_TRUE(makeHardLink(save_, backup_));
   const FileIdentity before = fileIdentity(save_);
-  UpdateResult why = UpdateResult::kCompleted;
-  EXPECT_EQ(undoLastUpdate(save_, &why, nullptr), UndoResult::kBackupIsTheSave);
+  EXPECT_EQ(undoLastUpdate(save_, nullptr), SaveOutcomeKind::kBackupIsTheSave);
   EXPECT_TRUE(fileIdentity(save_) == before);
   EXPECT_TRUE(fileIdentity(backup_) == before);
   EXPECT_FALSE(pathExists(swap_));
 
   // The update makes the backup a file of its own again.
   AddList = {501, 502};
-  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kCompleted);
+  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kDone);
   expectPair(updated(kNew), kNew);
 }
 

@@ -26,24 +26,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     showMessage(kNotInstalledText, kErrorCaption);
     return 0;
   }
-  UpdateResult why = UpdateResult::kSaveNotStored;
-  switch (undoLastUpdate(savePath, &why, nullptr)) {
-    case UndoResult::kSwapped:
-    case UndoResult::kRestored:
-      showMessage(kUndoneText, kCompletedCaption);
-      break;
-    case UndoResult::kNoBackup:
-    case UndoResult::kBackupIsTheSave:
-      showMessage(kNoBackupText, kErrorCaption);
-      break;
-    case UndoResult::kBackupMalformed:
-      showMessage(kBackupMalformedText, kErrorCaption);
-      break;
-    case UndoResult::kNotChanged: {
-      const BoxMessage failed = messageOfUpdate(why);
-      showMessage(failed.text, failed.caption);
-      break;
-    }
-  }
+  const BoxMessage done = messageOfOutcome(undoLastUpdate(savePath, nullptr).kind);
+  showMessage(done.text, done.caption);
   return 0;
 }

@@ -22,20 +22,18 @@ class UndoTest : public SaveFolderTest {
     SaveFolderTest::SetUp();
     AddList = {501, 502};
   }
-
-  UpdateResult why_ = UpdateResult::kCompleted;
 };
 
 TEST_F(UndoTest, UndoPutsTheSaveBeforeTheUpdateBackAndASecondUndoRedoes) {
   ASSERT_TRUE(writeFileBytes(save_, kSave));
-  ASSERT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kCompleted);
+  ASSERT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kDone);
   const Bytes updated = readFileBytes(save_);
   ASSERT_NE(updated, kSave);
 
-  EXPECT_EQ(undoLastUpdate(save_, &why_, nullptr), UndoResult::kSwapped);
+  EXPECT_EQ(undoLastUpdate(save_, nullptr), SaveOutcomeKind::kSwapped);
   EXPECT_EQ(readFileBytes(save_), kSave);
   EXPECT_EQ(readFileBytes(backup_), updated);
-  EXPECT_EQ(undoLastUpdate(save_, &why_, nullptr), UndoResult::kSwapped);
+  EXPECT_EQ(undoLastUpdate(save_, nullptr), SaveOutcomeKind::kSwapped);
   EXPECT_EQ(readFileBytes(save_), updated);
   EXPECT_EQ(readFileBytes(backup_), kSave);
   EXPECT_FALSE(pathExists(swap_));
@@ -48,14 +46,15 @@ TEST_F(UndoTest, RefusalsChangeNoFile) {
     bool save;     // kSave stands as the save
     Bytes backup;  // written as the backup unless absent
     bool noBackup;
-    UndoResult outcome;
+    SaveOutcomeKind outcome;
   } cases[] = {
-      {"no backup", true, {}, true, UndoResult::kNoBackup},
-      {"neither file", false, {}, true, UndoResult::kNoBackup},
+      {"no backup", true, {}, true, SaveOutcomeKind::kNoBackup},
+      {"neither file", false, {}, true, SaveOutcomeKind::kNoBackup},
       {"backup cut short", true, Bytes(kSave.begin(), kSave.end() - 2), false,
-       UndoResult::kBackupMalformed},
-      {"backup of another format", true, bytesOf("MZ\x90"), false, UndoResult::kBackupMalformed},
-      {"backup of 0 bytes", true, {}, false, UndoResult::kBackupMalformed},
+       SaveOutcomeKind::kBackupMalformed},
+      {"backup of another format", true, bytesOf("MZ\x90"), false,
+       SaveOutcomeKind::kBackupMalformed},
+      {"backup of 0 bytes", true, {}, false, SaveOutcomeKind::kBackupMalformed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -67,7 +66,7 @@ TEST_F(UndoTest, RefusalsChangeNoFile) {
     if (!c.noBackup) {
       ASSERT_TRUE(writeFileBytes(backup_, c.backup));
     }
-    EXPECT_EQ(undoLastUpdate(save_, &why_, nullptr), c.outcome);
+    EXPECT_EQ(undoLastUpdate(save_, nullptr), c.outcome);
     EXPECT_EQ(pathExists(save_), c.save);
     if (c.save) {
       EXPECT_EQ(readFileBytes(save_), kSave);
@@ -82,7 +81,7 @@ TEST_F(UndoTest, RefusalsChangeNoFile) {
 
 TEST_F(UndoTest, BackupWithoutASaveIsPutBackAndKept) {
   ASSERT_TRUE(writeFileBytes(backup_, kSave));
-  EXPECT_EQ(undoLastUpdate(save_, &why_, nullptr), UndoResult::kRestored);
+  EXPECT_EQ(undoLastUpdate(save_, nullptr), SaveOutcomeKind::kRestored);
   EXPECT_EQ(readFileBytes(save_), kSave);
   EXPECT_EQ(readFileBytes(backup_), kSave);
   EXPECT_FALSE(pathExists(swap_));
@@ -95,7 +94,7 @@ TEST_F(UndoTest, UpdaterRefusesAMissingSaveBesideABackupOrALeftover) {
     SetUp();
     const std::string kept = leftover ? swap_ : backup_;
     ASSERT_TRUE(writeFileBytes(kept, kSave));
-    EXPECT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kSaveMissing);
+    EXPECT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kSaveMissing);
     EXPECT_FALSE(pathExists(save_));
     // A leftover has become the backup again; nothing else changed.
     EXPECT_EQ(readFileBytes(backup_), kSave);

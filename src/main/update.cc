@@ -23,77 +23,42 @@ void appendAddListToIdList() {
   std::copy(AddList.begin(), AddList.end(), IdList.begin() + static_cast<std::ptrdiff_t>(loaded));
 }
 
-UpdateResult outcomeOfStore(SaveStoreResult stored) {
-  switch (stored) {
-    case SaveStoreResult::kStored:
-      return UpdateResult::kCompleted;
-    case SaveStoreResult::kInUse:
-      return UpdateResult::kSaveInUse;
-    case SaveStoreResult::kReadOnly:
-      return UpdateResult::kSaveReadOnly;
-    case SaveStoreResult::kDiskFull:
-      return UpdateResult::kDiskFull;
-    case SaveStoreResult::kNoPermission:
-      return UpdateResult::kNoPermission;
-    case SaveStoreResult::kFailed:
-      break;
-  }
-  return UpdateResult::kSaveNotStored;
-}
-
-UpdateResult updateSaveWithAddList(const std::string& savePath, SaveFault* fault) {
+SaveOutcome updateSaveWithAddList(const std::string& savePath, SaveFault* fault) {
   if (fault) *fault = SaveFault();
   // The list's spare capacity is returned before the save is loaded, when
   // little else is held; not when it is under an eighth of the list, which
   // the copy of the whole list would cost more time than it is worth (a
   // spare that was never written holds no memory, only address space).
   if (AddList.capacity() - AddList.size() > AddList.size() / 8) AddList.shrink_to_fit();
-  if (!lockSave(savePath)) return UpdateResult::kSaveNotStored;
+  DiskFault lockFault;
+  if (!lockSave(savePath, &lockFault)) return {SaveOutcomeKind::kNotStored, lockFault};
   // An undo an earlier run left unfinished counts as done; this run's own
   // update goes on from there.
   bool undoFinished = false;
-  const SaveStoreResult recovered = recoverLeftovers(savePath, &undoFinished);
-  if (recovered != SaveStoreResult::kStored) {
+  SaveOutcome outcome = recoverLeftovers(savePath, &undoFinished);
+  if (outcome != SaveOutcomeKind::kDone) {
     unlockSave();
-    return outcomeOfStore(recovered);
+    return outcome;
   }
-  UpdateResult outcome = UpdateResult::kSaveNotStored;
   // The loaded ID list keeps room for the Add list, so that the append
   // below copies nothing and the peak memory is the final list, not two.
-  const SaveLoadResult loaded = loadSave(savePath, AddList.size(), fault);
-  switch (loaded) {
-    case SaveLoadResult::kMalformed:
-    case SaveLoadResult::kUnreadable:
-      outcome = UpdateResult::kSaveUnreadable;
-      break;
-    case SaveLoadResult::kInUse:
-      outcome = UpdateResult::kSaveInUse;
-      break;
-    case SaveLoadResult::kNotAFile:
-      outcome = UpdateResult::kSaveNotStored;
-      break;
-    case SaveLoadResult::kAbsent:
-      // A new save here would hold only the list, with the names and values
-      // the backup keeps left behind.
-      if (fileExists(saveBackupPath(savePath).c_str())) {
-        outcome = UpdateResult::kSaveMissing;
-        break;
-      }
-      [[fallthrough]];
-    case SaveLoadResult::kLoaded:
-      if (AddList.empty()) {
-        outcome = UpdateResult::kCompleted;  // nothing to add: no file changes
-        break;
-      }
+  outcome = loadSave(savePath, AddList.size(), fault);
+  // A new save here would hold only the list, with the names and values the
+  // backup keeps left behind.
+  if (outcome == SaveOutcomeKind::kAbsent && fileExists(saveBackupPath(savePath).c_str())) {
+    outcome = SaveOutcomeKind::kSaveMissing;
+  } else if (outcome == SaveOutcomeKind::kDone || outcome == SaveOutcomeKind::kAbsent) {
+    outcome = SaveOutcomeKind::kDone;  // a list that adds nothing changes no file
+    if (!AddList.empty()) {
       try {
         appendAddListToIdList();
-        outcome = outcomeOfStore(storeSave(savePath));
+        outcome = storeSave(savePath);
       } catch (const std::bad_alloc&) {
-        outcome = UpdateResult::kSaveNotStored;  // nothing was written
+        outcome = SaveOutcomeKind::kNotStored;  // nothing was written
       } catch (const std::length_error&) {
-        outcome = UpdateResult::kSaveNotStored;
+        outcome = SaveOutcomeKind::kNotStored;
       }
-      break;
+    }
   }
   unlockSave();
   return outcome;

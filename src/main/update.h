@@ -5,21 +5,8 @@
 
 #include <string>
 
+#include "savefile/save_outcome.h"
 #include "savefile/save_store.h"
-
-enum class UpdateResult {
-  kCompleted,       // the save now holds the appended identifiers
-  kSaveUnreadable,  // the save was not understood; it was left as it was
-  kSaveNotStored,   // the new save could not be put in place; the old one stands
-  kSaveInUse,       // as kSaveNotStored: another program kept the save
-  kSaveReadOnly,    // as kSaveNotStored: the save is marked read-only
-  kDiskFull,        // as kSaveNotStored: no room for the new save
-  kNoPermission,    // as kSaveNotStored: this user may not write in the save's folder
-  kSaveMissing,     // no save, but a backup: a botched undo, not a new game; nothing changed
-};
-
-// The outcome a store's result means for the player (the box it gets).
-UpdateResult outcomeOfStore(SaveStoreResult stored);
 
 // Appends AddList at the end of IdList, in list order, duplicates included.
 void appendAddListToIdList();
@@ -28,9 +15,11 @@ void appendAddListToIdList();
 // stores it back crash-safely, then unlocks. A save that is not understood
 // is never written, and neither is any file when AddList is empty: the
 // backup of the last real update stays the player's undo. What a killed
-// undo left is put back first. fault, unless null, receives where a
-// kSaveUnreadable save went wrong (kNone when that is not known, and for
-// any other result).
-UpdateResult updateSaveWithAddList(const std::string& savePath, SaveFault* fault);
+// undo left is put back first. The outcome is kDone, kMalformed,
+// kUnreadable, kNotAFile, kSaveMissing or one of the store's (save_store.h),
+// with the fault of the disk call behind it. fault, unless null, receives
+// where a kMalformed or kUnreadable save went wrong (kNone when that is not
+// known, and for any other result).
+SaveOutcome updateSaveWithAddList(const std::string& savePath, SaveFault* fault);
 
 #endif  // FERNHOLT_MAIN_UPDATE_H_

@@ -39,7 +39,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // run waiting.
   if (!loadAddList()) return 0;
 
-  const BoxMessage done = messageOfUpdate(updateSaveWithAddList(savePath, nullptr));
+  const BoxMessage done = messageOfOutcome(updateSaveWithAddList(savePath, nullptr).kind);
   showMessage(done.text, done.caption);
   return 0;
 }

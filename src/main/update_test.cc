@@ -39,13 +39,13 @@ Bytes saveWithIds(uint32_t count, const Bytes& entries) {
 TEST_F(UpdateTest, AppendsTheAddListAndLeavesTheOtherSectionsByteIdentical) {
   const Bytes before = saveWithIds(10, kIdEntries);
   ASSERT_TRUE(writeFileBytes(save_, before));
-  ASSERT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kCompleted);
+  ASSERT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kDone);
   const Bytes once = saveWithIds(12, joined({kIdEntries, wordEntries({501, 502})}));
   EXPECT_EQ(readFileBytes(save_), once);
   EXPECT_EQ(readFileBytes(backup_), before);
 
   // A second run appends again: the updater does not look for duplicates.
-  ASSERT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kCompleted);
+  ASSERT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kDone);
   EXPECT_EQ(readFileBytes(save_),
             saveWithIds(14, joined({kIdEntries, wordEntries({501, 502, 501, 502})})));
   EXPECT_EQ(readFileBytes(backup_), once);
@@ -55,7 +55,7 @@ TEST_F(UpdateTest, AppendsTheAddListAndLeavesTheOtherSectionsByteIdentical) {
 TEST_F(UpdateTest, ListThatGivesNothingChangesNoFile) {
   const Bytes before = saveWithIds(10, kIdEntries);
   ASSERT_TRUE(writeFileBytes(save_, before));
-  ASSERT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kCompleted);
+  ASSERT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kDone);
   const Bytes once = readFileBytes(save_);
   const FileIdentity saved = fileIdentity(save_);
   ASSERT_NE(saved.index, 0u);
@@ -63,7 +63,7 @@ TEST_F(UpdateTest, ListThatGivesNothingChangesNoFile) {
   // The backup of the real run above is the undo point that must stay.
   AddList.clear();
   clearSaveLists();
-  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kCompleted);
+  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kDone);
   EXPECT_EQ(readFileBytes(save_), once);
   EXPECT_EQ(readFileBytes(backup_), before);
   EXPECT_TRUE(fileIdentity(save_) == saved) << "the save was rewritten";
@@ -71,12 +71,12 @@ TEST_F(UpdateTest, ListThatGivesNothingChangesNoFile) {
   // Nor is a save made where there was none.
   removeTree(folder_);
   ASSERT_TRUE(makeFolder(folder_));
-  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kCompleted);
+  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kDone);
   EXPECT_FALSE(pathExists(save_));
 }
 
 TEST_F(UpdateTest, MissingSaveIsMadeFromTheAddListAlone) {
-  ASSERT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kCompleted);
+  ASSERT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kDone);
   EXPECT_EQ(readFileBytes(save_),
             joined({sectionBytes("HS", 0, {}), sectionBytes("ID", 2, wordEntries({501, 502})),
                     sectionBytes("CD", 0, {})}));
@@ -85,7 +85,7 @@ TEST_F(UpdateTest, MissingSaveIsMadeFromTheAddListAlone) {
 TEST_F(UpdateTest, SaveThatIsNotUnderstoodIsNeverWritten) {
   const Bytes malformed = saveWithIds(11, kIdEntries);  // one entry short
   ASSERT_TRUE(writeFileBytes(save_, malformed));
-  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kSaveUnreadable);
+  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kMalformed);
   EXPECT_EQ(readFileBytes(save_), malformed);
   EXPECT_FALSE(pathExists(backup_));
   EXPECT_FALSE(pathExists(saveTempPath(save_)));
@@ -93,13 +93,13 @@ TEST_F(UpdateTest, SaveThatIsNotUnderstoodIsNeverWritten) {
 
 TEST_F(UpdateTest, SaveThatCannotBeReplacedIsReportedNotStored) {
   ASSERT_TRUE(makeFolder(save_));
-  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kSaveNotStored);
+  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kNotAFile);
 
   removeTree(save_);
   const Bytes before = saveWithIds(10, kIdEntries);
   ASSERT_TRUE(writeFileBytes(save_, before));
   ASSERT_TRUE(makeReadOnly(save_));
-  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), UpdateResult::kSaveReadOnly);
+  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kReadOnly);
   EXPECT_EQ(readFileBytes(save_), before);
   EXPECT_FALSE(pathExists(saveTempPath(save_)));
 }
@@ -119,7 +119,7 @@ TEST_F(UpdateTest, AnyOneFailedDiskCallLeavesTheSaveOrStoresItWhole) {
     arrange();
     DiskCountdown countdown;
     countdown.failAt = n;
-    UpdateResult result;
+    SaveOutcome result;
     {
       ScopedDiskCountdown scoped(&countdown);
       result = updateSaveWithAddList(save_, nullptr);
@@ -129,7 +129,7 @@ TEST_F(UpdateTest, AnyOneFailedDiskCallLeavesTheSaveOrStoresItWhole) {
     // The save's reading is the first call: a save that cannot be read is
     // never written.
     const bool stored = storeGoesOnPast(countdown.failed);
-    EXPECT_EQ(result == UpdateResult::kCompleted, stored);
+    EXPECT_EQ(result == SaveOutcomeKind::kDone, stored);
     EXPECT_EQ(readFileBytes(save_), stored ? after : before);
     EXPECT_EQ(readFileBytes(backup_), stored ? before : previousBackup);
     EXPECT_FALSE(pathExists(saveTempPath(save_)));

@@ -60,45 +60,48 @@ bool writeAll(int fd, const char* bytes, size_t length) {
 
 }  // namespace
 
-FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fault) {
-  if (diskCallFails(DiskCall::kOpenForReading, fault)) {
-    *result = openResultOfFault(*fault);
-    return nullptr;
-  }
+FILE* openForReading(const char* path, DiskFault* fault) {
+  if (diskCallFails(DiskCall::kOpenForReading, fault)) return nullptr;
   struct stat info;
   if (::stat(path, &info) != 0) {
     failed(fault);
-    *result = errno == ENOENT || errno == ENOTDIR ? OpenForReadResult::kNotFound
-                                                  : OpenForReadResult::kFailed;
     return nullptr;
   }
   if (!S_ISREG(info.st_mode)) {
-    *fault = DiskFault::kFailed;
-    *result = OpenForReadResult::kNotAFile;
+    *fault = DiskFaultKind::kNotAFile;
     return nullptr;
   }
   FILE* stream = std::fopen(path, "rb");
   if (!stream) failed(fault);
-  *result = stream ? OpenForReadResult::kOpened : OpenForReadResult::kFailed;
   return stream;
 }
 
-ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault) {
-  if (diskCallFails(DiskCall::kCheckReplaceable, fault)) return replaceCheckOfFault(*fault);
+bool checkReplaceable(const char* path, bool* present, DiskFault* fault) {
+  *present = false;
+  if (diskCallFails(DiskCall::kCheckReplaceable, fault)) {
+    return fault->kind == DiskFaultKind::kNotFound;  // as if nothing were there
+  }
   struct stat info;
   // Through a symbolic link: its target is what is replaced.
   if (::stat(path, &info) != 0) {
-    failed(fault);
-    return errno == ENOENT ? ReplaceCheckResult::kAbsent : ReplaceCheckResult::kNotAFile;
+    const int error = errno;
+    if (error == ENOENT) return true;
+    // A path the system will not look at is nothing a rename could replace.
+    *fault = DiskFault(DiskFaultKind::kNotAFile, error);
+    return false;
   }
-  if (!S_ISREG(info.st_mode)) return ReplaceCheckResult::kNotAFile;
+  if (!S_ISREG(info.st_mode)) {
+    *fault = DiskFaultKind::kNotAFile;
+    return false;
+  }
   // No write bit for anyone: the player marked it read-only. Root could write
   // it anyway, so the bits are read rather than access() asked.
   if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    *fault = DiskFault::kReadOnly;
-    return ReplaceCheckResult::kReadOnly;
+    *fault = DiskFaultKind::kReadOnly;
+    return false;
   }
-  return ReplaceCheckResult::kReplaceable;
+  *present = true;
+  return true;
 }
 
 FILE* createForWriting(const char* path, DiskFault* fault) {

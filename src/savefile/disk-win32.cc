@@ -37,9 +37,11 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
-bool isSharingError(DWORD error) { return faultOfWindowsError(error) == DiskFault::kBusy; }
+bool isSharingError(DWORD error) { return faultOfWindowsError(error).kind == DiskFaultKind::kBusy; }
 
-bool isNotFoundError(DWORD error) { return faultOfWindowsError(error) == DiskFault::kNotFound; }
+bool isNotFoundError(DWORD error) {
+  return faultOfWindowsError(error).kind == DiskFaultKind::kNotFound;
+}
 
 // The numbers the fault table is written in are the system's.
 static_assert(windows_error::kInvalidFunction == ERROR_INVALID_FUNCTION, "");
@@ -68,13 +70,13 @@ FILE* streamOverHandle(HANDLE handle, int flags, const char* mode, DiskFault* fa
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
   if (fd < 0) {
     CloseHandle(handle);
-    *fault = DiskFault::kFailed;
+    *fault = DiskFaultKind::kFailed;
     return nullptr;
   }
   FILE* stream = _fdopen(fd, mode);
   if (!stream) {
     _close(fd);
-    *fault = DiskFault::kFailed;
+    *fault = DiskFaultKind::kFailed;
   }
   return stream;
 }
@@ -100,7 +102,7 @@ bool flushFile(const char* path, DiskFault* fault) {
 // file that is thrown away anyway, makes the platform say why.
 DiskFault faultOfFailedStream(HANDLE handle) {
   const DiskFault fault = faultOfCrtErrno(errno);
-  if (fault != DiskFault::kFailed || handle == INVALID_HANDLE_VALUE) return fault;
+  if (fault.kind != DiskFaultKind::kFailed || handle == INVALID_HANDLE_VALUE) return fault;
   const LARGE_INTEGER none = {};
   const char zero = 0;
   DWORD wrote = 0;
@@ -113,22 +115,17 @@ DiskFault faultOfFailedStream(HANDLE handle) {
 
 }  // namespace
 
-FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fault) {
-  if (diskCallFails(DiskCall::kOpenForReading, fault)) {
-    *result = openResultOfFault(*fault);
-    return nullptr;
-  }
+FILE* openForReading(const char* path, DiskFault* fault) {
+  if (diskCallFails(DiskCall::kOpenForReading, fault)) return nullptr;
   const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     // A file held without sharing still has attributes; only a missing one
     // (or a missing folder) lands here as not found.
     failed(fault);
-    *result = openResultOfFault(*fault);
     return nullptr;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-    *fault = DiskFault::kFailed;
-    *result = OpenForReadResult::kNotAFile;
+    *fault = DiskFaultKind::kNotAFile;
     return nullptr;
   }
   const HANDLE handle =
@@ -136,29 +133,34 @@ FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fau
                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     failed(fault);
-    *result = openResultOfFault(*fault);
     return nullptr;
   }
-  FILE* stream = streamOverHandle(handle, _O_RDONLY | _O_BINARY, "rb", fault);
-  *result = stream ? OpenForReadResult::kOpened : OpenForReadResult::kFailed;
-  return stream;
+  return streamOverHandle(handle, _O_RDONLY | _O_BINARY, "rb", fault);
 }
 
-ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault) {
-  if (diskCallFails(DiskCall::kCheckReplaceable, fault)) return replaceCheckOfFault(*fault);
+bool checkReplaceable(const char* path, bool* present, DiskFault* fault) {
+  *present = false;
+  if (diskCallFails(DiskCall::kCheckReplaceable, fault)) {
+    return fault->kind == DiskFaultKind::kNotFound;  // as if nothing were there
+  }
   const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
+    if (isNotFoundError(error)) return true;
     *fault = faultOfWindowsError(error);
-    if (isNotFoundError(error)) return ReplaceCheckResult::kAbsent;
-    return isSharingError(error) ? ReplaceCheckResult::kInUse : ReplaceCheckResult::kNotAFile;
+    // Any other refusal is nothing a rename could replace.
+    if (!isSharingError(error)) fault->kind = DiskFaultKind::kNotAFile;
+    return false;
   }
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ReplaceCheckResult::kNotAFile;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    *fault = DiskFaultKind::kNotAFile;
+    return false;
+  }
   // Windows refuses to rename over a read-only file, but Wine run by root
   // does not: ask the attribute so that both refuse.
   if (attributes & FILE_ATTRIBUTE_READONLY) {
-    *fault = DiskFault::kReadOnly;
-    return ReplaceCheckResult::kReadOnly;
+    *fault = DiskFaultKind::kReadOnly;
+    return false;
   }
   // The rename needs write and delete access; a process that holds the file
   // without sharing them (the game, still running) makes it fail.
@@ -168,12 +170,16 @@ ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault) {
     const DWORD error = GetLastError();
     *fault = faultOfWindowsError(error);
     // Access denied is either a hold (a file being deleted) or a permission;
-    // the caller retries both and then tells them apart by what it saw.
-    return isSharingError(error) || error == ERROR_ACCESS_DENIED ? ReplaceCheckResult::kInUse
-                                                                 : ReplaceCheckResult::kReadOnly;
+    // the caller retries both and then tells them apart by what it saw. Any
+    // other refusal to write is taken for a write-protected file.
+    if (!isSharingError(error) && error != ERROR_ACCESS_DENIED) {
+      fault->kind = DiskFaultKind::kReadOnly;
+    }
+    return false;
   }
   CloseHandle(probe);
-  return ReplaceCheckResult::kReplaceable;
+  *present = true;
+  return true;
 }
 
 FILE* createForWriting(const char* path, DiskFault* fault) {
@@ -317,9 +323,8 @@ namespace {
 
 // The volume and the file's index on it, which two names of one file share.
 bool identityOf(const char* path, BY_HANDLE_FILE_INFORMATION* info) {
-  const HANDLE file =
-      CreateFileW(widePath(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileW(widePath(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   const bool known = GetFileInformationByHandle(file, info) != 0;
   CloseHandle(file);

@@ -12,28 +12,3 @@ void noteDiskEffect(DiskEffect effect, const char* path, const char* other) {
 bool diskCallFails(DiskCall call, DiskFault* fault) {
   return DiskCallFailure != nullptr && DiskCallFailure(call, fault);
 }
-
-OpenForReadResult openResultOfFault(DiskFault fault) {
-  switch (fault) {
-    case DiskFault::kNotFound:
-      return OpenForReadResult::kNotFound;
-    case DiskFault::kBusy:
-      return OpenForReadResult::kInUse;
-    default:
-      return OpenForReadResult::kFailed;
-  }
-}
-
-ReplaceCheckResult replaceCheckOfFault(DiskFault fault) {
-  switch (fault) {
-    case DiskFault::kNotFound:
-      return ReplaceCheckResult::kAbsent;
-    case DiskFault::kBusy:
-    case DiskFault::kDenied:
-      return ReplaceCheckResult::kInUse;
-    case DiskFault::kReadOnly:
-      return ReplaceCheckResult::kReadOnly;
-    default:
-      return ReplaceCheckResult::kNotAFile;
-  }
-}

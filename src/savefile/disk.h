@@ -9,23 +9,30 @@
 // Why a disk call below failed, in the terms the store acts on. Each call
 // that can fail takes a DiskFault* last and sets it when it fails; a call
 // that succeeds may leave it as it was.
-enum class DiskFault {
+enum class DiskFaultKind {
   kNone,
   kBusy,      // a sharing or lock violation: another program holds the file
   kDenied,    // access denied: a permission, or a hold Windows reports so
   kReadOnly,  // the file or the medium is write-protected
   kDiskFull,
   kNotFound,
-  kNoLinks,  // this file system cannot hard-link the file
-  kFailed,   // any other reason
+  kNoLinks,   // this file system cannot hard-link the file
+  kNotAFile,  // a folder or other non-file stands at the path, or a path no
+              // rename can replace
+  kFailed,    // any other reason
 };
 
-enum class OpenForReadResult {
-  kOpened,
-  kNotFound,  // neither the file nor (possibly) its folder exists
-  kNotAFile,  // a directory or other non-file stands at the path
-  kInUse,     // another process holds it without sharing
-  kFailed,    // any other reason
+// The kind, and the system's own number for it: GetLastError() on Windows,
+// errno elsewhere; 0 where the platform gave none (a read-only mark read
+// from the attributes, say). The kind decides what the run does and which
+// box it shows; the number is for the tool's words only.
+struct DiskFault {
+  DiskFaultKind kind = DiskFaultKind::kNone;
+  int systemError = 0;
+
+  DiskFault() = default;
+  // A fault is often named by its kind alone, as a test's injected one is.
+  DiskFault(DiskFaultKind faultKind, int error = 0) : kind(faultKind), systemError(error) {}
 };
 
 // What the bytes of the paths below are, on Windows: 0, the ANSI code page,
@@ -35,20 +42,17 @@ enum class OpenForReadResult {
 // before the first call. POSIX paths are bytes, and it is not read there.
 extern unsigned DiskPathCodePage;
 
-// Opens a file for binary reading without denying others any access.
-FILE* openForReading(const char* path, OpenForReadResult* result, DiskFault* fault);
+// Opens a file for binary reading without denying others any access. When
+// it fails, the fault's kind says why: kNotFound (neither the file nor
+// possibly its folder exists), kNotAFile (a folder stands there), kBusy
+// (another process holds it without sharing), or another reason.
+FILE* openForReading(const char* path, DiskFault* fault);
 
-enum class ReplaceCheckResult {
-  kAbsent,  // nothing at the path yet: a new file may be made
-  kReplaceable,
-  kReadOnly,
-  kNotAFile,
-  kInUse,  // another process holds it without sharing write and delete
-};
-
-// Whether the file at path could be replaced by a rename now.
-// The fault is set for kInUse, and may be for the others.
-ReplaceCheckResult checkReplaceable(const char* path, DiskFault* fault);
+// Whether a rename could replace the file at path now, or make it: true,
+// with *present telling which. False with the fault's kind saying why:
+// kReadOnly, kNotAFile (nor anything else a rename can replace), or kBusy
+// or kDenied (another process holds it without sharing write and delete).
+bool checkReplaceable(const char* path, bool* present, DiskFault* fault);
 
 // Creates or truncates path for binary writing; a stale file of that name is
 // replaced. On Windows others are denied access while it is open; POSIX has
@@ -149,10 +153,5 @@ extern DiskEffectWitness DiskEffectSeen;
 
 // Tells the witness, if one is set.
 void noteDiskEffect(DiskEffect effect, const char* path, const char* other = nullptr);
-
-// What openForReading and checkReplaceable report for a call failed so: what
-// the platforms report for that fault.
-OpenForReadResult openResultOfFault(DiskFault fault);
-ReplaceCheckResult replaceCheckOfFault(DiskFault fault);
 
 #endif  // FERNHOLT_SAVEFILE_DISK_H_

@@ -5,5 +5,5 @@ void (*DiskRetryPause)(unsigned milliseconds) = pauseMilliseconds;
 unsigned diskRetryPauseMs(int retry) { return kDiskRetryStepMs * static_cast<unsigned>(retry); }
 
 bool isPassingDiskFault(DiskFault fault) {
-  return fault == DiskFault::kBusy || fault == DiskFault::kDenied;
+  return fault.kind == DiskFaultKind::kBusy || fault.kind == DiskFaultKind::kDenied;
 }

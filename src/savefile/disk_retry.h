@@ -28,7 +28,7 @@ extern void (*DiskRetryPause)(unsigned milliseconds);
 template <typename Attempt>
 bool retryDiskCall(DiskFault* fault, Attempt attempt) {
   for (int retry = 1;; ++retry) {
-    *fault = DiskFault::kNone;
+    *fault = DiskFaultKind::kNone;
     if (attempt(fault)) return true;
     if (retry > kDiskRetries || !isPassingDiskFault(*fault)) return false;
     DiskRetryPause(diskRetryPauseMs(retry));

@@ -39,21 +39,21 @@ TEST_F(DiskRetryTest, PassingFaultsAreRetriedOnTheWholeSchedule) {
     int calls;
   };
   const Case cases[] = {
-      {"first try", 0, DiskFault::kBusy, true, 1},
-      {"sharing, then free", 3, DiskFault::kBusy, true, 4},
-      {"denied, then free", 1, DiskFault::kDenied, true, 2},
-      {"free on the last retry", kDiskRetries, DiskFault::kBusy, true, kDiskRetries + 1},
-      {"never free", 1000, DiskFault::kBusy, false, kDiskRetries + 1},
-      {"disk full", 1000, DiskFault::kDiskFull, false, 1},
-      {"read-only", 1000, DiskFault::kReadOnly, false, 1},
-      {"not found", 1000, DiskFault::kNotFound, false, 1},
-      {"other", 1000, DiskFault::kFailed, false, 1},
+      {"first try", 0, DiskFaultKind::kBusy, true, 1},
+      {"sharing, then free", 3, DiskFaultKind::kBusy, true, 4},
+      {"denied, then free", 1, DiskFaultKind::kDenied, true, 2},
+      {"free on the last retry", kDiskRetries, DiskFaultKind::kBusy, true, kDiskRetries + 1},
+      {"never free", 1000, DiskFaultKind::kBusy, false, kDiskRetries + 1},
+      {"disk full", 1000, DiskFaultKind::kDiskFull, false, 1},
+      {"read-only", 1000, DiskFaultKind::kReadOnly, false, 1},
+      {"not found", 1000, DiskFaultKind::kNotFound, false, 1},
+      {"other", 1000, DiskFaultKind::kFailed, false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Pauses.clear();
     FlakyCall call{c.failures, c.fault};
-    DiskFault fault = DiskFault::kNone;
+    DiskFault fault = DiskFaultKind::kNone;
     EXPECT_EQ(retryDiskCall(&fault, [&](DiskFault* tried) { return call(tried); }), c.succeeds);
     EXPECT_EQ(call.calls, c.calls);
     ASSERT_EQ(Pauses.size(), static_cast<size_t>(c.calls - 1));
@@ -62,8 +62,8 @@ TEST_F(DiskRetryTest, PassingFaultsAreRetriedOnTheWholeSchedule) {
 }
 
 TEST_F(DiskRetryTest, TheWholeScheduleIsAboutOneAndAHalfSeconds) {
-  FlakyCall call{1000, DiskFault::kBusy};
-  DiskFault fault = DiskFault::kNone;
+  FlakyCall call{1000, DiskFaultKind::kBusy};
+  DiskFault fault = DiskFaultKind::kNone;
   retryDiskCall(&fault, [&](DiskFault* tried) { return call(tried); });
   unsigned total = 0;
   for (unsigned pause : Pauses) total += pause;
@@ -73,7 +73,7 @@ TEST_F(DiskRetryTest, TheWholeScheduleIsAboutOneAndAHalfSeconds) {
 }
 
 TEST_F(DiskRetryTest, AFaultLeftByAnEarlierCallIsNotTakenForThisOne) {
-  DiskFault fault = DiskFault::kBusy;
+  DiskFault fault = DiskFaultKind::kBusy;
   int calls = 0;
   EXPECT_FALSE(retryDiskCall(&fault, [&](DiskFault*) {
     ++calls;

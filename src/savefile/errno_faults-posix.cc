@@ -2,29 +2,35 @@
 
 #include "savefile/errno_faults.h"
 
-DiskFault faultOfErrno(int error) {
+namespace {
+
+DiskFaultKind kindOfErrno(int error) {
   switch (error) {
     case EBUSY:
     case ETXTBSY:
-      return DiskFault::kBusy;
+      return DiskFaultKind::kBusy;
     case EROFS:
-      return DiskFault::kReadOnly;
+      return DiskFaultKind::kReadOnly;
     case ENOSPC:
     case EDQUOT:
-      return DiskFault::kDiskFull;
+      return DiskFaultKind::kDiskFull;
     case ENOENT:
     case ENOTDIR:
-      return DiskFault::kNotFound;
+      return DiskFaultKind::kNotFound;
     case EACCES:
     case EPERM:
       // Permissions, as Windows' access denied is once the retries are
       // spent; nothing here holds a file the way Windows sharing does, so
       // the retries only wait.
-      return DiskFault::kDenied;
+      return DiskFaultKind::kDenied;
     default:
-      return DiskFault::kFailed;
+      return DiskFaultKind::kFailed;
   }
 }
+
+}  // namespace
+
+DiskFault faultOfErrno(int error) { return DiskFault(kindOfErrno(error), error); }
 
 DiskFault linkFaultOfErrno(int error) {
   // Another file system (EXDEV), one without links (EPERM, as FAT32 and
@@ -32,7 +38,7 @@ DiskFault linkFaultOfErrno(int error) {
   // and EOPNOTSUPP are one number on Linux, two elsewhere.
   if (error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP ||
       error == EOPNOTSUPP) {
-    return DiskFault::kNoLinks;
+    return DiskFault(DiskFaultKind::kNoLinks, error);
   }
   return faultOfErrno(error);
 }

@@ -10,36 +10,40 @@
 namespace {
 
 // Every errno the POSIX side names, and one it does not: the fault of any
-// call, the fault of a refused link, and whether the store then copies.
+// call, the fault of a refused link, and whether the store then copies;
+// each fault keeps the errno it came from.
 TEST(ErrnoFaults, EveryNamedErrnoMapsToItsFault) {
   const struct {
     int error;
     const char* name;
-    DiskFault fault;
-    DiskFault linkFault;
+    DiskFaultKind fault;
+    DiskFaultKind linkFault;
     bool linkLeavesTheCopy;
   } cases[] = {
-      {EBUSY, "EBUSY", DiskFault::kBusy, DiskFault::kBusy, false},
-      {ETXTBSY, "ETXTBSY", DiskFault::kBusy, DiskFault::kBusy, false},
-      {EROFS, "EROFS", DiskFault::kReadOnly, DiskFault::kReadOnly, true},
-      {ENOSPC, "ENOSPC", DiskFault::kDiskFull, DiskFault::kDiskFull, false},
-      {EDQUOT, "EDQUOT", DiskFault::kDiskFull, DiskFault::kDiskFull, false},
-      {ENOENT, "ENOENT", DiskFault::kNotFound, DiskFault::kNotFound, true},
-      {ENOTDIR, "ENOTDIR", DiskFault::kNotFound, DiskFault::kNotFound, true},
+      {EBUSY, "EBUSY", DiskFaultKind::kBusy, DiskFaultKind::kBusy, false},
+      {ETXTBSY, "ETXTBSY", DiskFaultKind::kBusy, DiskFaultKind::kBusy, false},
+      {EROFS, "EROFS", DiskFaultKind::kReadOnly, DiskFaultKind::kReadOnly, true},
+      {ENOSPC, "ENOSPC", DiskFaultKind::kDiskFull, DiskFaultKind::kDiskFull, false},
+      {EDQUOT, "EDQUOT", DiskFaultKind::kDiskFull, DiskFaultKind::kDiskFull, false},
+      {ENOENT, "ENOENT", DiskFaultKind::kNotFound, DiskFaultKind::kNotFound, true},
+      {ENOTDIR, "ENOTDIR", DiskFaultKind::kNotFound, DiskFaultKind::kNotFound, true},
       // Permissions, told as Windows' access denied; for a link, EPERM is
       // the answer of a file system without links.
-      {EACCES, "EACCES", DiskFault::kDenied, DiskFault::kDenied, true},
-      {EPERM, "EPERM", DiskFault::kDenied, DiskFault::kNoLinks, true},
-      {EXDEV, "EXDEV", DiskFault::kFailed, DiskFault::kNoLinks, true},
-      {EMLINK, "EMLINK", DiskFault::kFailed, DiskFault::kNoLinks, true},
-      {ENOTSUP, "ENOTSUP", DiskFault::kFailed, DiskFault::kNoLinks, true},
-      {EOPNOTSUPP, "EOPNOTSUPP", DiskFault::kFailed, DiskFault::kNoLinks, true},
-      {EIO, "EIO", DiskFault::kFailed, DiskFault::kFailed, true},
+      {EACCES, "EACCES", DiskFaultKind::kDenied, DiskFaultKind::kDenied, true},
+      {EPERM, "EPERM", DiskFaultKind::kDenied, DiskFaultKind::kNoLinks, true},
+      {EXDEV, "EXDEV", DiskFaultKind::kFailed, DiskFaultKind::kNoLinks, true},
+      {EMLINK, "EMLINK", DiskFaultKind::kFailed, DiskFaultKind::kNoLinks, true},
+      {ENOTSUP, "ENOTSUP", DiskFaultKind::kFailed, DiskFaultKind::kNoLinks, true},
+      {EOPNOTSUPP, "EOPNOTSUPP", DiskFaultKind::kFailed, DiskFaultKind::kNoLinks, true},
+      {EIO, "EIO", DiskFaultKind::kFailed, DiskFaultKind::kFailed, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(faultOfErrno(c.error), c.fault);
-    EXPECT_EQ(linkFaultOfErrno(c.error), c.linkFault);
+    EXPECT_EQ(faultOfErrno(c.error).kind, c.fault);
+    EXPECT_EQ(linkFaultOfErrno(c.error).kind, c.linkFault);
+    // The number goes on with the fault, for the tool's words.
+    EXPECT_EQ(faultOfErrno(c.error).systemError, c.error);
+    EXPECT_EQ(linkFaultOfErrno(c.error).systemError, c.error);
     EXPECT_EQ(linkRefusalLeavesTheCopy(linkFaultOfErrno(c.error)), c.linkLeavesTheCopy);
   }
 }

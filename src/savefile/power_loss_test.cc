@@ -105,11 +105,11 @@ class PowerLossTest : public SaveFolderTest {
 
   void play(LostRun run) {
     if (run == LostRun::kStore || run == LostRun::kFirstStore) {
-      EXPECT_EQ(storeSave(save_), SaveStoreResult::kStored);
+      EXPECT_EQ(storeSave(save_), SaveOutcomeKind::kDone);
       return;
     }
     bool restored = false;
-    EXPECT_EQ(swapSaveWithBackup(save_, &restored), SaveStoreResult::kStored);
+    EXPECT_EQ(swapSaveWithBackup(save_, &restored), SaveOutcomeKind::kDone);
   }
 
   // What a file holds, in the words of the scenarios.
@@ -126,7 +126,7 @@ class PowerLossTest : public SaveFolderTest {
   // The next run's recovery of what an earlier one left, then what it finds.
   Pair nextRunFinds() {
     bool undoFinished = false;
-    EXPECT_EQ(recoverLeftovers(save_, &undoFinished), SaveStoreResult::kStored);
+    EXPECT_EQ(recoverLeftovers(save_, &undoFinished), SaveOutcomeKind::kDone);
     return {labelOf(save_), labelOf(backup_)};
   }
 

@@ -7,9 +7,11 @@
 
 #include <string>
 
+#include "savefile/disk.h"
+
 // Blocks until this process holds the lock for savePath. False when no lock
-// could be made; the caller then must not write.
-bool lockSave(const std::string& savePath);
+// could be made, with *fault set to why; the caller then must not write.
+bool lockSave(const std::string& savePath, DiskFault* fault);
 void unlockSave();
 
 #endif  // FERNHOLT_SAVEFILE_SAVE_LOCK_H_

@@ -10,18 +10,14 @@
 namespace {
 
 // What went wrong in a step the run cannot go on past.
-SaveStoreResult failureOf(DiskFault fault) {
-  const SaveStoreResult result = resultOfDiskFault(fault, false);
-  return result == SaveStoreResult::kStored ? SaveStoreResult::kFailed : result;
-}
+SaveOutcome failureOf(DiskFault fault) { return outcomeOfDiskFault(fault, false); }
 
 FILE* openWaiting(const std::string& path, DiskFault* fault) {
   FILE* stream = nullptr;
-  OpenForReadResult opened = OpenForReadResult::kFailed;
   retryDiskCall(fault, [&](DiskFault* tried) {
-    return (stream = openForReading(path.c_str(), &opened, tried)) != nullptr;
+    return (stream = openForReading(path.c_str(), tried)) != nullptr;
   });
-  if (!stream && *fault == DiskFault::kNone) *fault = DiskFault::kFailed;
+  if (!stream && fault->kind == DiskFaultKind::kNone) *fault = DiskFaultKind::kFailed;
   return stream;
 }
 
@@ -44,7 +40,7 @@ bool holdSameBytes(const std::string& path, const std::string& otherPath, bool* 
     const size_t otherGot = std::fread(otherBlock.data(), 1, otherBlock.size(), other);
     if (std::ferror(one) || std::ferror(other)) {
       read = false;
-      *fault = DiskFault::kFailed;
+      *fault = DiskFaultKind::kFailed;
       break;
     }
     if (got != otherGot ||
@@ -63,19 +59,19 @@ bool holdSameBytes(const std::string& path, const std::string& otherPath, bool* 
 // backup over the save and the old save waits here for the backup's name;
 // with one, the swap had not got that far and this is a second name or a
 // copy (whole or cut short) of the save.
-SaveStoreResult settleSwapName(const std::string& savePath, bool* undoFinished) {
+SaveOutcome settleSwapName(const std::string& savePath, bool* undoFinished) {
   const std::string swapPath = saveSwapPath(savePath);
-  if (!fileExists(swapPath.c_str())) return SaveStoreResult::kStored;
+  if (!fileExists(swapPath.c_str())) return SaveOutcomeKind::kDone;
   const std::string backupPath = saveBackupPath(savePath);
-  DiskFault fault = DiskFault::kNone;
+  DiskFault fault = DiskFaultKind::kNone;
   if (fileExists(backupPath.c_str())) {
     if (!removeSaveLeftover(swapPath, &fault)) return failureOf(fault);
-    return SaveStoreResult::kStored;
+    return SaveOutcomeKind::kDone;
   }
   if (!moveToBackup(swapPath, backupPath, &fault)) return failureOf(fault);
   // Without a save there was no swap to finish, only a name to put back.
   *undoFinished = fileExists(replaceTargetOf(savePath).c_str());
-  return SaveStoreResult::kStored;
+  return SaveOutcomeKind::kDone;
 }
 
 // A store's next backup and temporary file. The temporary file stands until
@@ -83,11 +79,11 @@ SaveStoreResult settleSwapName(const std::string& savePath, bool* undoFinished) 
 // save (it may be a copy cut short) and goes. Alone, it is the old save
 // when it is neither the save itself nor the save's bytes: the save's
 // rename happened, and the next backup becomes the backup.
-SaveStoreResult settleStoreNames(const std::string& savePath) {
+SaveOutcome settleStoreNames(const std::string& savePath) {
   const std::string target = replaceTargetOf(savePath);
   const std::string tempPath = saveTempPath(target);
   const std::string newBackupPath = saveNewBackupPath(savePath);
-  DiskFault fault = DiskFault::kNone;
+  DiskFault fault = DiskFaultKind::kNone;
   if (fileExists(newBackupPath.c_str())) {
     bool onlyOldSave = !fileExists(target.c_str());
     if (!onlyOldSave && !fileExists(tempPath.c_str()) &&
@@ -102,22 +98,22 @@ SaveStoreResult settleStoreNames(const std::string& savePath) {
   }
   // Nothing depends on the temporary file; should it stay, the next store
   // writes over it.
-  DiskFault ignored = DiskFault::kNone;
+  DiskFault ignored = DiskFaultKind::kNone;
   removeSaveLeftover(tempPath, &ignored);
-  return SaveStoreResult::kStored;
+  return SaveOutcomeKind::kDone;
 }
 
 }  // namespace
 
-SaveStoreResult recoverLeftovers(const std::string& savePath, bool* undoFinished) {
+SaveOutcome recoverLeftovers(const std::string& savePath, bool* undoFinished) {
   *undoFinished = false;
   const std::string target = replaceTargetOf(savePath);
   // Nothing a run makes, and nothing it could clear or rename onto.
   for (const std::string& name : {saveTempPath(target), saveNewBackupPath(savePath),
                                   saveBackupPath(savePath), saveSwapPath(savePath)}) {
-    if (isOtherThanFile(name.c_str())) return SaveStoreResult::kFailed;
+    if (isOtherThanFile(name.c_str())) return SaveOutcomeKind::kNotStored;
   }
-  const SaveStoreResult swapSettled = settleSwapName(savePath, undoFinished);
-  if (swapSettled != SaveStoreResult::kStored) return swapSettled;
+  const SaveOutcome swapSettled = settleSwapName(savePath, undoFinished);
+  if (swapSettled != SaveOutcomeKind::kDone) return swapSettled;
   return settleStoreNames(savePath);
 }

@@ -43,25 +43,24 @@ std::string saveNewBackupPath(const std::string& savePath) {
 
 namespace {
 
-SaveLoadResult loadSaveInto(const std::string& savePath, size_t idHeadroom, SaveFault* fault,
-                            bool* emptyFile) {
-  OpenForReadResult opened = OpenForReadResult::kFailed;
+SaveOutcome loadSaveInto(const std::string& savePath, size_t idHeadroom, SaveFault* fault,
+                         bool* emptyFile) {
   FILE* stream = nullptr;
   // The game may let go of the save a moment after the run starts.
-  DiskFault diskFault = DiskFault::kNone;
+  DiskFault diskFault = DiskFaultKind::kNone;
   retryDiskCall(&diskFault, [&](DiskFault* tried) {
-    return (stream = openForReading(savePath.c_str(), &opened, tried)) != nullptr;
+    return (stream = openForReading(savePath.c_str(), tried)) != nullptr;
   });
   if (!stream) {
-    switch (opened) {
-      case OpenForReadResult::kNotFound:
-        return SaveLoadResult::kAbsent;
-      case OpenForReadResult::kInUse:
-        return SaveLoadResult::kInUse;
-      case OpenForReadResult::kNotAFile:
-        return SaveLoadResult::kNotAFile;
+    switch (diskFault.kind) {
+      case DiskFaultKind::kNotFound:
+        return {SaveOutcomeKind::kAbsent, diskFault};
+      case DiskFaultKind::kBusy:
+        return {SaveOutcomeKind::kInUse, diskFault};
+      case DiskFaultKind::kNotAFile:
+        return {SaveOutcomeKind::kNotAFile, diskFault};
       default:
-        return SaveLoadResult::kUnreadable;
+        return {SaveOutcomeKind::kUnreadable, diskFault};
     }
   }
   SaveReadResult read = SaveReadResult::kMalformed;
@@ -71,29 +70,29 @@ SaveLoadResult loadSaveInto(const std::string& savePath, size_t idHeadroom, Save
     // A save larger than this process can hold is one we cannot rewrite.
     std::fclose(stream);
     clearSaveLists();
-    return SaveLoadResult::kUnreadable;
+    return SaveOutcomeKind::kUnreadable;
   } catch (const std::length_error&) {  // beyond a vector's max_size on 32 bits
     std::fclose(stream);
     clearSaveLists();
-    return SaveLoadResult::kUnreadable;
+    return SaveOutcomeKind::kUnreadable;
   }
   std::fclose(stream);
   if (read == SaveReadResult::kMalformed) {
-    return fault->kind == SaveFaultKind::kReadError ? SaveLoadResult::kUnreadable
-                                                    : SaveLoadResult::kMalformed;
+    return fault->kind == SaveFaultKind::kReadError ? SaveOutcomeKind::kUnreadable
+                                                    : SaveOutcomeKind::kMalformed;
   }
   *emptyFile = read == SaveReadResult::kEmpty;
-  return SaveLoadResult::kLoaded;
+  return SaveOutcomeKind::kDone;
 }
 
 }  // namespace
 
-SaveLoadResult loadSave(const std::string& savePath, size_t idHeadroom, SaveFault* fault,
-                        bool* emptyFile) {
+SaveOutcome loadSave(const std::string& savePath, size_t idHeadroom, SaveFault* fault,
+                     bool* emptyFile) {
   clearSaveLists();
   SaveFault found;
   bool empty = false;
-  const SaveLoadResult result = loadSaveInto(savePath, idHeadroom, &found, &empty);
+  const SaveOutcome result = loadSaveInto(savePath, idHeadroom, &found, &empty);
   if (fault) *fault = found;
   if (emptyFile) *emptyFile = empty;
   return result;
@@ -104,19 +103,19 @@ SaveLoadResult loadSave(const std::string& savePath, size_t idHeadroom, SaveFaul
 // file another program has open. Anywhere else (opening the save to write,
 // making a file in its folder) it outlasted the retries and is a permission:
 // closing the game will not mend it, running with the rights to the folder
-// will.
-SaveStoreResult resultOfDiskFault(DiskFault fault, bool onTheSave) {
-  switch (fault) {
-    case DiskFault::kBusy:
-      return SaveStoreResult::kInUse;
-    case DiskFault::kDenied:
-      return onTheSave ? SaveStoreResult::kInUse : SaveStoreResult::kNoPermission;
-    case DiskFault::kReadOnly:
-      return SaveStoreResult::kReadOnly;
-    case DiskFault::kDiskFull:
-      return SaveStoreResult::kDiskFull;
+// will. The fault goes on as the cause.
+SaveOutcome outcomeOfDiskFault(DiskFault fault, bool onTheSave) {
+  switch (fault.kind) {
+    case DiskFaultKind::kBusy:
+      return {SaveOutcomeKind::kInUse, fault};
+    case DiskFaultKind::kDenied:
+      return {onTheSave ? SaveOutcomeKind::kInUse : SaveOutcomeKind::kNoPermission, fault};
+    case DiskFaultKind::kReadOnly:
+      return {SaveOutcomeKind::kReadOnly, fault};
+    case DiskFaultKind::kDiskFull:
+      return {SaveOutcomeKind::kDiskFull, fault};
     default:
-      return SaveStoreResult::kFailed;
+      return {SaveOutcomeKind::kNotStored, fault};
   }
 }
 
@@ -129,7 +128,7 @@ bool removeSaveLeftover(const std::string& path, DiskFault* fault) {
 // file at its link limit, the access denied or the EPERM some file systems
 // give for links alone) leaves the copy to try.
 bool linkRefusalLeavesTheCopy(DiskFault fault) {
-  return fault != DiskFault::kBusy && fault != DiskFault::kDiskFull;
+  return fault.kind != DiskFaultKind::kBusy && fault.kind != DiskFaultKind::kDiskFull;
 }
 
 // A link where the file system makes one, so that a full disk cannot stop
@@ -168,7 +167,7 @@ namespace {
 // Their own faults are not the run's: the caller reports the one that
 // failed it.
 void removeLeftovers(std::initializer_list<const std::string*> paths) {
-  DiskFault ignored = DiskFault::kNone;
+  DiskFault ignored = DiskFaultKind::kNone;
   for (const std::string* path : paths) {
     if (!removeSaveLeftover(*path, &ignored)) return;
   }
@@ -193,34 +192,30 @@ bool writeSaveToDisk(const std::string& path, DiskFault* fault) {
     written = false;
   }
   const bool flushed = flushToDiskAndClose(stream, fault);
-  if (!written && flushed) *fault = DiskFault::kFailed;
+  if (!written && flushed) *fault = DiskFaultKind::kFailed;
   return written && flushed;
 }
 
 }  // namespace
 
-SaveStoreResult checkSaveTarget(const std::string& target, bool* present) {
-  DiskFault fault = DiskFault::kNone;
-  ReplaceCheckResult check = ReplaceCheckResult::kNotAFile;
-  retryDiskCall(&fault, [&](DiskFault* tried) {
-    return (check = checkReplaceable(target.c_str(), tried)) != ReplaceCheckResult::kInUse;
-  });
-  *present = check == ReplaceCheckResult::kReplaceable;
-  switch (check) {
-    case ReplaceCheckResult::kAbsent:
-    case ReplaceCheckResult::kReplaceable:
-      return SaveStoreResult::kStored;
-    case ReplaceCheckResult::kReadOnly:
-      return SaveStoreResult::kReadOnly;
-    case ReplaceCheckResult::kInUse:
-      return resultOfDiskFault(fault, false);
-    case ReplaceCheckResult::kNotAFile:
-      break;
+SaveOutcome checkSaveTarget(const std::string& target, bool* present) {
+  DiskFault fault = DiskFaultKind::kNone;
+  if (retryDiskCall(&fault, [&](DiskFault* tried) {
+        return checkReplaceable(target.c_str(), present, tried);
+      })) {
+    return SaveOutcomeKind::kDone;
   }
-  return SaveStoreResult::kFailed;
+  switch (fault.kind) {
+    case DiskFaultKind::kReadOnly:
+    case DiskFaultKind::kBusy:
+    case DiskFaultKind::kDenied:
+      return outcomeOfDiskFault(fault, false);
+    default:  // nothing a rename could replace
+      return {SaveOutcomeKind::kNotAFile, fault};
+  }
 }
 
-SaveStoreResult storeSave(const std::string& savePath) {
+SaveOutcome storeSave(const std::string& savePath) {
   const std::string target = replaceTargetOf(savePath);
   const std::string tempPath = saveTempPath(target);
   const std::string newBackupPath = saveNewBackupPath(savePath);
@@ -231,46 +226,46 @@ SaveStoreResult storeSave(const std::string& savePath) {
   // names the store renames onto.
   if (fileExists(newBackupPath.c_str()) || isOtherThanFile(tempPath.c_str()) ||
       isOtherThanFile(backupPath.c_str())) {
-    return SaveStoreResult::kFailed;
+    return SaveOutcomeKind::kNotStored;
   }
 
   bool replacing = false;
-  const SaveStoreResult checked = checkSaveTarget(target, &replacing);
-  if (checked != SaveStoreResult::kStored) return checked;
+  const SaveOutcome checked = checkSaveTarget(target, &replacing);
+  if (checked != SaveOutcomeKind::kDone) return checked;
 
-  DiskFault fault = DiskFault::kNone;
+  DiskFault fault = DiskFaultKind::kNone;
   if (!writeSaveToDisk(tempPath, &fault)) {
     removeLeftovers({&tempPath});
-    return resultOfDiskFault(fault, false);
+    return outcomeOfDiskFault(fault, false);
   }
   // A hidden save stays hidden. A failure here costs the player nothing that
   // failing the whole run would spare them, so the run goes on.
-  DiskFault attributesFault = DiskFault::kNone;
+  DiskFault attributesFault = DiskFaultKind::kNone;
   if (replacing) copyFileAttributes(target.c_str(), tempPath.c_str(), &attributesFault);
 
   // The next backup goes first: should it stay (a copy cut short, say), the
   // temporary file beside it tells the next run it is no backup.
   if (replacing && !keepSaveAs(target, newBackupPath, &fault)) {
     removeLeftovers({&newBackupPath, &tempPath});
-    return resultOfDiskFault(fault, false);
+    return outcomeOfDiskFault(fault, false);
   }
   if (!renameSaveFile(tempPath, target, &fault)) {
     removeLeftovers({&newBackupPath, &tempPath});
-    return resultOfDiskFault(fault, true);
+    return outcomeOfDiskFault(fault, true);
   }
   // Only now, with the new save in place, is the previous backup let go: a
   // run that failed before this point left it as it was.
   if (replacing && !moveToBackup(newBackupPath, backupPath, &fault)) {
     // The old save goes back, so that the run changed nothing, as it says.
-    DiskFault rollBackFault = DiskFault::kNone;
+    DiskFault rollBackFault = DiskFaultKind::kNone;
     if (renameSaveFile(newBackupPath, target, &rollBackFault)) {
-      return resultOfDiskFault(fault, true);
+      return outcomeOfDiskFault(fault, true);
     }
     // Neither rename would go: the new save stands, so the run did store
     // it; the old one stays under the next backup's name, and the next run's
     // recovery makes it the backup.
   }
-  return SaveStoreResult::kStored;
+  return SaveOutcomeKind::kDone;
 }
 
 std::string saveSwapPath(const std::string& savePath) {

@@ -4,18 +4,18 @@
 // Calling sequence (updateSaveWithAddList in src/main/update.cc is the one
 // caller that does it all):
 //
-//   1. lockSave(savePath)            save_lock.h; false: no lock could be
+//   1. lockSave(savePath, &fault)    save_lock.h; false: no lock could be
 //                                    made. Nothing was read or written;
 //                                    do not go on.
 //   1a. recoverLeftovers(savePath, &undoFinished)
 //                                    save_recovery.h: what an earlier run
 //                                    left is finished or dropped (the table
-//                                    below). Anything but kStored: a
+//                                    below). Anything but kDone: a
 //                                    leftover stands, and the run must
 //                                    change nothing.
 //   2. loadSave(savePath, headroom, &fault)
 //                                    clears the four lists and fills them.
-//                                    kLoaded / kAbsent: go on (kAbsent with
+//                                    kDone / kAbsent: go on (kAbsent with
 //                                    empty lists: a new save will be made,
 //                                    unless a backup stands, which the
 //                                    update refuses as a missing save).
@@ -29,7 +29,7 @@
 //                                    nothing skips step 4, so that no file
 //                                    changes and the backup stays the
 //                                    player's undo of the last real update.
-//   4. storeSave(savePath)           kStored: the new save is in place and
+//   4. storeSave(savePath)           kDone: the new save is in place and
 //                                    the old one is the backup (where there
 //                                    was no save, any backup is left alone),
 //                                    or, when the backup's rename and then
@@ -89,7 +89,7 @@
 // The recovery looks at .und first, then .nbk and .tmp. A .nbk with no save
 // beside it becomes the backup; a .und with neither save nor backup becomes
 // the backup and the undo then runs as usual. Something other than a file
-// (a folder) at .tmp, .nbk, .bak or .und stops every run with kFailed:
+// (a folder) at .tmp, .nbk, .bak or .und stops every run with kNotStored:
 // no run made it, and none can clear it or rename onto it. Every run,
 // including an undo and an update that adds nothing, leaves none of .tmp,
 // .nbk and .und behind once it has recovered.
@@ -101,27 +101,20 @@
 
 #include "savefile/disk.h"
 #include "savefile/save_lists.h"
-
-enum class SaveLoadResult {
-  kLoaded,      // a well-formed or empty file is in the lists
-  kAbsent,      // no file yet: the lists are empty and a new file may be made
-  kMalformed,   // not a save this program understands (see the fault)
-  kUnreadable,  // it exists but could not be opened or read
-  kInUse,       // another process holds it and it cannot be replaced now
-  kNotAFile,    // a directory or other non-file stands at the path
-};
+#include "savefile/save_outcome.h"
 
 // Empties the lists and reads the save at savePath into them, with room for
 // idHeadroom identifiers to be appended to IdList without a new allocation.
 // Brief holds are retried (disk_retry.h). fault, unless null, receives the
 // first fault of a kMalformed or kUnreadable file (kNone when the file could
 // not be opened or held in memory, and for any other result). Unless the
-// result is kLoaded or kAbsent, the lists hold at most the sections read
+// result is kDone or kAbsent, the lists hold at most the sections read
 // before the fault, which must never be stored. emptyFile, unless null, is
-// set when the result is kLoaded from a file of 0 bytes, which the reader
-// takes for three empty lists.
-SaveLoadResult loadSave(const std::string& savePath, size_t idHeadroom, SaveFault* fault,
-                        bool* emptyFile = nullptr);
+// set when the result is kDone from a file of 0 bytes, which the reader
+// takes for three empty lists. A save that could not be opened carries the
+// open's fault as its cause.
+SaveOutcome loadSave(const std::string& savePath, size_t idHeadroom, SaveFault* fault,
+                     bool* emptyFile = nullptr);
 
 // The files beside the save, named so that none needs a longer path than
 // the save itself: a save that fits MAX_PATH is never refused for its
@@ -140,17 +133,8 @@ std::string saveNewBackupPath(const std::string& savePath);
 // default 4 KiB.
 constexpr size_t kSaveWriteBufferBytes = size_t{16} << 10;
 
-enum class SaveStoreResult {
-  kStored,
-  kInUse,     // another program kept the save (or its backup) past the retries
-  kReadOnly,  // the save is marked read-only
-  kDiskFull,
-  kNoPermission,  // this user may not write the save or make a file beside it
-  kFailed,        // any other reason: a missing folder, a non-file
-};
-
 // With the recovery run first (no next backup may stand, nor anything but a
-// file at the temporary or the backup's name: kFailed, nothing touched).
+// file at the temporary or the backup's name: kNotStored, nothing touched).
 // Writes the lists to the temporary file and flushes it; gives the old save
 // a second name as the next backup (a hard link, or a flushed copy where the
 // file system has no links); renames the temporary file over the save, and
@@ -160,9 +144,10 @@ enum class SaveStoreResult {
 // retried (disk_retry.h).
 //
 // On any failure the save and the backup are left as they were and nothing
-// of the run stays behind. A kill at any moment leaves the old save or the
+// of the run stays behind; the outcome's cause is the fault of the step that
+// failed it. A kill at any moment leaves the old save or the
 // new one, and the previous backup or the old save as the backup.
-SaveStoreResult storeSave(const std::string& savePath);
+SaveOutcome storeSave(const std::string& savePath);
 
 // Where the save waits while FernholtUndo.exe renames the backup over it
 // ("GlobalData.und" beside "GlobalData.sav"); see save_swap.h.
@@ -170,9 +155,9 @@ std::string saveSwapPath(const std::string& savePath);
 
 // The store's own steps, for the swap of save_swap.h; each waits out brief
 // holds as storeSave does.
-// Whether the file at target may be replaced (or made): kStored, with
+// Whether the file at target may be replaced (or made): kDone, with
 // *present telling which, or the reason it may not.
-SaveStoreResult checkSaveTarget(const std::string& target, bool* present);
+SaveOutcome checkSaveTarget(const std::string& target, bool* present);
 // Each of the next four sets *fault when it fails.
 // Gives the file at target the further name path: a link, or a flushed copy
 // where the link was refused and linkRefusalLeavesTheCopy says so.
@@ -186,6 +171,6 @@ bool moveToBackup(const std::string& from, const std::string& backupPath, DiskFa
 bool removeSaveLeftover(const std::string& path, DiskFault* fault);
 // What a failed step's fault means to the player; onTheSave as storeSave
 // weighs it.
-SaveStoreResult resultOfDiskFault(DiskFault fault, bool onTheSave);
+SaveOutcome outcomeOfDiskFault(DiskFault fault, bool onTheSave);
 
 #endif  // FERNHOLT_SAVEFILE_SAVE_STORE_H_

@@ -37,7 +37,7 @@ class StoreFailureTest : public SaveFolderTest {
     newSave_ = writtenSaveBytes();
   }
 
-  SaveStoreResult storeWith(DiskCountdown* countdown) {
+  SaveOutcome storeWith(DiskCountdown* countdown) {
     ScopedDiskCountdown scoped(countdown);
     return storeSave(save_);
   }
@@ -74,22 +74,22 @@ TEST_F(StoreFailureTest, AnyOneFailedCallLeavesTheSaveTheBackupAndNoTemporaryFil
       DiskCountdown countdown;
       countdown.failAt = n;
       countdown.noLinks = noLinks;
-      const SaveStoreResult result = storeWith(&countdown);
+      const SaveOutcome result = storeWith(&countdown);
       SCOPED_TRACE(traceOf(countdown));
       if (countdown.calls() < n) {
         // No Nth call: the run went through untouched.
-        EXPECT_EQ(result, SaveStoreResult::kStored);
+        EXPECT_EQ(result, SaveOutcomeKind::kDone);
         expectStored();
         break;
       }
       ++failures;
       if (storeGoesOnPast(countdown.failed)) {
-        EXPECT_EQ(result, SaveStoreResult::kStored);
+        EXPECT_EQ(result, SaveOutcomeKind::kDone);
         expectStored();
       } else {
         // This includes the backup's rename after the save's: the old save
         // is renamed back, so the run changed nothing, as its result says.
-        EXPECT_NE(result, SaveStoreResult::kStored);
+        EXPECT_NE(result, SaveOutcomeKind::kDone);
         expectUnchanged();
       }
     }
@@ -109,11 +109,11 @@ TEST_F(StoreFailureTest, EveryCallFromTheNthFailingLeavesAWholeSaveAndTheNextSto
       countdown.failAt = n;
       countdown.persistent = true;
       countdown.noLinks = noLinks;
-      const SaveStoreResult result = storeWith(&countdown);
+      const SaveOutcome result = storeWith(&countdown);
       SCOPED_TRACE(traceOf(countdown));
       if (countdown.calls() < n) break;
       const bool newBackupLeft = pathExists(saveNewBackupPath(save_));
-      if (result == SaveStoreResult::kStored) {
+      if (result == SaveOutcomeKind::kDone) {
         EXPECT_EQ(readFileBytes(save_), newSave_);
         if (newBackupLeft) {
           // The backup's rename and the roll-back both failed: the new save
@@ -137,14 +137,14 @@ TEST_F(StoreFailureTest, EveryCallFromTheNthFailingLeavesAWholeSaveAndTheNextSto
       // The disk works again: the next run's recovery settles what is left,
       // the old save as the backup where it was left as the next backup.
       bool undoFinished = false;
-      ASSERT_EQ(recoverLeftovers(save_, &undoFinished), SaveStoreResult::kStored);
+      ASSERT_EQ(recoverLeftovers(save_, &undoFinished), SaveOutcomeKind::kDone);
       EXPECT_FALSE(tempFilesLeft());
       EXPECT_EQ(readFileBytes(saveBackupPath(save_)),
-                result == SaveStoreResult::kStored ? kOldSave : kPreviousBackup);
+                result == SaveOutcomeKind::kDone ? kOldSave : kPreviousBackup);
       const Bytes saveBefore = readFileBytes(save_);
       IdList.push_back(3);
       const Bytes newerSave = writtenSaveBytes();
-      ASSERT_EQ(storeSave(save_), SaveStoreResult::kStored);
+      ASSERT_EQ(storeSave(save_), SaveOutcomeKind::kDone);
       EXPECT_EQ(readFileBytes(save_), newerSave);
       EXPECT_EQ(readFileBytes(saveBackupPath(save_)), saveBefore);
       EXPECT_FALSE(tempFilesLeft());
@@ -162,19 +162,19 @@ TEST_F(StoreFailureTest, ABriefHoldOnAnyCallIsWaitedOutAndIsNotTheRunsFailure) {
       arrange();
       DiskCountdown countdown;
       countdown.failAt = n;
-      countdown.fault = DiskFault::kBusy;  // a scanner holding the file a moment
+      countdown.fault = DiskFaultKind::kBusy;  // a scanner holding the file a moment
       countdown.noLinks = noLinks;
-      const SaveStoreResult result = storeWith(&countdown);
+      const SaveOutcome result = storeWith(&countdown);
       SCOPED_TRACE(traceOf(countdown));
       if (countdown.calls() < n) break;
       if (countdown.failed == DiskCall::kFlushToDiskAndClose) {
         // The flush of a file the run holds open meets no hold, so nothing
         // retries it: there such a fault is a real one.
-        EXPECT_NE(result, SaveStoreResult::kStored);
+        EXPECT_NE(result, SaveOutcomeKind::kDone);
         expectUnchanged();
         continue;
       }
-      EXPECT_EQ(result, SaveStoreResult::kStored);
+      EXPECT_EQ(result, SaveOutcomeKind::kDone);
       expectStored();
       // Every call that names a file was tried again; the attribute copy is
       // not, and is gone past.
@@ -190,11 +190,11 @@ TEST_F(StoreFailureTest, AccessDeniedPastTheRetriesIsAPermissionExceptOverTheSav
   // another program holds it.
   const struct {
     DiskCall call;
-    SaveStoreResult result;
+    SaveOutcomeKind result;
   } cases[] = {
-      {DiskCall::kCheckReplaceable, SaveStoreResult::kNoPermission},
-      {DiskCall::kCreateForWriting, SaveStoreResult::kNoPermission},
-      {DiskCall::kRenameReplacing, SaveStoreResult::kInUse},
+      {DiskCall::kCheckReplaceable, SaveOutcomeKind::kNoPermission},
+      {DiskCall::kCreateForWriting, SaveOutcomeKind::kNoPermission},
+      {DiskCall::kRenameReplacing, SaveOutcomeKind::kInUse},
   };
   arrange();
   const std::vector<DiskCall> calls = countCalls([&] { storeSave(save_); }, false).made;
@@ -206,7 +206,7 @@ TEST_F(StoreFailureTest, AccessDeniedPastTheRetriesIsAPermissionExceptOverTheSav
         1 + static_cast<int>(std::find(calls.begin(), calls.end(), c.call) - calls.begin());
     ASSERT_LE(countdown.failAt, static_cast<int>(calls.size()));
     countdown.persistent = true;  // every retry is refused too
-    countdown.fault = DiskFault::kDenied;
+    countdown.fault = DiskFaultKind::kDenied;
     EXPECT_EQ(storeWith(&countdown), c.result);
     EXPECT_EQ(readFileBytes(save_), kOldSave);
     EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kPreviousBackup);
@@ -214,7 +214,7 @@ TEST_F(StoreFailureTest, AccessDeniedPastTheRetriesIsAPermissionExceptOverTheSav
 }
 
 // The fault every link fails with; the other calls run.
-DiskFault LinkFault = DiskFault::kNone;
+DiskFault LinkFault = DiskFaultKind::kNone;
 bool failLinks(DiskCall call, DiskFault* fault) {
   if (call != DiskCall::kLinkFile) return false;
   *fault = LinkFault;
@@ -227,12 +227,13 @@ TEST_F(StoreFailureTest, LinkRefusedForAnyReasonButAHoldOrAFullDiskFallsBackToTh
     DiskFault fault;
     bool copied;  // else the run fails and changes nothing
   } cases[] = {
-      {DiskFault::kNoLinks, true},   {DiskFault::kDenied, true},   {DiskFault::kFailed, true},
-      {DiskFault::kReadOnly, true},  {DiskFault::kNotFound, true}, {DiskFault::kBusy, false},
-      {DiskFault::kDiskFull, false},
+      {DiskFaultKind::kNoLinks, true},   {DiskFaultKind::kDenied, true},
+      {DiskFaultKind::kFailed, true},    {DiskFaultKind::kReadOnly, true},
+      {DiskFaultKind::kNotFound, true},  {DiskFaultKind::kBusy, false},
+      {DiskFaultKind::kDiskFull, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.fault));
+    SCOPED_TRACE(static_cast<int>(c.fault.kind));
     LinkFault = c.fault;
     for (const bool undo : {false, true}) {
       SCOPED_TRACE(undo ? "undo's swap" : "store");
@@ -241,16 +242,16 @@ TEST_F(StoreFailureTest, LinkRefusedForAnyReasonButAHoldOrAFullDiskFallsBackToTh
       DiskCallFailure = failLinks;
       DiskRetryPause = skipPause;
       bool restored = false;
-      const SaveStoreResult result = undo ? swapSaveWithBackup(save_, &restored) : storeSave(save_);
+      const SaveOutcome result = undo ? swapSaveWithBackup(save_, &restored) : storeSave(save_);
       DiskCallFailure = nullptr;
       DiskRetryPause = pauseMilliseconds;
       if (!c.copied) {
-        EXPECT_NE(result, SaveStoreResult::kStored);
+        EXPECT_NE(result, SaveOutcomeKind::kDone);
         expectUnchanged();
         EXPECT_FALSE(pathExists(saveSwapPath(save_)));
         continue;
       }
-      EXPECT_EQ(result, SaveStoreResult::kStored);
+      EXPECT_EQ(result, SaveOutcomeKind::kDone);
       EXPECT_EQ(readFileBytes(save_), undo ? kPreviousBackup : newSave_);
       EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kOldSave);
       EXPECT_FALSE(fileIdentity(saveBackupPath(save_)) == oldSave) << "linked, not copied";

@@ -67,7 +67,7 @@ TEST(SaveStorePaths, NeighboursNeedNoLongerPathThanTheSave) {
 TEST_F(SaveStoreTest, FirstStoreCreatesTheSaveAndNoBackup) {
   setNewLists();
   const Bytes expected = writtenSaveBytes();
-  ASSERT_EQ(storeSave(savePath_), SaveStoreResult::kStored);
+  ASSERT_EQ(storeSave(savePath_), SaveOutcomeKind::kDone);
   EXPECT_EQ(readFileBytes(savePath_), expected);
   EXPECT_FALSE(pathExists(saveBackupPath(savePath_)));
   EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
@@ -83,7 +83,7 @@ TEST_F(SaveStoreTest, OldSaveBecomesTheBackupWithoutACopy) {
   ASSERT_NE(old.index, 0u);
   setNewLists();
   const Bytes expected = writtenSaveBytes();
-  ASSERT_EQ(storeSave(savePath_), SaveStoreResult::kStored);
+  ASSERT_EQ(storeSave(savePath_), SaveOutcomeKind::kDone);
   EXPECT_EQ(readFileBytes(savePath_), expected);
   EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), kOldSave);
   EXPECT_TRUE(fileIdentity(saveBackupPath(savePath_)) == old)
@@ -104,9 +104,9 @@ TEST_F(SaveStoreTest, AFolderThisUserMayNotWriteIsAPermissionAndChangesNothing) 
   const std::string folder = root_ + "/save";
   ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
   setNewLists();
-  const SaveStoreResult result = storeSave(savePath_);
+  const SaveOutcome result = storeSave(savePath_);
   ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
-  EXPECT_EQ(result, SaveStoreResult::kNoPermission);
+  EXPECT_EQ(result, SaveOutcomeKind::kNoPermission);
   EXPECT_EQ(readFileBytes(savePath_), kOldSave);
   EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
   EXPECT_FALSE(pathExists(saveBackupPath(savePath_)));
@@ -124,10 +124,10 @@ TEST_F(SaveStoreTest, LeftoversOfAKilledRunAreReplacedAndGone) {
   const Bytes expected = writtenSaveBytes();
   // The store refuses while a next backup stands, which may be the only old
   // save; the recovery settles it first, as every run does.
-  EXPECT_EQ(storeSave(savePath_), SaveStoreResult::kFailed);
+  EXPECT_EQ(storeSave(savePath_), SaveOutcomeKind::kNotStored);
   bool undoFinished = false;
-  ASSERT_EQ(recoverLeftovers(savePath_, &undoFinished), SaveStoreResult::kStored);
-  ASSERT_EQ(storeSave(savePath_), SaveStoreResult::kStored);
+  ASSERT_EQ(recoverLeftovers(savePath_, &undoFinished), SaveOutcomeKind::kDone);
+  ASSERT_EQ(storeSave(savePath_), SaveOutcomeKind::kDone);
   EXPECT_EQ(readFileBytes(savePath_), expected);
   EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), kOldSave);
   EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
@@ -138,7 +138,7 @@ TEST_F(SaveStoreTest, LeftoversOfAKilledRunAreReplacedAndGone) {
   // next run, which refuses a read-only save, shows it to root too.
   EXPECT_FALSE(isReadOnly(savePath_));
   EXPECT_FALSE(isReadOnly(saveBackupPath(savePath_)));
-  EXPECT_EQ(storeSave(savePath_), SaveStoreResult::kStored);
+  EXPECT_EQ(storeSave(savePath_), SaveOutcomeKind::kDone);
 }
 
 #if !defined(_WIN32)
@@ -159,7 +159,7 @@ TEST_F(SaveStoreTest, SymbolicLinkStaysAndItsTargetIsReplaced) {
     ASSERT_EQ(::symlink(target.c_str(), savePath_.c_str()), 0);
     setNewLists();
     const Bytes expected = writtenSaveBytes();
-    EXPECT_EQ(storeSave(savePath_), SaveStoreResult::kStored);
+    EXPECT_EQ(storeSave(savePath_), SaveOutcomeKind::kDone);
     struct stat link {};
     ASSERT_EQ(::lstat(savePath_.c_str(), &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link was replaced by a file";
@@ -176,13 +176,13 @@ TEST_F(SaveStoreTest, FailedStoreLeavesTheSaveAndTheBackupAsTheyWere) {
   struct Case {
     const char* label;
     void (*arrange)(const std::string& savePath);
-    SaveStoreResult result;
+    SaveOutcomeKind result;
     bool saveIsFile;  // whether there is an original file to compare
   };
   const Case cases[] = {
       {"save folder missing", [](const std::string& p) { removeTree(p.substr(0, p.rfind('/'))); },
-       SaveStoreResult::kFailed, false},
-      {"save is a folder", [](const std::string& p) { makeFolder(p); }, SaveStoreResult::kFailed,
+       SaveOutcomeKind::kNotStored, false},
+      {"save is a folder", [](const std::string& p) { makeFolder(p); }, SaveOutcomeKind::kNotAFile,
        false},
       // The mark is what counts: root could write the file anyway.
       {"save is read-only",
@@ -190,7 +190,7 @@ TEST_F(SaveStoreTest, FailedStoreLeavesTheSaveAndTheBackupAsTheyWere) {
          writeFileBytes(p, kOldSave);
          makeReadOnly(p);
        },
-       SaveStoreResult::kReadOnly, true},
+       SaveOutcomeKind::kReadOnly, true},
       // A folder at the backup's name: Windows would refuse the rename onto
       // it with "access denied", its answer for a backup held open too, so
       // the store refuses it first, as not stored rather than in use.
@@ -200,7 +200,7 @@ TEST_F(SaveStoreTest, FailedStoreLeavesTheSaveAndTheBackupAsTheyWere) {
          makeFolder(saveBackupPath(p));
          writeFileBytes(saveBackupPath(p) + "/keep", bytesOf("x"));
        },
-       SaveStoreResult::kFailed, true},
+       SaveOutcomeKind::kNotStored, true},
       {"new backup cannot be made",
        [](const std::string& p) {
          writeFileBytes(p, kOldSave);
@@ -208,7 +208,7 @@ TEST_F(SaveStoreTest, FailedStoreLeavesTheSaveAndTheBackupAsTheyWere) {
          makeFolder(saveNewBackupPath(p));
          writeFileBytes(saveNewBackupPath(p) + "/keep", bytesOf("x"));
        },
-       SaveStoreResult::kFailed, true},
+       SaveOutcomeKind::kNotStored, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -237,20 +237,20 @@ TEST_F(SaveStoreTest, LoadTellsWhatStandsAtThePath) {
   struct Case {
     const char* label;
     void (*arrange)(const std::string& savePath);
-    SaveLoadResult result;
+    SaveOutcomeKind result;
     bool holdsOldSave;  // else every list must come out empty
   };
   const Case cases[] = {
-      {"no file yet", [](const std::string&) {}, SaveLoadResult::kAbsent, false},
+      {"no file yet", [](const std::string&) {}, SaveOutcomeKind::kAbsent, false},
       {"no save folder", [](const std::string& p) { removeTree(p.substr(0, p.rfind('/'))); },
-       SaveLoadResult::kAbsent, false},
+       SaveOutcomeKind::kAbsent, false},
       {"well-formed", [](const std::string& p) { writeFileBytes(p, kOldSave); },
-       SaveLoadResult::kLoaded, true},
-      {"0 bytes", [](const std::string& p) { writeFileBytes(p, {}); }, SaveLoadResult::kLoaded,
+       SaveOutcomeKind::kDone, true},
+      {"0 bytes", [](const std::string& p) { writeFileBytes(p, {}); }, SaveOutcomeKind::kDone,
        false},
       {"malformed", [](const std::string& p) { writeFileBytes(p, bytesOf("HS\x01")); },
-       SaveLoadResult::kMalformed, false},
-      {"a folder", [](const std::string& p) { makeFolder(p); }, SaveLoadResult::kNotAFile, false},
+       SaveOutcomeKind::kMalformed, false},
+      {"a folder", [](const std::string& p) { makeFolder(p); }, SaveOutcomeKind::kNotAFile, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

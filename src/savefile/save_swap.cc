@@ -19,20 +19,20 @@ struct Step {
 // Runs the steps in order up to the first that fails, then removes what
 // stands at cleanUp (if given). A kill stops them with everything left as
 // it is.
-SaveStoreResult runSteps(const std::string& cleanUp, std::initializer_list<Step> steps) {
+SaveOutcome runSteps(const std::string& cleanUp, std::initializer_list<Step> steps) {
   for (const Step& step : steps) {
     const StepFate fate = SwapStepFate ? SwapStepFate(step.name) : StepFate::kRun;
-    if (fate == StepFate::kKill) return SaveStoreResult::kFailed;
-    DiskFault fault = DiskFault::kNone;
+    if (fate == StepFate::kKill) return SaveOutcomeKind::kNotStored;
+    DiskFault fault = DiskFaultKind::kNone;
     if (fate == StepFate::kFail || !step.run(&fault)) {
-      if (fate == StepFate::kFail) fault = DiskFault::kFailed;
-      const SaveStoreResult result = resultOfDiskFault(fault, step.onTheSave);
-      DiskFault ignored = DiskFault::kNone;  // the step's fault is the one told
+      if (fate == StepFate::kFail) fault = DiskFaultKind::kFailed;
+      const SaveOutcome outcome = outcomeOfDiskFault(fault, step.onTheSave);
+      DiskFault ignored = DiskFaultKind::kNone;  // the step's fault is the one told
       if (!cleanUp.empty()) removeSaveLeftover(cleanUp, &ignored);
-      return result == SaveStoreResult::kStored ? SaveStoreResult::kFailed : result;
+      return outcome;
     }
   }
-  return SaveStoreResult::kStored;
+  return SaveOutcomeKind::kDone;
 }
 
 // A copy of from as to, flushed, with from's attributes.
@@ -42,21 +42,21 @@ bool copyWithAttributes(const std::string& from, const std::string& to, DiskFaul
       })) {
     return false;
   }
-  DiskFault ignored = DiskFault::kNone;  // as storeSave, the run goes on past it
+  DiskFault ignored = DiskFaultKind::kNone;  // as storeSave, the run goes on past it
   copyFileAttributes(from.c_str(), to.c_str(), &ignored);
   return true;
 }
 
 }  // namespace
 
-SaveStoreResult swapSaveWithBackup(const std::string& savePath, bool* restored) {
+SaveOutcome swapSaveWithBackup(const std::string& savePath, bool* restored) {
   const std::string target = replaceTargetOf(savePath);
   const std::string swapPath = saveSwapPath(savePath);
   const std::string backupPath = saveBackupPath(savePath);
   bool present = false;
-  const SaveStoreResult checked = checkSaveTarget(target, &present);
+  const SaveOutcome checked = checkSaveTarget(target, &present);
   *restored = !present;
-  if (checked != SaveStoreResult::kStored) return checked;
+  if (checked != SaveOutcomeKind::kDone) return checked;
 
   if (!present) {
     // A copy, not a link: the save and its backup must stay two files, or
@@ -73,24 +73,24 @@ SaveStoreResult swapSaveWithBackup(const std::string& savePath, bool* restored) 
   // both versions, and a recovery removes this one.
   // 2. The backup becomes the save, in one step. From here the old save
   // lives only under the swap name, which a recovery takes as the backup.
-  const SaveStoreResult moved = runSteps(
+  const SaveOutcome moved = runSteps(
       swapPath, {{SwapStep::kKeepSave, false,
                   [&](DiskFault* fault) {
                     if (!keepSaveAs(target, swapPath, fault)) return false;
-                    DiskFault ignored = DiskFault::kNone;
+                    DiskFault ignored = DiskFaultKind::kNone;
                     copyFileAttributes(target.c_str(), swapPath.c_str(),
                                        &ignored);  // what a link would share
                     return true;
                   }},
                  {SwapStep::kBackupToSave, true,
                   [&](DiskFault* fault) { return renameSaveFile(backupPath, target, fault); }}});
-  if (moved != SaveStoreResult::kStored) return moved;
+  if (moved != SaveOutcomeKind::kDone) return moved;
   // A hidden save stays hidden, whatever the backup was.
-  DiskFault ignored = DiskFault::kNone;
+  DiskFault ignored = DiskFaultKind::kNone;
   copyFileAttributes(swapPath.c_str(), target.c_str(), &ignored);
   // 3. The old save takes the backup's name. Failing here leaves it for the
   // next run's recovery: the swap itself is done.
   runSteps("", {{SwapStep::kKeptToBackup, false,
                  [&](DiskFault* fault) { return renameSaveFile(swapPath, backupPath, fault); }}});
-  return SaveStoreResult::kStored;
+  return SaveOutcomeKind::kDone;
 }

@@ -40,8 +40,8 @@ class SaveSwapTest : public SaveFolderTest {
     Fate = fate;
     SwapStepFate = fateForTest;
   }
-  SaveStoreResult swap() { return swapSaveWithBackup(save_, &restored_); }
-  SaveStoreResult recover() {
+  SaveOutcome swap() { return swapSaveWithBackup(save_, &restored_); }
+  SaveOutcome recover() {
     bool undoFinished = false;
     return recoverLeftovers(save_, &undoFinished);
   }
@@ -73,9 +73,9 @@ TEST_F(SaveSwapTest, SwapNameIsNoLongerThanTheSave) {
 TEST_F(SaveSwapTest, SwapTradesTheNamesAndASecondSwapTradesThemBack) {
   ASSERT_TRUE(writeFileBytes(save_, kNewer));
   ASSERT_TRUE(writeFileBytes(backup_, kOlder));
-  ASSERT_EQ(swap(), SaveStoreResult::kStored);
+  ASSERT_EQ(swap(), SaveOutcomeKind::kDone);
   EXPECT_EQ(names(), (Names{"older", "newer", "-"}));
-  ASSERT_EQ(swap(), SaveStoreResult::kStored);
+  ASSERT_EQ(swap(), SaveOutcomeKind::kDone);
   EXPECT_EQ(names(), (Names{"newer", "older", "-"}));
 }
 
@@ -102,10 +102,10 @@ TEST_F(SaveSwapTest, KillBeforeAnyStepLosesNeitherVersion) {
     swap();
     EXPECT_EQ(names(), c.afterKill);
     SwapStepFate = nullptr;
-    ASSERT_EQ(recover(), SaveStoreResult::kStored);
+    ASSERT_EQ(recover(), SaveOutcomeKind::kDone);
     EXPECT_EQ(names(), c.afterRecovery);
     // The next swap starts from a clean pair.
-    ASSERT_EQ(swap(), SaveStoreResult::kStored);
+    ASSERT_EQ(swap(), SaveOutcomeKind::kDone);
     EXPECT_EQ(names(), (Names{c.afterRecovery[1], c.afterRecovery[0], "-"}));
   }
 }
@@ -114,7 +114,7 @@ TEST_F(SaveSwapTest, CopyCutShortUnderTheSwapNameIsRemovedNotTakenForTheBackup) 
   ASSERT_TRUE(writeFileBytes(save_, kNewer));
   ASSERT_TRUE(writeFileBytes(backup_, kOlder));
   ASSERT_TRUE(writeFileBytes(swap_, Bytes(kNewer.begin(), kNewer.begin() + 9)));
-  ASSERT_EQ(recover(), SaveStoreResult::kStored);
+  ASSERT_EQ(recover(), SaveOutcomeKind::kDone);
   EXPECT_EQ(names(), (Names{"newer", "older", "-"}));
 }
 
@@ -126,7 +126,7 @@ TEST_F(SaveSwapTest, FailedStepBeforeTheRenameChangesNothing) {
     ASSERT_TRUE(writeFileBytes(save_, kNewer));
     ASSERT_TRUE(writeFileBytes(backup_, kOlder));
     fate(step, StepFate::kFail);
-    EXPECT_NE(swap(), SaveStoreResult::kStored);
+    EXPECT_NE(swap(), SaveOutcomeKind::kDone);
     EXPECT_EQ(names(), (Names{"newer", "older", "-"}));
   }
 }
@@ -135,9 +135,9 @@ TEST_F(SaveSwapTest, FailureAfterTheRenameLeavesTheOldSaveForTheRecovery) {
   ASSERT_TRUE(writeFileBytes(save_, kNewer));
   ASSERT_TRUE(writeFileBytes(backup_, kOlder));
   fate(SwapStep::kKeptToBackup, StepFate::kFail);
-  EXPECT_EQ(swap(), SaveStoreResult::kStored);
+  EXPECT_EQ(swap(), SaveOutcomeKind::kDone);
   EXPECT_EQ(names(), (Names{"older", "-", "newer"}));
-  ASSERT_EQ(recover(), SaveStoreResult::kStored);
+  ASSERT_EQ(recover(), SaveOutcomeKind::kDone);
   EXPECT_EQ(names(), (Names{"older", "newer", "-"}));
 }
 
@@ -160,7 +160,7 @@ TEST_F(SaveSwapTest, AnyOneFailedDiskCallChangesNothingOrLeavesTheOldSaveForTheR
       DiskCountdown countdown;
       countdown.failAt = n;
       countdown.noLinks = noLinks;
-      SaveStoreResult result;
+      SaveOutcome result;
       {
         ScopedDiskCountdown scoped(&countdown);
         result = swap();
@@ -171,17 +171,17 @@ TEST_F(SaveSwapTest, AnyOneFailedDiskCallChangesNothingOrLeavesTheOldSaveForTheR
           countdown.failed == DiskCall::kLinkFile) {
         // An attribute lost is gone past, and a refused link leaves the
         // copy, as in the store.
-        EXPECT_EQ(result, SaveStoreResult::kStored);
+        EXPECT_EQ(result, SaveOutcomeKind::kDone);
         EXPECT_EQ(names(), (Names{"older", "newer", "-"}));
       } else if (n == unhindered) {
         // The last call moves the old save to the backup's name: the swap is
         // done without it, and the next run's recovery finishes it.
-        EXPECT_EQ(result, SaveStoreResult::kStored);
+        EXPECT_EQ(result, SaveOutcomeKind::kDone);
         EXPECT_EQ(names(), (Names{"older", "-", "newer"}));
-        ASSERT_EQ(recover(), SaveStoreResult::kStored);
+        ASSERT_EQ(recover(), SaveOutcomeKind::kDone);
         EXPECT_EQ(names(), (Names{"older", "newer", "-"}));
       } else {
-        EXPECT_NE(result, SaveStoreResult::kStored);
+        EXPECT_NE(result, SaveOutcomeKind::kDone);
         EXPECT_EQ(names(), (Names{"newer", "older", "-"}));
       }
     }
@@ -196,8 +196,8 @@ TEST_F(SaveSwapTest, RealFailureOfTheFirstStepChangesNothing) {
   // made there, and the recovery cannot clear it either.
   ASSERT_TRUE(makeFolder(swap_));
   ASSERT_TRUE(writeFileBytes(swap_ + "/x", {}));
-  EXPECT_NE(swap(), SaveStoreResult::kStored);
-  EXPECT_NE(recover(), SaveStoreResult::kStored);
+  EXPECT_NE(swap(), SaveOutcomeKind::kDone);
+  EXPECT_NE(recover(), SaveOutcomeKind::kDone);
   EXPECT_EQ(readFileBytes(save_), kNewer);
   EXPECT_EQ(readFileBytes(backup_), kOlder);
 }
@@ -208,7 +208,7 @@ TEST_F(SaveSwapTest, SaveThatIsASymbolicLinkStaysOneAndItsFileIsSwapped) {
   ASSERT_TRUE(writeFileBytes(real, kNewer));
   ASSERT_EQ(::symlink("real.sav", save_.c_str()), 0);
   ASSERT_TRUE(writeFileBytes(backup_, kOlder));
-  ASSERT_EQ(swap(), SaveStoreResult::kStored);
+  ASSERT_EQ(swap(), SaveOutcomeKind::kDone);
   struct stat info {};
   ASSERT_EQ(::lstat(save_.c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
@@ -220,7 +220,7 @@ TEST_F(SaveSwapTest, SaveThatIsASymbolicLinkStaysOneAndItsFileIsSwapped) {
 
 TEST_F(SaveSwapTest, RestoreCopiesTheBackupAndKeepsIt) {
   ASSERT_TRUE(writeFileBytes(backup_, kOlder));
-  ASSERT_EQ(swap(), SaveStoreResult::kStored);
+  ASSERT_EQ(swap(), SaveOutcomeKind::kDone);
   EXPECT_TRUE(restored_);
   EXPECT_EQ(names(), (Names{"older", "older", "-"}));
   const FileIdentity saved = fileIdentity(save_);
@@ -236,9 +236,9 @@ TEST_F(SaveSwapTest, RestoreCutShortOrFailedLeavesTheBackupAndNoSave) {
       SetUp();
       ASSERT_TRUE(writeFileBytes(backup_, kOlder));
       fate(step, how);
-      EXPECT_NE(swap(), SaveStoreResult::kStored);
+      EXPECT_NE(swap(), SaveOutcomeKind::kDone);
       SwapStepFate = nullptr;
-      ASSERT_EQ(recover(), SaveStoreResult::kStored);
+      ASSERT_EQ(recover(), SaveOutcomeKind::kDone);
       EXPECT_EQ(names(), (Names{"-", "older", "-"}));
     }
   }
@@ -266,7 +266,7 @@ TEST_F(SaveSwapTest, RecoveryTakesALeftoverForTheBackupOnlyWhenNoBackupStands) {
         ASSERT_TRUE(writeFileBytes(paths[i], c.before[i] == "newer" ? kNewer : kOlder));
       }
     }
-    EXPECT_EQ(recover(), SaveStoreResult::kStored);
+    EXPECT_EQ(recover(), SaveOutcomeKind::kDone);
     EXPECT_EQ(names(), c.after);
   }
 }

@@ -2,24 +2,32 @@
 
 #include <cerrno>
 
-DiskFault faultOfWindowsError(uint32_t error) {
+namespace {
+
+DiskFaultKind kindOfWindowsError(uint32_t error) {
   switch (error) {
     case windows_error::kSharingViolation:
     case windows_error::kLockViolation:
-      return DiskFault::kBusy;
+      return DiskFaultKind::kBusy;
     case windows_error::kAccessDenied:
-      return DiskFault::kDenied;
+      return DiskFaultKind::kDenied;
     case windows_error::kWriteProtect:
-      return DiskFault::kReadOnly;
+      return DiskFaultKind::kReadOnly;
     case windows_error::kDiskFull:
     case windows_error::kHandleDiskFull:
-      return DiskFault::kDiskFull;
+      return DiskFaultKind::kDiskFull;
     case windows_error::kFileNotFound:
     case windows_error::kPathNotFound:
-      return DiskFault::kNotFound;
+      return DiskFaultKind::kNotFound;
     default:
-      return DiskFault::kFailed;
+      return DiskFaultKind::kFailed;
   }
+}
+
+}  // namespace
+
+DiskFault faultOfWindowsError(uint32_t error) {
+  return DiskFault(kindOfWindowsError(error), static_cast<int>(error));
 }
 
 DiskFault linkFaultOfWindowsError(uint32_t error) {
@@ -31,19 +39,21 @@ DiskFault linkFaultOfWindowsError(uint32_t error) {
     case windows_error::kNotSameDevice:
     case windows_error::kTooManyLinks:
     case windows_error::kInvalidParameter:
-      return DiskFault::kNoLinks;
+      return DiskFault(DiskFaultKind::kNoLinks, static_cast<int>(error));
     default:
       return faultOfWindowsError(error);
   }
 }
 
+// Told in the system's numbers, as every other fault on Windows is, so that
+// the tool words them all one way.
 DiskFault faultOfCrtErrno(int error) {
   switch (error) {
     case ENOSPC:
-      return DiskFault::kDiskFull;
+      return faultOfWindowsError(windows_error::kDiskFull);
     case EACCES:
-      return DiskFault::kDenied;
+      return faultOfWindowsError(windows_error::kAccessDenied);
     default:
-      return DiskFault::kFailed;
+      return DiskFaultKind::kFailed;
   }
 }

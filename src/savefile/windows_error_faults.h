@@ -32,7 +32,8 @@ DiskFault faultOfWindowsError(uint32_t error);
 // errors of its own.
 DiskFault linkFaultOfWindowsError(uint32_t error);
 
-// The C runtime's errno after a failed stream write.
+// The C runtime's errno after a failed stream write, with the Windows
+// error of the same meaning as its number.
 DiskFault faultOfCrtErrno(int error);
 
 #endif  // FERNHOLT_SAVEFILE_WINDOWS_ERROR_FAULTS_H_

@@ -13,7 +13,7 @@
 struct DiskCountdown {
   int failAt = 0;  // 1-based call to fail; 0: none
   bool persistent = false;
-  DiskFault fault = DiskFault::kFailed;
+  DiskFault fault = DiskFaultKind::kFailed;
   // Every link fails as on FAT32, so that the backup is a copy. Such a
   // refusal is not the countdown's failure, but it is counted as a call.
   bool noLinks = false;
@@ -68,7 +68,7 @@ inline bool failOnCountdown(DiskCall call, DiskFault* fault) {
     return true;
   }
   if (countdown.noLinks && call == DiskCall::kLinkFile) {
-    *fault = DiskFault::kNoLinks;
+    *fault = DiskFaultKind::kNoLinks;
     return true;
   }
   return false;

@@ -256,7 +256,7 @@ inline bool restoreFolder(const FolderState& state) {
       first[name.second] = name.first;
       continue;
     }
-    DiskFault fault = DiskFault::kNone;
+    DiskFault fault = DiskFaultKind::kNone;
     if (!linkFile(made->second.c_str(), name.first.c_str(), &fault)) return false;
   }
   return true;

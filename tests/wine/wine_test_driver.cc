@@ -441,8 +441,9 @@ void superviseChildren(std::vector<Child>* children, const RunOptions& options) 
 // --- aimed kills: breakpoints on the disk calls -------------------------------
 
 // The Win32 calls the updater's disk layer makes (disk-win32.cc), and how
-// many of their first arguments are paths. A kill just before one of them
-// lands at a known step of the run, however loaded the machine is.
+// many of their first arguments are paths (UTF-16, as the disk layer names
+// every file by its wide name). A kill just before one of them lands at a
+// known step of the run, however loaded the machine is.
 struct WatchedApi {
   const char* name;
   int paths;
@@ -494,7 +495,7 @@ bool armBreakpoints(HANDLE process, std::vector<Breakpoint>* points) {
 }
 
 // The NUL-ended UTF-16 string at address in the child, at most MAX_PATH
-// units, as UTF-8: the disk layer names its files by their UTF-16 names.
+// units, as UTF-8.
 std::string childString(HANDLE process, uintptr_t address) {
   std::wstring text;
   for (size_t i = 0; address && i < MAX_PATH; ++i) {
@@ -507,14 +508,13 @@ std::string childString(HANDLE process, uintptr_t address) {
     }
     text += c;
   }
+  if (text.empty()) return std::string();
+  const int units = static_cast<int>(text.size());
   const int bytes =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                          nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(bytes), '\0');
-  if (bytes > 0) {
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &utf8[0], bytes,
-                        nullptr, nullptr);
-  }
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), units, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
+  if (bytes > 0)
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), units, &utf8[0], bytes, nullptr, nullptr);
   return utf8;
 }
 

@@ -108,13 +108,12 @@ bool readAddFile(FILE* file, AddFile* out, std::string* problem) {
 }
 
 FILE* openAddListFile(const std::string& path, std::string* problem) {
-  OpenForReadResult opened = OpenForReadResult::kFailed;
-  DiskFault fault = DiskFault::kNone;  // opened says all that is told
-  FILE* stream = openForReading(path.c_str(), &opened, &fault);
+  DiskFault fault = DiskFaultKind::kNone;
+  FILE* stream = openForReading(path.c_str(), &fault);
   if (!stream) {
-    *problem = opened == OpenForReadResult::kNotFound   ? "no such file"
-               : opened == OpenForReadResult::kNotAFile ? "is not a file"
-               : opened == OpenForReadResult::kInUse    ? "is in use by another program"
+    *problem = fault.kind == DiskFaultKind::kNotFound   ? "no such file"
+               : fault.kind == DiskFaultKind::kNotAFile ? "is not a file"
+               : fault.kind == DiskFaultKind::kBusy     ? "is in use by another program"
                                                         : "cannot be opened";
   }
   return stream;

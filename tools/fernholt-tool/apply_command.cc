@@ -10,34 +10,50 @@
 #include "savefile/disk.h"
 #include "savefile/save_lists.h"
 #include "savefile/save_store.h"
+#include "system_error.h"
 
-int reportNotStored(const std::string& savePath, UpdateResult outcome) {
-  switch (outcome) {
-    case UpdateResult::kSaveInUse:
-      reportFileProblem(savePath,
-                        "not changed: it is in use by another program (close the game and try "
-                        "again)");
-      return kExitSaveInUse;
-    case UpdateResult::kSaveReadOnly:
-      reportFileProblem(savePath, "not changed: it is read-only (clear that and try again)");
-      return kExitSaveReadOnly;
-    case UpdateResult::kDiskFull:
-      reportFileProblem(savePath, "not changed: the disk is full (free some space and try again)");
-      return kExitDiskFull;
-    case UpdateResult::kNoPermission:
-      reportFileProblem(savePath,
-                        "not changed: no permission to write it or its folder (run as a user "
-                        "who may, or as administrator)");
-      return kExitNoPermission;
-    default:
-      break;
+namespace {
+
+// What the tool says for each cause the updater's boxes name for a save left
+// as it was, and the exit code `apply --help` lists for it.
+struct NotStoredReport {
+  SaveOutcomeKind kind;
+  int exitCode;
+  const char* problem;
+};
+constexpr NotStoredReport kNotStoredReports[] = {
+    {SaveOutcomeKind::kInUse, kExitSaveInUse,
+     "not changed: it is in use by another program (close the game and try again)"},
+    {SaveOutcomeKind::kReadOnly, kExitSaveReadOnly,
+     "not changed: it is read-only (clear that and try again)"},
+    {SaveOutcomeKind::kDiskFull, kExitDiskFull,
+     "not changed: the disk is full (free some space and try again)"},
+    {SaveOutcomeKind::kNoPermission, kExitNoPermission,
+     "not changed: no permission to write it or its folder (run as a user who may, or as "
+     "administrator)"},
+    {SaveOutcomeKind::kNotAFile, kExitBadData, "not changed: it is not a file"},
+};
+
+}  // namespace
+
+int reportNotStored(const std::string& savePath, const SaveOutcome& outcome) {
+  const NotStoredReport* report = nullptr;
+  for (const NotStoredReport& known : kNotStoredReports) {
+    if (known.kind == outcome.kind) report = &known;
   }
-  DiskFault fault = DiskFault::kNone;
-  const bool notAFile = checkReplaceable(savePath.c_str(), &fault) == ReplaceCheckResult::kNotAFile;
-  return reportFileProblem(savePath, notAFile ? "not changed: it is not a file"
-                                              : "not changed: the new save could not be "
-                                                "written (is the folder missing or not "
-                                                "writable?)");
+  const std::string words = systemErrorWords(outcome.cause.systemError);
+  std::string problem;
+  if (report) {
+    problem = report->problem;
+  } else {
+    // Without the system's words the cause can only be guessed at.
+    problem = words.empty() ? "not changed: the new save could not be written (is the folder "
+                              "missing or not writable?)"
+                            : "not changed: the new save could not be written";
+  }
+  if (!words.empty()) problem += "; the system says: " + words;
+  reportFileProblem(savePath, problem);
+  return report ? report->exitCode : kExitBadData;
 }
 
 namespace {
@@ -52,9 +68,9 @@ int reportSaveMissingBesideBackup(const std::string& savePath) {
 }  // namespace
 
 int runApply(const std::string& savePath, const std::string& addPath, bool create) {
-  DiskFault fault = DiskFault::kNone;
-  const bool saveExisted =
-      checkReplaceable(savePath.c_str(), &fault) != ReplaceCheckResult::kAbsent;
+  DiskFault fault = DiskFaultKind::kNone;
+  bool present = false;
+  const bool saveExisted = !checkReplaceable(savePath.c_str(), &present, &fault) || present;
   // The updater refuses this whatever is asked: a save lost beside its
   // backup is put back, not made anew.
   if (!saveExisted && fileExists(saveBackupPath(savePath).c_str())) {
@@ -91,14 +107,14 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
                                                           : "scrambled";
 
   SaveFault saveFault;
-  const UpdateResult outcome = updateSaveWithAddList(savePath, &saveFault);
-  if (outcome == UpdateResult::kSaveUnreadable) {
+  const SaveOutcome outcome = updateSaveWithAddList(savePath, &saveFault);
+  if (outcome == SaveOutcomeKind::kMalformed || outcome == SaveOutcomeKind::kUnreadable) {
     const std::string fault = saveFault.kind == SaveFaultKind::kNone ? std::string("cannot be read")
                                                                      : describeSaveFault(saveFault);
     return reportFileProblem(savePath, fault + "; nothing was changed");
   }
-  if (outcome == UpdateResult::kSaveMissing) return reportSaveMissingBesideBackup(savePath);
-  if (outcome != UpdateResult::kCompleted) return reportNotStored(savePath, outcome);
+  if (outcome == SaveOutcomeKind::kSaveMissing) return reportSaveMissingBesideBackup(savePath);
+  if (outcome != SaveOutcomeKind::kDone) return reportNotStored(savePath, outcome);
 
   // The update appends AddList to the IdList it loaded and leaves both in
   // place, so the count before is what the append added to.

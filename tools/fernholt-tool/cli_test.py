@@ -720,6 +720,29 @@ class ApplyTest(ToolTest):
         self.assertEqual(self.read("New.sav"), save_bytes(ids=[501, 502]))
         self.assertFalse(self.exists("New.bak"))
 
+    def test_apply_names_what_stopped_the_store_as_it_saw_it(self):
+        self.make_scrambled_list()
+        (self.dir / "Folder.sav").mkdir()
+        # The number is the platform's own: errno natively, GetLastError
+        # under Wine, whose words follow the prefix's language.
+        missing = (re.escape("No such file or directory (errno 2)") if not WINE_PREFIX
+                   else r".+ \(error 3\)")
+        cases = [
+            ("Folder.sav", [], re.escape("fernholt-tool: Folder.sav: not changed: it is not a "
+                                         "file\n")),
+            ("missing/New.sav", ["--create"],
+             re.escape("fernholt-tool: missing/New.sav: not changed: the new save could not be "
+                       "written; the system says: ") + missing + "\n"),
+        ]
+        for save, create, message in cases:
+            with self.subTest(save):
+                code, out, err = self.tool("apply", "--save", save, "--add", "Add.txt", *create)
+                self.assertEqual((code, out), (1, ""))
+                self.assertRegex(err, "^" + message + "$")
+        self.assertEqual(sorted(p.name for p in self.dir.iterdir()),
+                         ["Add.txt", "Folder.sav", "plain.txt"])
+        self.assertEqual(list((self.dir / "Folder.sav").iterdir()), [])
+
     def test_apply_needs_the_add_list(self):
         self.write("GlobalData.sav", self.OLD_SAVE)
         self.assertFails(["apply", "--save", "GlobalData.sav", "--add", "Add.txt"], 1,
@@ -809,8 +832,10 @@ class UndoTest(ToolTest):
         os.chmod(self.dir / "Add.txt", 0o644)
         os.chmod(folder, 0o555)
         self.addCleanup(os.chmod, folder, 0o755)
+        # The system's own words for the refusal follow the tool's.
         message = ("fernholt-tool: save/GlobalData.sav: not changed: no permission to write it or "
-                   "its folder (run as a user who may, or as administrator)\n")
+                   "its folder (run as a user who may, or as administrator); the system says: "
+                   "Permission denied (errno 13)\n")
         for command in (["apply", "--save", "save/" + self.SAVE, "--add", "Add.txt"],
                         ["undo", "--save", "save/" + self.SAVE]):
             with self.subTest(command[0]):

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "addlist/add_list.h"
-#include "main/update.h"
+#include "savefile/save_outcome.h"
 
 constexpr int kExitOk = 0;
 constexpr int kExitBadData = 1;
@@ -21,9 +21,10 @@ constexpr int kExitNoPermission = 6;
 // Writes "fernholt-tool: FILE: PROBLEM" to standard error; returns kExitBadData.
 int reportFileProblem(const std::string& file, const std::string& problem);
 
-// The causes the updater's boxes name for a save left as it was, with the
-// exit codes `apply --help` lists; returns that code.
-int reportNotStored(const std::string& savePath, UpdateResult outcome);
+// The causes the updater's boxes name for a save left as it was, in the
+// tool's words and the system's, with the exit codes `apply --help` lists;
+// returns that code.
+int reportNotStored(const std::string& savePath, const SaveOutcome& outcome);
 
 // target kScrambled: scramble; kPlain: unscramble. An empty out means
 // standard output. strict: a list that draws a warning is refused.

@@ -71,7 +71,8 @@ class FullDiskTest(ToolTest):
                                     "--add", "Add.txt")
         self.assertEqual(code, 5, stderr)
         self.assertTrue(stderr.endswith("not changed: the disk is full (free some space and "
-                                        "try again)\n"), stderr)
+                                        "try again); the system says: No space left on device "
+                                        "(errno 28)\n"), stderr)
         self.assertEqual((self.disk / "GlobalData.sav").read_bytes(), save)
         self.assertEqual(sorted(os.listdir(self.disk)), ["GlobalData.sav", "filler"])
 

@@ -14,7 +14,7 @@ bool writeOutput(const std::string& path, const std::string& bytes, std::string*
   }
   const std::string tempPath = path + ".tmp";
   const std::string shownTemp = printableArgument(tempPath);
-  DiskFault fault = DiskFault::kNone;  // the problem is told from the step that failed
+  DiskFault fault = DiskFaultKind::kNone;  // the problem is told from the step that failed
   FILE* stream = createForWriting(tempPath.c_str(), &fault);
   if (!stream) {
     const std::string folder = missingFolderOf(path);

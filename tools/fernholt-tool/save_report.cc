@@ -193,18 +193,17 @@ std::vector<std::pair<int32_t, size_t>> repeatedIdentifiers() {
 
 bool inspectSave(const std::string& path, SaveInspection* inspection, std::string* problem) {
   *inspection = SaveInspection();
-  OpenForReadResult opened = OpenForReadResult::kFailed;
-  DiskFault fault = DiskFault::kNone;  // opened says all that is told
-  FILE* stream = openForReading(path.c_str(), &opened, &fault);
+  DiskFault fault = DiskFaultKind::kNone;
+  FILE* stream = openForReading(path.c_str(), &fault);
   if (!stream) {
-    switch (opened) {
-      case OpenForReadResult::kNotFound:
+    switch (fault.kind) {
+      case DiskFaultKind::kNotFound:
         *problem = "no such file";
         break;
-      case OpenForReadResult::kNotAFile:
+      case DiskFaultKind::kNotAFile:
         *problem = "is not a file";
         break;
-      case OpenForReadResult::kInUse:
+      case DiskFaultKind::kBusy:
         *problem = "is in use by another program (is the game running?)";
         break;
       default:

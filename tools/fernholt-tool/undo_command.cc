@@ -19,10 +19,10 @@ std::string countsOfLists() {
 // What the file holds now, read with the updater's reader.
 std::string entryCounts(const std::string& path) {
   SaveFault fault;
-  switch (loadSave(path, 0, &fault)) {
-    case SaveLoadResult::kLoaded:
+  switch (loadSave(path, 0, &fault).kind) {
+    case SaveOutcomeKind::kDone:
       return countsOfLists();
-    case SaveLoadResult::kMalformed:
+    case SaveOutcomeKind::kMalformed:
       return describeSaveFault(fault);
     default:
       return "cannot be read";
@@ -33,37 +33,35 @@ std::string entryCounts(const std::string& path) {
 
 int runUndo(const std::string& savePath) {
   const std::string backupPath = saveBackupPath(savePath);
-  UpdateResult why = UpdateResult::kSaveNotStored;
   SaveFault backupFault;
-  const UndoResult outcome = undoLastUpdate(savePath, &why, &backupFault);
-  switch (outcome) {
-    case UndoResult::kSwapped:
-    case UndoResult::kRestored:
+  const SaveOutcome outcome = undoLastUpdate(savePath, &backupFault);
+  switch (outcome.kind) {
+    case SaveOutcomeKind::kSwapped:
+    case SaveOutcomeKind::kRestored:
       break;
-    case UndoResult::kNoBackup:
+    case SaveOutcomeKind::kNoBackup:
       return reportFileProblem(backupPath,
                                "no such file: there is nothing to put back; nothing was changed");
-    case UndoResult::kBackupIsTheSave:
+    case SaveOutcomeKind::kBackupIsTheSave:
       return reportFileProblem(
           backupPath,
           "the same file as the save: there is nothing to put back; nothing was changed");
-    case UndoResult::kBackupMalformed:
+    case SaveOutcomeKind::kBackupMalformed:
       return reportFileProblem(
           backupPath, (backupFault.kind == SaveFaultKind::kNone ? std::string("empty file")
                                                                 : describeSaveFault(backupFault)) +
                           "; nothing was changed");
-    case UndoResult::kNotChanged:
-      if (why == UpdateResult::kSaveUnreadable) {
-        return reportFileProblem(backupPath, "cannot be read; nothing was changed");
-      }
-      return reportNotStored(savePath, why);
+    case SaveOutcomeKind::kUnreadable:
+      return reportFileProblem(backupPath, "cannot be read; nothing was changed");
+    default:
+      return reportNotStored(savePath, outcome);
   }
   // The undo read the backup into the lists before it put it in place, so
   // they hold what the save is now.
   const std::string restoredCounts = countsOfLists();
   std::printf("save: %s\n", printableArgument(savePath).c_str());
   std::printf("backup: %s\n", printableArgument(backupPath).c_str());
-  if (outcome == UndoResult::kSwapped) {
+  if (outcome == SaveOutcomeKind::kSwapped) {
     std::puts("swapped: the backup is the save now, and the save it replaced is the backup");
     std::printf("save now (was the backup): %s\n", restoredCounts.c_str());
     std::printf("backup now (was the save): %s\n", entryCounts(backupPath).c_str());
