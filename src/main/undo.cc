@@ -35,10 +35,7 @@ SaveOutcome undoLocked(const std::string& savePath, SaveFault* fault) {
   if (emptyFile) {
     return SaveOutcomeKind::kBackupMalformed;
   }
-  bool restored = false;
-  const SaveOutcome swapped = swapSaveWithBackup(savePath, &restored);
-  if (swapped != SaveOutcomeKind::kDone) return swapped;
-  return restored ? SaveOutcomeKind::kRestored : SaveOutcomeKind::kSwapped;
+  return swapSaveWithBackup(savePath);
 }
 
 }  // namespace

@@ -108,8 +108,9 @@ class PowerLossTest : public SaveFolderTest {
       EXPECT_EQ(storeSave(save_), SaveOutcomeKind::kDone);
       return;
     }
-    bool restored = false;
-    EXPECT_EQ(swapSaveWithBackup(save_, &restored), SaveOutcomeKind::kDone);
+    EXPECT_EQ(swapSaveWithBackup(save_), run == LostRun::kUndoWithNoSave
+                                             ? SaveOutcomeKind::kRestored
+                                             : SaveOutcomeKind::kSwapped);
   }
 
   // What a file holds, in the words of the scenarios.

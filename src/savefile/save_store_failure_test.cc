@@ -241,17 +241,17 @@ TEST_F(StoreFailureTest, LinkRefusedForAnyReasonButAHoldOrAFullDiskFallsBackToTh
       const FileIdentity oldSave = fileIdentity(save_);
       DiskCallFailure = failLinks;
       DiskRetryPause = skipPause;
-      bool restored = false;
-      const SaveOutcome result = undo ? swapSaveWithBackup(save_, &restored) : storeSave(save_);
+      const SaveOutcome result = undo ? swapSaveWithBackup(save_) : storeSave(save_);
+      const SaveOutcomeKind done = undo ? SaveOutcomeKind::kSwapped : SaveOutcomeKind::kDone;
       DiskCallFailure = nullptr;
       DiskRetryPause = pauseMilliseconds;
       if (!c.copied) {
-        EXPECT_NE(result, SaveOutcomeKind::kDone);
+        EXPECT_NE(result, done);
         expectUnchanged();
         EXPECT_FALSE(pathExists(saveSwapPath(save_)));
         continue;
       }
-      EXPECT_EQ(result, SaveOutcomeKind::kDone);
+      EXPECT_EQ(result, done);
       EXPECT_EQ(readFileBytes(save_), undo ? kPreviousBackup : newSave_);
       EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kOldSave);
       EXPECT_FALSE(fileIdentity(saveBackupPath(save_)) == oldSave) << "linked, not copied";

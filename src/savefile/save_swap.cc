@@ -49,24 +49,24 @@ bool copyWithAttributes(const std::string& from, const std::string& to, DiskFaul
 
 }  // namespace
 
-SaveOutcome swapSaveWithBackup(const std::string& savePath, bool* restored) {
+SaveOutcome swapSaveWithBackup(const std::string& savePath) {
   const std::string target = replaceTargetOf(savePath);
   const std::string swapPath = saveSwapPath(savePath);
   const std::string backupPath = saveBackupPath(savePath);
   bool present = false;
   const SaveOutcome checked = checkSaveTarget(target, &present);
-  *restored = !present;
   if (checked != SaveOutcomeKind::kDone) return checked;
 
   if (!present) {
     // A copy, not a link: the save and its backup must stay two files, or
     // the next update's backup would be a link to the very file it replaces.
-    return runSteps(
+    const SaveOutcome copied = runSteps(
         swapPath,
         {{SwapStep::kCopyBackup, false,
           [&](DiskFault* fault) { return copyWithAttributes(backupPath, swapPath, fault); }},
          {SwapStep::kCopiedToSave, true,
           [&](DiskFault* fault) { return renameSaveFile(swapPath, target, fault); }}});
+    return copied == SaveOutcomeKind::kDone ? SaveOutcome(SaveOutcomeKind::kRestored) : copied;
   }
 
   // 1. The save gets a second name. Until 2 the first two names still hold
@@ -92,5 +92,5 @@ SaveOutcome swapSaveWithBackup(const std::string& savePath, bool* restored) {
   // next run's recovery: the swap itself is done.
   runSteps("", {{SwapStep::kKeptToBackup, false,
                  [&](DiskFault* fault) { return renameSaveFile(swapPath, backupPath, fault); }}});
-  return SaveOutcomeKind::kDone;
+  return SaveOutcomeKind::kSwapped;
 }

@@ -9,14 +9,14 @@
 #include "savefile/save_store.h"
 
 // With the lock held and the backup read and found sound: the backup
-// becomes the save and the old save the backup. Where there is no save, a
-// flushed copy of the backup becomes the save and the backup stays
-// (*restored is then true). Anything but kDone means nothing was changed.
+// becomes the save and the old save the backup (kSwapped). Where there is
+// no save, a flushed copy of the backup becomes the save and the backup
+// stays (kRestored). Anything else means nothing was changed.
 // Once the backup has replaced the save the swap is done; should the old
 // save not reach the backup name then, it stays under the swap name for the
 // next recovery. The new save keeps the old one's attributes, and a
 // symbolic link at savePath stays, as storeSave does.
-SaveOutcome swapSaveWithBackup(const std::string& savePath, bool* restored);
+SaveOutcome swapSaveWithBackup(const std::string& savePath);
 
 // The steps above, for tests that cut the swap short.
 enum class SwapStep {

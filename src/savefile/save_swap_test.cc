@@ -40,7 +40,7 @@ class SaveSwapTest : public SaveFolderTest {
     Fate = fate;
     SwapStepFate = fateForTest;
   }
-  SaveOutcome swap() { return swapSaveWithBackup(save_, &restored_); }
+  SaveOutcome swap() { return swapSaveWithBackup(save_); }
   SaveOutcome recover() {
     bool undoFinished = false;
     return recoverLeftovers(save_, &undoFinished);
@@ -57,8 +57,6 @@ class SaveSwapTest : public SaveFolderTest {
     }
     return found;
   }
-
-  bool restored_ = false;
 };
 
 using Names = std::vector<std::string>;
@@ -73,9 +71,9 @@ TEST_F(SaveSwapTest, SwapNameIsNoLongerThanTheSave) {
 TEST_F(SaveSwapTest, SwapTradesTheNamesAndASecondSwapTradesThemBack) {
   ASSERT_TRUE(writeFileBytes(save_, kNewer));
   ASSERT_TRUE(writeFileBytes(backup_, kOlder));
-  ASSERT_EQ(swap(), SaveOutcomeKind::kDone);
+  ASSERT_EQ(swap(), SaveOutcomeKind::kSwapped);
   EXPECT_EQ(names(), (Names{"older", "newer", "-"}));
-  ASSERT_EQ(swap(), SaveOutcomeKind::kDone);
+  ASSERT_EQ(swap(), SaveOutcomeKind::kSwapped);
   EXPECT_EQ(names(), (Names{"newer", "older", "-"}));
 }
 
@@ -105,7 +103,7 @@ TEST_F(SaveSwapTest, KillBeforeAnyStepLosesNeitherVersion) {
     ASSERT_EQ(recover(), SaveOutcomeKind::kDone);
     EXPECT_EQ(names(), c.afterRecovery);
     // The next swap starts from a clean pair.
-    ASSERT_EQ(swap(), SaveOutcomeKind::kDone);
+    ASSERT_EQ(swap(), SaveOutcomeKind::kSwapped);
     EXPECT_EQ(names(), (Names{c.afterRecovery[1], c.afterRecovery[0], "-"}));
   }
 }
@@ -126,7 +124,7 @@ TEST_F(SaveSwapTest, FailedStepBeforeTheRenameChangesNothing) {
     ASSERT_TRUE(writeFileBytes(save_, kNewer));
     ASSERT_TRUE(writeFileBytes(backup_, kOlder));
     fate(step, StepFate::kFail);
-    EXPECT_NE(swap(), SaveOutcomeKind::kDone);
+    EXPECT_NE(swap(), SaveOutcomeKind::kSwapped);
     EXPECT_EQ(names(), (Names{"newer", "older", "-"}));
   }
 }
@@ -135,7 +133,7 @@ TEST_F(SaveSwapTest, FailureAfterTheRenameLeavesTheOldSaveForTheRecovery) {
   ASSERT_TRUE(writeFileBytes(save_, kNewer));
   ASSERT_TRUE(writeFileBytes(backup_, kOlder));
   fate(SwapStep::kKeptToBackup, StepFate::kFail);
-  EXPECT_EQ(swap(), SaveOutcomeKind::kDone);
+  EXPECT_EQ(swap(), SaveOutcomeKind::kSwapped);
   EXPECT_EQ(names(), (Names{"older", "-", "newer"}));
   ASSERT_EQ(recover(), SaveOutcomeKind::kDone);
   EXPECT_EQ(names(), (Names{"older", "newer", "-"}));
@@ -171,17 +169,17 @@ TEST_F(SaveSwapTest, AnyOneFailedDiskCallChangesNothingOrLeavesTheOldSaveForTheR
           countdown.failed == DiskCall::kLinkFile) {
         // An attribute lost is gone past, and a refused link leaves the
         // copy, as in the store.
-        EXPECT_EQ(result, SaveOutcomeKind::kDone);
+        EXPECT_EQ(result, SaveOutcomeKind::kSwapped);
         EXPECT_EQ(names(), (Names{"older", "newer", "-"}));
       } else if (n == unhindered) {
         // The last call moves the old save to the backup's name: the swap is
         // done without it, and the next run's recovery finishes it.
-        EXPECT_EQ(result, SaveOutcomeKind::kDone);
+        EXPECT_EQ(result, SaveOutcomeKind::kSwapped);
         EXPECT_EQ(names(), (Names{"older", "-", "newer"}));
         ASSERT_EQ(recover(), SaveOutcomeKind::kDone);
         EXPECT_EQ(names(), (Names{"older", "newer", "-"}));
       } else {
-        EXPECT_NE(result, SaveOutcomeKind::kDone);
+        EXPECT_NE(result, SaveOutcomeKind::kSwapped);
         EXPECT_EQ(names(), (Names{"newer", "older", "-"}));
       }
     }
@@ -196,7 +194,7 @@ TEST_F(SaveSwapTest, RealFailureOfTheFirstStepChangesNothing) {
   // made there, and the recovery cannot clear it either.
   ASSERT_TRUE(makeFolder(swap_));
   ASSERT_TRUE(writeFileBytes(swap_ + "/x", {}));
-  EXPECT_NE(swap(), SaveOutcomeKind::kDone);
+  EXPECT_NE(swap(), SaveOutcomeKind::kSwapped);
   EXPECT_NE(recover(), SaveOutcomeKind::kDone);
   EXPECT_EQ(readFileBytes(save_), kNewer);
   EXPECT_EQ(readFileBytes(backup_), kOlder);
@@ -208,7 +206,7 @@ TEST_F(SaveSwapTest, SaveThatIsASymbolicLinkStaysOneAndItsFileIsSwapped) {
   ASSERT_TRUE(writeFileBytes(real, kNewer));
   ASSERT_EQ(::symlink("real.sav", save_.c_str()), 0);
   ASSERT_TRUE(writeFileBytes(backup_, kOlder));
-  ASSERT_EQ(swap(), SaveOutcomeKind::kDone);
+  ASSERT_EQ(swap(), SaveOutcomeKind::kSwapped);
   struct stat info {};
   ASSERT_EQ(::lstat(save_.c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
@@ -220,8 +218,7 @@ TEST_F(SaveSwapTest, SaveThatIsASymbolicLinkStaysOneAndItsFileIsSwapped) {
 
 TEST_F(SaveSwapTest, RestoreCopiesTheBackupAndKeepsIt) {
   ASSERT_TRUE(writeFileBytes(backup_, kOlder));
-  ASSERT_EQ(swap(), SaveOutcomeKind::kDone);
-  EXPECT_TRUE(restored_);
+  ASSERT_EQ(swap(), SaveOutcomeKind::kRestored);
   EXPECT_EQ(names(), (Names{"older", "older", "-"}));
   const FileIdentity saved = fileIdentity(save_);
   ASSERT_NE(saved.index, 0u);
@@ -236,7 +233,7 @@ TEST_F(SaveSwapTest, RestoreCutShortOrFailedLeavesTheBackupAndNoSave) {
       SetUp();
       ASSERT_TRUE(writeFileBytes(backup_, kOlder));
       fate(step, how);
-      EXPECT_NE(swap(), SaveOutcomeKind::kDone);
+      EXPECT_NE(swap(), SaveOutcomeKind::kRestored);
       SwapStepFate = nullptr;
       ASSERT_EQ(recover(), SaveOutcomeKind::kDone);
       EXPECT_EQ(names(), (Names{"-", "older", "-"}));
