@@ -9,7 +9,7 @@ PACKAGES=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386
   xvfb x11-utils imagemagick fonts-ipafont-gothic
-  locales python3 zip unzip time gnuplot-nox
+  locales python3 zip unzip p7zip-full time gnuplot-nox
   osslsigncode openssl lld git
 )
 
