@@ -154,7 +154,7 @@ const std::vector<Command> kCommands = {
      "Exit codes: 0 done (also when nothing was added), 1 bad data or another failure,\n"
      "2 bad usage, 3 SAVE in use by another program, 4 SAVE read-only, 5 disk full,\n"
      "6 no permission to write SAVE or its folder; on 1, 3, 4, 5 and 6 no file was\n"
-     "changed.\n",
+     "changed, but for 1 when only standard output could not be written afterwards.\n",
      {},
      {"--save", "--add"},
      {"--create"},
@@ -171,7 +171,8 @@ const std::vector<Command> kCommands = {
      "what it did and the entry counts of both versions. Close the game first.\n"
      "Exit codes: 0 done, 1 bad data or another failure, 2 bad usage, 3 SAVE in use by\n"
      "another program, 4 SAVE read-only, 5 disk full, 6 no permission to write SAVE or\n"
-     "its folder; on 1, 3, 4, 5 and 6 no file was changed.\n",
+     "its folder; on 1, 3, 4, 5 and 6 no file was changed, but for 1 when only\n"
+     "standard output could not be written afterwards.\n",
      {},
      {"--save"},
      {},
