@@ -1,9 +1,11 @@
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 #include "main/message_box.h"
 #include "main/sjis.h"
+#include "main/wide_text-win32.h"
 
 namespace {
 
@@ -16,20 +18,12 @@ constexpr wchar_t kCaptionJoin[] = L" / ";
 // with the UTF-8 option in 65001.
 bool userReadsJapanese() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE; }
 
-// The Shift-JIS text as UTF-16; false when it does not convert.
+// The Shift-JIS text as UTF-16; false when it does not convert (no text is
+// empty). Code page 932 is present on every Windows since Vista, whatever
+// its language.
 bool wideFromShiftJis(const char* text, std::wstring* wide) {
-  // Code page 932 is present on every Windows since Vista, whatever its
-  // language.
-  const int units =
-      MultiByteToWideChar(kCodePageShiftJis, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
-  if (units <= 0) return false;
-  wide->assign(static_cast<size_t>(units), L'\0');
-  if (MultiByteToWideChar(kCodePageShiftJis, MB_ERR_INVALID_CHARS, text, -1, &(*wide)[0], units) !=
-      units) {
-    return false;
-  }
-  wide->pop_back();  // the NUL
-  return true;
+  *wide = wideOf(text, std::strlen(text), kCodePageShiftJis, MB_ERR_INVALID_CHARS);
+  return !wide->empty();
 }
 
 }  // namespace

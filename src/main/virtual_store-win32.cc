@@ -5,6 +5,7 @@
 #include <string>
 
 #include "main/virtual_store.h"
+#include "main/wide_text-win32.h"
 #include "savefile/save_store.h"
 
 namespace {
@@ -52,30 +53,6 @@ bool samePathIgnoringCase(const std::wstring& a, const std::wstring& b) {
                               static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
-std::wstring wideOf(const std::string& narrow) {
-  const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, narrow.data(),
-                                         static_cast<int>(narrow.size()), nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, narrow.data(), static_cast<int>(narrow.size()),
-                      &wide[0], length);
-  return wide;
-}
-
-// Empty where the code page cannot spell the path: a look-alike would name
-// some other folder.
-std::string narrowOf(const std::wstring& wide) {
-  BOOL usedDefault = FALSE;
-  const int length =
-      WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
-                          nullptr, 0, nullptr, &usedDefault);
-  if (length <= 0 || usedDefault) return {};
-  std::string narrow(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
-                      &narrow[0], length, nullptr, &usedDefault);
-  return usedDefault ? std::string() : narrow;
-}
-
 FileStamp stampOf(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
@@ -92,7 +69,7 @@ FileStamp stampOf(const std::string& path) {
 }  // namespace
 
 std::string saveTheGameReads(const std::string& savePath) {
-  const std::wstring wideSave = wideOf(savePath);
+  const std::wstring wideSave = wideOf(savePath, CP_ACP, MB_ERR_INVALID_CHARS);
   if (wideSave.empty()) return savePath;
   const GetFolderPathFn lookup = shellFolderLookup();
   bool virtualised = false;
@@ -103,8 +80,11 @@ std::string saveTheGameReads(const std::string& savePath) {
     virtualised = virtualised || liesInsideFolder(wideSave, folder, samePathIgnoringCase);
   }
   if (!virtualised) return savePath;
-  const std::string copy =
-      virtualStorePathOf(savePath, narrowOf(shellFolder(lookup, CSIDL_LOCAL_APPDATA)));
+  // Exact: a look-alike of a folder the code page cannot spell would name
+  // some other folder.
+  const std::wstring localAppData = shellFolder(lookup, CSIDL_LOCAL_APPDATA);
+  const std::string copy = virtualStorePathOf(
+      savePath, narrowOf(localAppData.data(), localAppData.size(), CP_ACP, true));
   if (copy.empty()) return savePath;
   return virtualCopyIsTheSave(stampOf(savePath), stampOf(copy), stampOf(saveBackupPath(copy)))
              ? copy

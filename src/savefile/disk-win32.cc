@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "main/wide_text-win32.h"
 #include "savefile/disk.h"
 #include "savefile/windows_error_faults.h"
 
@@ -14,21 +15,7 @@ namespace {
 // DiskPathCodePage: for the ANSI code page, what the ...A calls would make
 // of it themselves.
 std::wstring widePath(const char* path) {
-  const int bytes = static_cast<int>(std::strlen(path));
-  const int units = MultiByteToWideChar(DiskPathCodePage, 0, path, bytes, nullptr, 0);
-  if (units <= 0) return std::wstring();
-  std::wstring wide(static_cast<size_t>(units), L'\0');
-  MultiByteToWideChar(DiskPathCodePage, 0, path, bytes, &wide[0], units);
-  return wide;
-}
-
-std::string narrowPath(const wchar_t* path, int units) {
-  const int bytes =
-      WideCharToMultiByte(DiskPathCodePage, 0, path, units, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return std::string();
-  std::string narrow(static_cast<size_t>(bytes), '\0');
-  WideCharToMultiByte(DiskPathCodePage, 0, path, units, &narrow[0], bytes, nullptr, nullptr);
-  return narrow;
+  return wideOf(path, std::strlen(path), DiskPathCodePage);
 }
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -117,7 +104,8 @@ DiskFault faultOfFailedStream(HANDLE handle) {
 
 FILE* openForReading(const char* path, DiskFault* fault) {
   if (diskCallFails(DiskCall::kOpenForReading, fault)) return nullptr;
-  const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
+  const std::wstring wide = widePath(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     // A file held without sharing still has attributes; only a missing one
     // (or a missing folder) lands here as not found.
@@ -128,9 +116,8 @@ FILE* openForReading(const char* path, DiskFault* fault) {
     *fault = DiskFaultKind::kNotAFile;
     return nullptr;
   }
-  const HANDLE handle =
-      CreateFileW(widePath(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     failed(fault);
     return nullptr;
@@ -143,7 +130,8 @@ bool checkReplaceable(const char* path, bool* present, DiskFault* fault) {
   if (diskCallFails(DiskCall::kCheckReplaceable, fault)) {
     return fault->kind == DiskFaultKind::kNotFound;  // as if nothing were there
   }
-  const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
+  const std::wstring wide = widePath(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     if (isNotFoundError(error)) return true;
@@ -164,8 +152,8 @@ bool checkReplaceable(const char* path, bool* present, DiskFault* fault) {
   }
   // The rename needs write and delete access; a process that holds the file
   // without sharing them (the game, still running) makes it fail.
-  const HANDLE probe = CreateFileW(widePath(path).c_str(), GENERIC_WRITE | DELETE, kShareAll,
-                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE probe = CreateFileW(wide.c_str(), GENERIC_WRITE | DELETE, kShareAll, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     *fault = faultOfWindowsError(error);
@@ -186,9 +174,10 @@ FILE* createForWriting(const char* path, DiskFault* fault) {
   if (diskCallFails(DiskCall::kCreateForWriting, fault)) return nullptr;
   // A stale file left by a killed run is reused, even if marked read-only
   // or hidden (CREATE_ALWAYS refuses a hidden file otherwise).
-  SetFileAttributesW(widePath(path).c_str(), FILE_ATTRIBUTE_NORMAL);
-  const HANDLE handle = CreateFileW(widePath(path).c_str(), GENERIC_WRITE, 0, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::wstring wide = widePath(path);
+  SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+  const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     failed(fault);
     return nullptr;
@@ -216,14 +205,15 @@ bool flushToDiskAndClose(FILE* stream, DiskFault* fault) {
 
 bool copyFileFlushed(const char* from, const char* to, DiskFault* fault) {
   if (diskCallFails(DiskCall::kCopyFileFlushed, fault)) return false;
-  SetFileAttributesW(widePath(to).c_str(), FILE_ATTRIBUTE_NORMAL);
+  const std::wstring wideTo = widePath(to);
+  SetFileAttributesW(wideTo.c_str(), FILE_ATTRIBUTE_NORMAL);
   // CopyFileW writes through the cache; the flush makes the copy whole on
   // the disk before anything is renamed over it.
-  if (!CopyFileW(widePath(from).c_str(), widePath(to).c_str(), FALSE)) {
+  if (!CopyFileW(widePath(from).c_str(), wideTo.c_str(), FALSE)) {
     const DWORD error = GetLastError();
     // Wine's CopyFileW leaves what it managed to copy on a full disk.
-    SetFileAttributesW(widePath(to).c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(widePath(to).c_str());
+    SetFileAttributesW(wideTo.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(wideTo.c_str());
     *fault = faultOfWindowsError(error);
     return false;
   }
@@ -253,13 +243,14 @@ bool copyFileAttributes(const char* from, const char* to, DiskFault* fault) {
 }
 
 std::string replaceTargetOf(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(widePath(path.c_str()).c_str());
+  const std::wstring wide = widePath(path.c_str());
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     return path;
   }
   // A symbolic link: MoveFileExW over it would replace the link itself.
-  const HANDLE file = CreateFileW(widePath(path.c_str()).c_str(), 0, kShareAll, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE file = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return path;
   wchar_t target[MAX_PATH + 8];
   const DWORD length =
@@ -268,7 +259,7 @@ std::string replaceTargetOf(const std::string& path) {
   if (length == 0 || length >= MAX_PATH + 8) return path;
   // "\\?\C:\..." or "\\?\UNC\server\share\...": the short forms are what
   // the rest of the program handles.
-  const std::string final = narrowPath(target, static_cast<int>(length));
+  const std::string final = narrowOf(target, length, DiskPathCodePage);
   if (final.empty()) return path;
   if (final.compare(0, 8, "\\\\?\\UNC\\") == 0) return "\\\\" + final.substr(8);
   if (final.compare(0, 4, "\\\\?\\") == 0) return final.substr(4);
@@ -291,15 +282,15 @@ void removeFileQuietly(const char* path) {
 
 bool removeFile(const char* path, DiskFault* fault) {
   if (diskCallFails(DiskCall::kRemoveFile, fault)) return false;
-  if (DeleteFileW(widePath(path).c_str())) {
+  const std::wstring wide = widePath(path);
+  if (DeleteFileW(wide.c_str())) {
     noteDiskEffect(DiskEffect::kRemoved, path);
     return true;
   }
   if (isNotFoundError(GetLastError())) return true;
   // A leftover someone marked read-only is still ours to remove.
   if (GetLastError() == ERROR_ACCESS_DENIED &&
-      SetFileAttributesW(widePath(path).c_str(), FILE_ATTRIBUTE_NORMAL) &&
-      DeleteFileW(widePath(path).c_str())) {
+      SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL) && DeleteFileW(wide.c_str())) {
     noteDiskEffect(DiskEffect::kRemoved, path);
     return true;
   }
@@ -323,8 +314,9 @@ namespace {
 
 // The volume and the file's index on it, which two names of one file share.
 bool identityOf(const char* path, BY_HANDLE_FILE_INFORMATION* info) {
+  // No access asked: the file may be open elsewhere, even without sharing.
   const HANDLE file = CreateFileW(widePath(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   const bool known = GetFileInformationByHandle(file, info) != 0;
   CloseHandle(file);

@@ -68,7 +68,7 @@ bool flushToDiskAndClose(FILE* stream, DiskFault* fault);
 bool copyFileFlushed(const char* from, const char* to, DiskFault* fault);
 
 // Gives the file at existing the further name newName, which must not exist
-// (CreateHardLinkA, link()). kNoLinks when the file system has no links.
+// (CreateHardLinkW, link()). kNoLinks when the file system has no links.
 bool linkFile(const char* existing, const char* newName, DiskFault* fault);
 
 // Gives to the attributes of from that the player set or the system keeps:
@@ -101,8 +101,9 @@ bool fileExists(const char* path);
 // nothing a run made, and nothing a rename or a removal of a file can clear.
 bool isOtherThanFile(const char* path);
 
-// Whether both paths name one file: the same file under two names (a hard
-// link), or one path twice. False when either is missing.
+// Whether both paths name one file, however they are spelt: the same file
+// under two names (a hard link, a symbolic link, another case or a relative
+// path), or one path twice. False when either is missing.
 bool isSameFile(const char* path, const char* otherPath);
 
 // Clears the read-only mark of the file at path, if it has one, so that a

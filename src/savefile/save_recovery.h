@@ -9,8 +9,9 @@
 #include "savefile/save_store.h"
 
 // Call with the save lock held, before the save or its backup is read. kDone:
-// no temporary file, next backup or swap name is left, and the save and the
-// backup are what the earlier run meant. *undoFinished is then true when an
+// no next backup or swap name is left (a temporary file the disk would not
+// remove is written over by the next store), and the save and the backup
+// are what the earlier run meant. *undoFinished is then true when an
 // undo cut short after its backup became the save was finished here, which
 // counts as that undo. Anything else: a leftover stands (or something that is
 // not a file stands at one of those names, or at the backup's), and the run

@@ -28,7 +28,7 @@ constexpr uint32_t kTooManyLinks = 1142;
 // The fault of a failed call, from GetLastError().
 DiskFault faultOfWindowsError(uint32_t error);
 
-// The same for CreateHardLinkA, which names a file system without links in
+// The same for CreateHardLinkW, which names a file system without links in
 // errors of its own.
 DiskFault linkFaultOfWindowsError(uint32_t error);
 

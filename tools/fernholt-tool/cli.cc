@@ -6,7 +6,7 @@
 
 #include "commands.h"
 #include "console.h"
-#include "file_paths.h"
+#include "savefile/disk.h"
 #include "version.h"
 
 namespace {
@@ -43,7 +43,7 @@ const Command* findCommand(const std::string& name);
 int runRewriteCommand(const ParsedArgs& args, const char* name, AddLineMode target) {
   const std::string& in = args.positionals[0];
   const std::string out = valueOf(args, "-o");
-  if (!out.empty() && sameExistingFile(in, out)) {
+  if (!out.empty() && isSameFile(in.c_str(), out.c_str())) {
     return usageError(std::string("fernholt-tool ") + name,
                       "-o " + out + " is the input file; write to another file", findCommand(name));
   }
@@ -186,7 +186,8 @@ void printUsage(FILE* stream) {
   std::fputs(
       "  fernholt-tool --version\n"
       "Run \"fernholt-tool help COMMAND\" for what a command does.\n"
-      "Exit codes: 0 done, 1 bad data or a failed check, 2 bad usage.\n",
+      "Exit codes: 0 done, 1 bad data, a failed check or standard output that could not\n"
+      "be written, 2 bad usage; apply and undo have more (see their help).\n",
       stream);
 }
 

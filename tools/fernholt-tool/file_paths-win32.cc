@@ -4,34 +4,10 @@
 #include <vector>
 
 #include "file_paths.h"
-#include "wide_text-win32.h"
-
-namespace {
-
-bool fileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
-  // No access asked: the file may be open elsewhere, even without sharing.
-  const HANDLE handle = CreateFileW(wideOfUtf8(path).c_str(), 0,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  const bool got = GetFileInformationByHandle(handle, info) != 0;
-  CloseHandle(handle);
-  return got;
-}
-
-}  // namespace
-
-bool sameExistingFile(const std::string& a, const std::string& b) {
-  BY_HANDLE_FILE_INFORMATION first;
-  BY_HANDLE_FILE_INFORMATION second;
-  return fileIdentity(a, &first) && fileIdentity(b, &second) &&
-         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-         first.nFileIndexHigh == second.nFileIndexHigh &&
-         first.nFileIndexLow == second.nFileIndexLow;
-}
+#include "main/wide_text-win32.h"
 
 std::string missingFolderOf(const std::string& path) {
-  const std::wstring wide = wideOfUtf8(path);
+  const std::wstring wide = wideOf(path, CP_UTF8);
   std::vector<wchar_t> full(MAX_PATH);
   wchar_t* filePart = nullptr;
   DWORD length =
@@ -47,11 +23,11 @@ std::string missingFolderOf(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(folder.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return "";
   // Named as it was given, where the given path ends with the same file part.
-  const std::string file = utf8OfWide(filePart, std::wcslen(filePart));
+  const std::string file = narrowOf(filePart, std::wcslen(filePart), CP_UTF8);
   if (path.size() > file.size() &&
       path.compare(path.size() - file.size(), file.size(), file) == 0) {
     return path.substr(0, path.size() - file.size() - 1);
   }
-  const std::string shown = utf8OfWide(folder.data(), folder.size());
+  const std::string shown = narrowOf(folder.data(), folder.size(), CP_UTF8);
   return folder.size() > 3 ? shown.substr(0, shown.size() - 1) : shown;
 }

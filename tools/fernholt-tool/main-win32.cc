@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "main/wide_text-win32.h"
 #include "savefile/disk.h"
 #include "tool_main.h"
-#include "wide_text-win32.h"
 
 int wmain(int argc, wchar_t** argv) {
   DiskPathCodePage = CP_UTF8;
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(utf8OfWide(argv[i], std::wcslen(argv[i])));
+  for (int i = 1; i < argc; ++i) args.push_back(narrowOf(argv[i], std::wcslen(argv[i]), CP_UTF8));
   return runToolMain(args);
 }
