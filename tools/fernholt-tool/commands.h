@@ -1,6 +1,6 @@
 // The tool's commands, each given its parsed arguments; each returns the
 // process exit code: 0 done, 1 bad data or a failed check, 2 bad usage;
-// apply and undo add 3 to 5 below.
+// apply and undo add 3 to 6 below.
 #ifndef FERNHOLT_TOOL_COMMANDS_H_
 #define FERNHOLT_TOOL_COMMANDS_H_
 
