@@ -483,7 +483,7 @@ class PublisherListTest(unittest.TestCase):
             code, words = pack(dist, add_txt=add_txt, contact="support@vorlane.example")
             self.assertEqual(code, 0, words)
             zip_path = os.path.join(dist, f"FernholtUpdate-{RELEASE.version}.zip")
-            with zipfile.ZipFile(zip_path, metadata_encoding="cp932") as archive:
+            with zipfile.ZipFile(zip_path) as archive:
                 folder_name = f"FernholtUpdate-{RELEASE.version}/"
                 self.assertEqual(archive.read(folder_name + "Add.txt"), scrambled)
                 readme = archive.read(folder_name + README_NAME).decode("utf-8-sig")

@@ -154,7 +154,7 @@ class ReproducibleReleaseTest(unittest.TestCase):
 
         # The cache variables reached the zip: the list byte for byte, the contact.
         zip_path = os.path.join(first_source, "dist", f"FernholtUpdate-{ARGS.version}.zip")
-        with zipfile.ZipFile(zip_path, metadata_encoding="cp932") as archive:
+        with zipfile.ZipFile(zip_path) as archive:
             folder = f"FernholtUpdate-{ARGS.version}/"
             self.assertEqual(archive.read(folder + "Add.txt"), read(self.add_txt))
             self.assertIn(f"Contact: {CONTACT}\r\n".encode(), archive.read(folder + "README.txt"))

@@ -120,7 +120,7 @@ class SignedReleaseTest(unittest.TestCase):
         self.assertIn("the exes are signed", WORK_FILES["words"])
         zip_path = dist_file(f"FernholtUpdate-{release_test.RELEASE.version}.zip")
         folder = f"FernholtUpdate-{release_test.RELEASE.version}/"
-        with zipfile.ZipFile(zip_path, metadata_encoding="cp932") as archive:
+        with zipfile.ZipFile(zip_path) as archive:
             for name, built in zip(release_test.EXE_NAMES, release_test.RELEASE.exe):
                 with self.subTest(exe=name):
                     signed = archive.read(folder + name)
