@@ -53,6 +53,8 @@ SaveOutcome updateSaveWithAddList(const std::string& savePath, SaveFault* fault)
   outcome = loadSave(savePath, AddList.size(), fault, &emptySave);
   const bool noLists =
       outcome == SaveOutcomeKind::kAbsent || (outcome == SaveOutcomeKind::kDone && emptySave);
+  // A new save here, or one built on the empty file, would leave behind the
+  // names and values a sound backup keeps.
   if (noLists && soundBackupStands(savePath)) {
     outcome = SaveOutcomeKind::kSaveMissing;
   } else if (outcome == SaveOutcomeKind::kDone || outcome == SaveOutcomeKind::kAbsent) {
