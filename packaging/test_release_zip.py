@@ -436,6 +436,25 @@ class ReleaseZipTest(unittest.TestCase):
             with self.subTest(words=words):
                 self.assertIn(words, english)
 
+    def test_readmes_say_when_the_missing_save_box_shows_and_when_not(self):
+        # An empty save beside a good backup is refused as a missing one;
+        # a damaged backup stops nothing, and the player must not be sent
+        # round between the two programs for it.
+        readme = self.readme_text()
+        for words in ("0 バイト（空）のときも同じです", "空の GlobalData.sav は、そのときバックアップ",
+                      "このメッセージは表示されず、新しい",
+                      "壊れたバックアップはそのまま残します",
+                      "FernholtUpdate.exe が\r\n  新しいセーブデータを作ります"):
+            with self.subTest(words=words):
+                self.assertIn(words, readme)
+        english = self.english_text()
+        for words in ("GlobalData.sav is missing, or empty (0 bytes",
+                      "an empty GlobalData.sav\r\n      becomes the backup",
+                      "does not stop the updater: it starts a new save and leaves the backup",
+                      "FernholtUpdate.exe starts a\r\n      new save and leaves GlobalData.bak"):
+            with self.subTest(words=words):
+                self.assertIn(words, english)
+
     def test_the_release_target_refuses_a_build_that_names_no_list(self):
         if RELEASE.add_txt:
             self.skipTest("this build names a list")

@@ -105,6 +105,21 @@ class ReadmeTest(unittest.TestCase):
                                  messages.MESSAGES[name], messages.ENGLISH[name]))
             self.assertEqual(rows, expected)
 
+    def test_readme_says_when_the_updater_refuses_a_missing_save(self):
+        # Refused beside a sound backup, an empty save too; a damaged one
+        # stops nothing. Read from the row's last cell, which explains it.
+        with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as readme:
+            rows = [line for line in readme.read().splitlines()
+                    if line.startswith("|") and messages.MESSAGES["kSaveMissingText"] in line]
+        self.assertEqual(len(rows), 1, rows)
+        explained = rows[0].strip("|").split(" | ")[3]
+        for words in ("or one of 0 bytes", "a backup that is a well-formed save",
+                      "an empty save becomes the backup",
+                      "beside a backup that is empty, cut short or not a save, which it leaves "
+                      "as it is", "`fernholt-tool apply` refuses the same"):
+            with self.subTest(words=words):
+                self.assertIn(words, explained)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

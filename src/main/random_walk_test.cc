@@ -17,6 +17,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "addlist/add_list.h"
@@ -78,6 +79,10 @@ enum class Trouble {
   kFullDisk,   // the disk fills from one call on
   kFolderInTheWay,
   kReadOnly,  // the save or the backup is marked read-only
+  // Killed while it copied the save or the backup (a file system without
+  // links), the copy cut at any byte; half the time the player then
+  // removes the temporary file, which looks like junk.
+  kCopyCut,
 };
 
 const char* nameOf(Trouble trouble) {
@@ -96,6 +101,8 @@ const char* nameOf(Trouble trouble) {
       return ", a folder in the way";
     case Trouble::kReadOnly:
       return ", read-only";
+    case Trouble::kCopyCut:
+      return ", killed in a copy";
   }
   return "";
 }
@@ -155,6 +162,41 @@ class RandomWalkTest : public SaveFolderTest {
         if (at == recorder.steps()) return {after};  // the run had returned
         return {before, after};
       }
+      case Trouble::kCopyCut: {
+        PowerLossRecorder recorder(neighbours());
+        {
+          DiskCountdown links;  // fails nothing but every link
+          links.noLinks = true;
+          ScopedDiskCountdown countdown(&links);
+          ScopedPowerLossRecorder recording(&recorder);
+          run(program, added);
+        }
+        // The steps that made a second name of the save or the backup.
+        std::vector<std::pair<int, std::string>> copies;
+        for (int step = 1; step <= recorder.steps(); ++step) {
+          const FolderState made = recorder.afterKill(step);
+          const FolderState was = recorder.afterKill(step - 1);
+          for (const std::string& name : {saveNewBackupPath(save_), swap_}) {
+            if (made.names.count(name) && !was.names.count(name)) copies.emplace_back(step, name);
+          }
+        }
+        if (copies.empty()) return {after};  // it copied nothing, and ran to its end
+        const auto& copy = copies[static_cast<size_t>(pick(static_cast<int>(copies.size()) - 1))];
+        // The names as the copy made them, and part of the bytes it wrote
+        // before its flush, the next step.
+        FolderState state = recorder.afterKill(copy.first);
+        const int file = state.names.at(copy.second);
+        Bytes& bytes = state.data[file];
+        bytes = recorder.afterKill(copy.first + 1).data.at(file);
+        bytes.resize(static_cast<size_t>(pick(static_cast<int>(bytes.size()) - 1)));
+        const bool tidied = pick(1) == 1 && state.names.erase(saveTempPath(save_)) != 0;
+        *log += " at step " + std::to_string(copy.first) + ", " +
+                copy.second.substr(copy.second.size() - 3) + " cut at byte " +
+                std::to_string(bytes.size()) + (tidied ? ", tmp removed" : "");
+        removeTree(folder_);
+        EXPECT_TRUE(makeFolder(folder_) && restoreFolder(state));
+        return {before};  // every copy comes before the save's rename
+      }
       case Trouble::kHold:
       case Trouble::kFullDisk: {
         DiskCountdown countdown;
@@ -208,7 +250,7 @@ class RandomWalkTest : public SaveFolderTest {
     std::string log = "seed " + std::to_string(seed) + " (FERNHOLT_WALK_SEED replays it):";
     for (int step = 1; step <= steps; ++step) {
       const Program program = random() % 3 ? Program::kUpdater : Program::kUndo;
-      const auto trouble = static_cast<Trouble>(random() % 7);
+      const auto trouble = static_cast<Trouble>(random() % 8);
       const uint32_t added = 100 + static_cast<uint32_t>(step);
       log += std::string("\n  ") + std::to_string(step) + ". " +
              (program == Program::kUpdater ? "update" : "undo") + nameOf(trouble);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,23 @@ TEST_F(RecoveryRunTest, EachRunFinishesWhatAnEarlierOneLeftAndDoesItsOwnOnce) {
          writeFileBytes(t.backup, saveOfIds(kPrevious));
        },
        updated(kOld), kOld, kPrevious, kOld},
+      // A copy cut short (FAT32 keeps no links) whose temporary file the
+      // player removed: it is no old save, and the backup stays.
+      {"next backup a copy cut short, no temporary file",
+       [](const Names& t) {
+         writeFileBytes(t.save, saveOfIds(kOld));
+         const Bytes old = saveOfIds(kOld);
+         writeFileBytes(t.newBackup, Bytes(old.begin(), old.begin() + 9));
+         writeFileBytes(t.backup, saveOfIds(kPrevious));
+       },
+       updated(kOld), kOld, kPrevious, kOld},
+      {"next backup empty, no temporary file",
+       [](const Names& t) {
+         writeFileBytes(t.save, saveOfIds(kOld));
+         writeFileBytes(t.newBackup, {});
+         writeFileBytes(t.backup, saveOfIds(kPrevious));
+       },
+       updated(kOld), kOld, kPrevious, kOld},
       // An undo cut after the backup became the save: that was the undo.
       {"undo's swap name without a backup",
        [](const Names& t) {
@@ -133,6 +151,92 @@ TEST_F(RecoveryRunTest, EachRunFinishesWhatAnEarlierOneLeftAndDoesItsOwnOnce) {
         expectPair(c.undoSave, c.undoBackup);
         // What the undo reports of the lists is the save now.
         EXPECT_EQ(writtenSaveBytes(), saveOfIds(c.undoSave));
+      }
+    }
+  }
+}
+
+// A leftover that would become the backup, but is no save: it goes, and
+// each program then does what it does with the files that stay.
+TEST_F(RecoveryRunTest, LeftoverThatIsNoSaveGoesAndTheBackupStandsAsItWas) {
+  const Bytes old = saveOfIds(kOld);
+  const Bytes cut(old.begin(), old.begin() + 9);
+  struct Case {
+    const char* label;
+    void (*plant)(const Names& t, const Bytes& leftover);
+    Bytes leftover;
+    SaveOutcomeKind updated, undone;
+    // After the update, then after the undo: the save and the backup, or
+    // nothing for no file.
+    std::optional<Ids> updateSave, updateBackup, undoSave, undoBackup;
+  };
+  const auto noSaveNewBackupBesideTemp = [](const Names& t, const Bytes& leftover) {
+    writeFileBytes(t.backup, saveOfIds(kPrevious));
+    writeFileBytes(t.temp, saveOfIds(updated(kOld)));
+    writeFileBytes(t.newBackup, leftover);
+  };
+  const auto swapNameBesideSave = [](const Names& t, const Bytes& leftover) {
+    writeFileBytes(t.save, saveOfIds(kOld));
+    writeFileBytes(t.swap, leftover);
+  };
+  const auto onlySwapName = [](const Names& t, const Bytes& leftover) {
+    writeFileBytes(t.swap, leftover);
+  };
+  const Case cases[] = {
+      // The player moved the save away, as a manual undo goes: the backup
+      // is what is left to put back.
+      {"no save, next backup cut short beside the temporary file", noSaveNewBackupBesideTemp, cut,
+       SaveOutcomeKind::kSaveMissing, SaveOutcomeKind::kRestored, std::nullopt, kPrevious,
+       kPrevious, kPrevious},
+      {"no save, next backup empty beside the temporary file",
+       noSaveNewBackupBesideTemp,
+       {},
+       SaveOutcomeKind::kSaveMissing,
+       SaveOutcomeKind::kRestored,
+       std::nullopt,
+       kPrevious,
+       kPrevious,
+       kPrevious},
+      // A restore's copy cut short, then the backup put back by hand.
+      {"swap name cut short beside the save, no backup", swapNameBesideSave, cut,
+       SaveOutcomeKind::kDone, SaveOutcomeKind::kNoBackup, updated(kOld), kOld, kOld, std::nullopt},
+      {"swap name of another file beside the save, no backup", swapNameBesideSave,
+       bytesOf("MZ\x90"), SaveOutcomeKind::kDone, SaveOutcomeKind::kNoBackup, updated(kOld), kOld,
+       kOld, std::nullopt},
+      {"only an empty swap name",
+       onlySwapName,
+       {},
+       SaveOutcomeKind::kDone,
+       SaveOutcomeKind::kNoBackup,
+       updated({}),
+       std::nullopt,
+       std::nullopt,
+       std::nullopt},
+  };
+  const auto expectFile = [](const std::string& path, const std::optional<Ids>& ids) {
+    EXPECT_EQ(pathExists(path), ids.has_value()) << path;
+    if (ids && pathExists(path)) {
+      EXPECT_EQ(readFileBytes(path), saveOfIds(*ids)) << path;
+    }
+  };
+  for (const Case& c : cases) {
+    for (const Program run : {Program::kUpdater, Program::kUndo}) {
+      SCOPED_TRACE(std::string(c.label) + (run == Program::kUpdater ? ", update" : ", undo"));
+      TearDown();
+      SetUp();
+      AddList = {501, 502};
+      c.plant({save_, backup_, swap_, temp(), newBackup()}, c.leftover);
+      if (run == Program::kUpdater) {
+        EXPECT_EQ(updateSaveWithAddList(save_, nullptr), c.updated);
+        expectFile(save_, c.updateSave);
+        expectFile(backup_, c.updateBackup);
+      } else {
+        EXPECT_EQ(undoLastUpdate(save_, nullptr), c.undone);
+        expectFile(save_, c.undoSave);
+        expectFile(backup_, c.undoBackup);
+      }
+      for (const std::string& leftover : {temp(), newBackup(), swap_}) {
+        EXPECT_FALSE(pathExists(leftover)) << leftover;
       }
     }
   }

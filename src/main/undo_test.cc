@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "addlist/add_list.h"
 #include "main/update.h"
 #include "savefile/save_lists.h"
@@ -101,6 +104,64 @@ TEST_F(UndoTest, UpdaterRefusesAMissingSaveBesideABackupOrALeftover) {
     EXPECT_FALSE(pathExists(swap_));
     EXPECT_FALSE(pathExists(saveTempPath(save_)));
   }
+}
+
+// The refusal keeps the names and values a backup holds from being left
+// behind by a save made anew (or built on an empty one, all a crash while
+// the game rewrote its save leaves). A backup the undo could not put back
+// holds none to keep: it is not a reason to stop, and stays as it is.
+TEST_F(UndoTest, UpdaterRefusesNoSaveOrAnEmptyOneOnlyBesideASoundBackup) {
+  const Bytes kAdded = saveOfIds({501, 502});
+  const Bytes kCut(kSave.begin(), kSave.end() - 2);
+  const Bytes kJunk = bytesOf("MZ\x90");
+  const Bytes kEmpty;
+  using File = std::optional<Bytes>;
+  const struct {
+    const char* label;
+    File save, backup;  // planted
+    SaveOutcomeKind outcome;
+    File saveAfter, backupAfter;
+  } cases[] = {
+      {"no save, sound backup", {}, kSave, SaveOutcomeKind::kSaveMissing, {}, kSave},
+      {"no save, backup cut short", {}, kCut, SaveOutcomeKind::kDone, kAdded, kCut},
+      {"no save, empty backup", {}, kEmpty, SaveOutcomeKind::kDone, kAdded, kEmpty},
+      {"no save, backup of another format", {}, kJunk, SaveOutcomeKind::kDone, kAdded, kJunk},
+      {"no save, no backup", {}, {}, SaveOutcomeKind::kDone, kAdded, {}},
+      {"empty save, sound backup", kEmpty, kSave, SaveOutcomeKind::kSaveMissing, kEmpty, kSave},
+      {"empty save, backup cut short", kEmpty, kCut, SaveOutcomeKind::kDone, kAdded, kEmpty},
+      {"empty save, empty backup", kEmpty, kEmpty, SaveOutcomeKind::kDone, kAdded, kEmpty},
+      {"empty save, no backup", kEmpty, {}, SaveOutcomeKind::kDone, kAdded, kEmpty},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TearDown();
+    SetUp();
+    if (c.save) {
+      ASSERT_TRUE(writeFileBytes(save_, *c.save));
+    }
+    if (c.backup) {
+      ASSERT_TRUE(writeFileBytes(backup_, *c.backup));
+    }
+    EXPECT_EQ(updateSaveWithAddList(save_, nullptr), c.outcome);
+    EXPECT_EQ(pathExists(save_) ? File(readFileBytes(save_)) : File(), c.saveAfter);
+    EXPECT_EQ(pathExists(backup_) ? File(readFileBytes(backup_)) : File(), c.backupAfter);
+    EXPECT_FALSE(pathExists(saveTempPath(save_)));
+  }
+}
+
+TEST_F(UndoTest, EmptySaveBesideASoundBackupIsSwappedForItAndThenUpdated) {
+  ASSERT_TRUE(writeFileBytes(save_, {}));
+  ASSERT_TRUE(writeFileBytes(backup_, kSave));
+  ASSERT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kSaveMissing);
+  EXPECT_EQ(undoLastUpdate(save_, nullptr), SaveOutcomeKind::kSwapped);
+  EXPECT_EQ(readFileBytes(save_), kSave);
+  EXPECT_EQ(readFileBytes(backup_), Bytes());
+  EXPECT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kDone);
+  EXPECT_EQ(readFileBytes(backup_), kSave);
+  clearSaveLists();
+  ASSERT_EQ(readSaveBytes(readFileBytes(save_)), SaveReadResult::kWellFormed);
+  EXPECT_EQ(std::vector<int32_t>(IdList.begin(), IdList.end()),
+            (std::vector<int32_t>{1, 2, 501, 502}));
 }
 
 }  // namespace

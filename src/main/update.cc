@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "addlist/add_list.h"
-#include "savefile/disk.h"
 #include "savefile/save_lists.h"
 #include "savefile/save_lock.h"
 #include "savefile/save_recovery.h"
@@ -21,6 +20,14 @@ void appendAddListToIdList() {
   // construct each identifier on its own.
   IdList.resize(loaded + AddList.size());
   std::copy(AddList.begin(), AddList.end(), IdList.begin() + static_cast<std::ptrdiff_t>(loaded));
+}
+
+// A backup the undo could not put back holds nothing the new save would
+// leave behind; one that could not be read may, and counts as sound.
+bool soundBackupStands(const std::string& savePath) {
+  bool sound = false;
+  const SaveOutcome checked = checkSoundSave(saveBackupPath(savePath), &sound);
+  return checked == SaveOutcomeKind::kDone ? sound : checked != SaveOutcomeKind::kAbsent;
 }
 
 SaveOutcome updateSaveWithAddList(const std::string& savePath, SaveFault* fault) {
@@ -42,10 +49,13 @@ SaveOutcome updateSaveWithAddList(const std::string& savePath, SaveFault* fault)
   }
   // The loaded ID list keeps room for the Add list, so that the append
   // below copies nothing and the peak memory is the final list, not two.
-  outcome = loadSave(savePath, AddList.size(), fault);
-  // A new save here would hold only the list, with the names and values the
-  // backup keeps left behind.
-  if (outcome == SaveOutcomeKind::kAbsent && fileExists(saveBackupPath(savePath).c_str())) {
+  bool emptySave = false;
+  outcome = loadSave(savePath, AddList.size(), fault, &emptySave);
+  const bool noLists =
+      outcome == SaveOutcomeKind::kAbsent || (outcome == SaveOutcomeKind::kDone && emptySave);
+  // A new save here, or one built on the empty file, would leave behind the
+  // names and values a sound backup keeps.
+  if (noLists && soundBackupStands(savePath)) {
     outcome = SaveOutcomeKind::kSaveMissing;
   } else if (outcome == SaveOutcomeKind::kDone || outcome == SaveOutcomeKind::kAbsent) {
     outcome = SaveOutcomeKind::kDone;  // a list that adds nothing changes no file

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "main/update.h"
 #include "main/virtual_store.h"
 #include "main/wide_text-win32.h"
 #include "savefile/save_store.h"
@@ -86,7 +87,9 @@ std::string saveTheGameReads(const std::string& savePath) {
   const std::string copy = virtualStorePathOf(
       savePath, narrowOf(localAppData.data(), localAppData.size(), CP_ACP, true));
   if (copy.empty()) return savePath;
-  return virtualCopyIsTheSave(stampOf(savePath), stampOf(copy), stampOf(saveBackupPath(copy)))
-             ? copy
-             : savePath;
+  // A damaged backup stands in for nothing: the update would not refuse a
+  // missing save beside it, and would start one there that the game reads.
+  FileStamp copyBackup = stampOf(saveBackupPath(copy));
+  copyBackup.present = copyBackup.present && soundBackupStands(copy);
+  return virtualCopyIsTheSave(stampOf(savePath), stampOf(copy), copyBackup) ? copy : savePath;
 }

@@ -39,10 +39,10 @@ struct FileStamp {
 };
 
 // Whether the virtualised copy is the save the game reads: it is the only
-// copy, or at least as new as the one under the virtualised folder. A
-// backup stands in for a missing virtualised save (a botched undo there),
-// so that the run refuses it as a missing save instead of updating the
-// other copy. An older copy is a leftover.
+// copy, or at least as new as the one under the virtualised folder. A sound
+// backup (the caller weighs it) stands in for a missing virtualised save (a
+// botched undo there), so that the run refuses it as a missing save instead
+// of updating the other copy. An older copy is a leftover.
 bool virtualCopyIsTheSave(FileStamp originalSave, FileStamp virtualSave, FileStamp virtualBackup);
 
 // The save the game reads (Windows only: virtual_store-win32.cc): the

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -25,8 +26,9 @@ namespace {
 using Pair = std::pair<std::string, std::string>;  // what the save and the backup hold
 using Pairs = std::set<Pair>;
 
-const Bytes kOlder = bytesOf("the older save");
-const Bytes kPrevious = bytesOf("the backup of the run before");
+// Saves, as the recovery weighs a leftover's bytes before it keeps one.
+const Bytes kOlder = saveOfIds({7, 8, 9});
+const Bytes kPrevious = saveOfIds({7});
 
 enum class LostRun {
   kStore,           // an update over a save and its previous backup
@@ -131,6 +133,43 @@ class PowerLossTest : public SaveFolderTest {
     return {labelOf(save_), labelOf(backup_)};
   }
 
+  // A state as the disk may hold it, and as the player may leave it: each
+  // file whose bytes had not all reached the disk cut at every byte of what
+  // was being written to it up to the next step (a copy or a write under
+  // way, on a disk that keeps them in order but loses the rest: FAT32, a
+  // share), and each of those with the temporary file, which looks like
+  // junk, removed by hand.
+  std::vector<FolderState> variantsOf(const FolderState& state, const PowerLossRecorder& recorder,
+                                      int after) const {
+    std::vector<FolderState> variants = {state};
+    for (const auto& file : state.data) {
+      const Bytes written = writtenBytes(recorder, after, file.first);
+      if (file.second == written) continue;
+      for (size_t cut = 0; cut < written.size(); ++cut) {
+        FolderState cutShort = state;
+        cutShort.data[file.first] = Bytes(written.begin(), written.begin() + cut);
+        variants.push_back(cutShort);
+      }
+    }
+    const size_t cutOrNot = variants.size();
+    for (size_t i = 0; i < cutOrNot; ++i) {
+      FolderState tidied = variants[i];
+      if (tidied.names.erase(saveTempPath(save_)) != 0) variants.push_back(tidied);
+    }
+    return variants;
+  }
+
+  // What had been written to the file by the step after `after` (the bytes
+  // of a copy or a write under way), or by the last step that still named it.
+  static Bytes writtenBytes(const PowerLossRecorder& recorder, int after, int file) {
+    for (int step = std::min(after + 1, recorder.steps()); step >= 0; --step) {
+      const FolderState killed = recorder.afterKill(step);
+      const auto found = killed.data.find(file);
+      if (found != killed.data.end()) return found->second;
+    }
+    return Bytes();
+  }
+
   // Plays the scenario under the recorder, then every power loss it could
   // meet, and returns each one after which the next run finds it wrong.
   std::vector<std::string> lossesFoundWrong(const Scenario& scenario,
@@ -149,19 +188,23 @@ class PowerLossTest : public SaveFolderTest {
     for (int after = 0; after <= recorder.steps(); ++after) {
       const std::vector<FolderState> states = recorder.afterPowerLoss(after, dropped);
       for (size_t j = 0; j < states.size(); ++j) {
-        removeTree(folder_);
-        if (!makeFolder(folder_) || !restoreFolder(states[j])) {
-          wrong.push_back("could not put back the state after step " + std::to_string(after));
-          continue;
-        }
-        const Pair found = nextRunFinds();
-        const Pairs& allowed = after == recorder.steps() ? scenario.returned : scenario.underWay;
-        if (allowed.count(found) == 0) {
-          const size_t namesAfter = static_cast<size_t>(after) - (states.size() - 1 - j);
-          wrong.push_back(std::string(scenario.name) + ": power lost after step " +
-                          std::to_string(after) + ", names as after step " +
-                          std::to_string(namesAfter) + ": save " + found.first + ", backup " +
-                          found.second + "; steps:" + recorder.describe());
+        const std::vector<FolderState> variants = variantsOf(states[j], recorder, after);
+        for (size_t k = 0; k < variants.size(); ++k) {
+          removeTree(folder_);
+          if (!makeFolder(folder_) || !restoreFolder(variants[k])) {
+            wrong.push_back("could not put back the state after step " + std::to_string(after));
+            continue;
+          }
+          const Pair found = nextRunFinds();
+          const Pairs& allowed = after == recorder.steps() ? scenario.returned : scenario.underWay;
+          if (allowed.count(found) == 0) {
+            const size_t namesAfter = static_cast<size_t>(after) - (states.size() - 1 - j);
+            wrong.push_back(std::string(scenario.name) + ": power lost after step " +
+                            std::to_string(after) + ", names as after step " +
+                            std::to_string(namesAfter) + ", variant " + std::to_string(k) + " of " +
+                            std::to_string(variants.size()) + ": save " + found.first +
+                            ", backup " + found.second + "; steps:" + recorder.describe());
+          }
         }
       }
     }

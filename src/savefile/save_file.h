@@ -20,6 +20,10 @@ enum class SaveReadResult {
 // kNone for a well-formed or empty file.
 SaveReadResult readSaveFile(FILE* stream, size_t idHeadroom, SaveFault* fault);
 
+// What readSaveFile would return for the stream, with the same fault, from
+// a pass that holds none of it: the lists are untouched.
+SaveReadResult checkSaveFile(FILE* stream, SaveFault* fault);
+
 // Writes the lists as a save file and flushes the stream. True only when the
 // stream took every byte.
 bool writeSaveFile(FILE* stream);

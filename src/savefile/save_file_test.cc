@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "savefile/save_lists.h"
 #include "savefile/stream_size.h"
@@ -131,6 +134,38 @@ TEST(SaveFile, MalformedFilesNameTheirFirstFault) {
     SaveFault fault;
     const SaveReadResult read = readSaveBytes(c.file, &fault);
     expectFirstFaultNamed(read, fault, c);
+  }
+}
+
+// The check that weighs a leftover or a backup without loading it must say
+// what the reader would: the same result and first fault for a file cut at
+// every byte, for each malformed file above and with trailing bytes, and it
+// must leave the lists as they were.
+TEST(SaveFile, CheckJudgesEveryFileAsTheReaderDoesAndHoldsNothing) {
+  std::vector<std::pair<std::string, Bytes>> files;
+  const Bytes whole = threeSectionSave();
+  for (size_t length = 0; length <= whole.size(); ++length) {
+    files.emplace_back("cut to " + std::to_string(length), cutTo(length));
+  }
+  files.emplace_back("trailing bytes", joined({whole, bytesOf("\x01\x02")}));
+  for (const MalformedCase& c : malformedCases()) files.emplace_back(c.label, c.file);
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.first);
+    SaveFault readFault;
+    const SaveReadResult read = readSaveBytes(file.second, &readFault);
+    clearSaveLists();
+    HsList = {"kept"};
+    IdList = {9};
+    SaveFault checkFault;
+    FilePtr stream = streamWithBytes(file.second);
+    EXPECT_EQ(checkSaveFile(stream.get(), &checkFault), read);
+    EXPECT_EQ(checkFault.kind, readFault.kind);
+    EXPECT_STREQ(checkFault.section, readFault.section);
+    EXPECT_EQ(checkFault.offset, readFault.offset);
+    EXPECT_EQ(checkFault.needed, readFault.needed);
+    EXPECT_EQ(checkFault.available, readFault.available);
+    EXPECT_EQ(HsList, std::vector<std::string>{"kept"});
+    EXPECT_EQ(IdList.size(), 1u);
   }
 }
 

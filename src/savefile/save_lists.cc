@@ -219,6 +219,57 @@ void readTrailingBytes(SaveReader* reader) {
   if (std::ferror(stream)) recordFault(reader, SaveFaultKind::kReadError, "", reader->offset, 0);
 }
 
+namespace {
+
+// Reads and drops up to `bytes` bytes; returns how many there were.
+uint64_t passOverBytes(SaveReader* reader, uint64_t bytes, std::vector<uint8_t>* block) {
+  uint64_t got = 0;
+  while (got < bytes) {
+    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(bytes - got, block->size()));
+    const size_t read = readBytes(reader, block->data(), chunk);
+    got += read;
+    if (read < chunk) break;
+  }
+  return got;
+}
+
+// As readEntries judges a section, in the same order: the bytes first, then
+// whether this process could hold them.
+void passOverSection(SaveReader* reader, const uint8_t tag[2], const char* section,
+                     uint64_t entrySize, std::vector<uint8_t>* block) {
+  uint32_t count = 0;
+  if (!readSectionHeader(reader, tag, section, &count)) return;
+  const uint64_t start = reader->offset;
+  const uint64_t needed = count * entrySize;
+  const uint64_t got = passOverBytes(reader, needed, block);
+  if (got < needed) {
+    recordFault(reader, SaveFaultKind::kEntriesCutShort, section, start, needed, got);
+  } else if (!fitsInMemory(needed)) {
+    recordFault(reader, SaveFaultKind::kTooLarge, section, start, needed);
+  }
+}
+
+}  // namespace
+
+void passOverSaveFile(SaveReader* reader) {
+  std::vector<uint8_t> block(size_t{1} << 16);
+  passOverSection(reader, kHsTag, "HS", kHsFieldSize, &block);
+  if (reader->fault.kind == SaveFaultKind::kNone) {
+    passOverSection(reader, kIdTag, "ID", kWordEntrySize, &block);
+  }
+  if (reader->fault.kind == SaveFaultKind::kNone) {
+    passOverSection(reader, kCdTag, "CD", kWordEntrySize, &block);
+  }
+  if (reader->fault.kind != SaveFaultKind::kNone) return;
+  const uint64_t start = reader->offset;
+  const uint64_t trailing = passOverBytes(reader, std::numeric_limits<uint64_t>::max(), &block);
+  if (!fitsInMemory(trailing)) {
+    recordFault(reader, SaveFaultKind::kTooLarge, "", start, trailing);
+  } else if (std::ferror(reader->stream)) {
+    recordFault(reader, SaveFaultKind::kReadError, "", reader->offset, 0);
+  }
+}
+
 void writeHsSection(FILE* stream) {
   const uint32_t count = static_cast<uint32_t>(HsList.size());
   writeSectionHeader(stream, kHsTag, count);

@@ -80,6 +80,12 @@ void readCdSection(SaveReader* reader);
 // Reads everything up to the end of the stream into TrailingBytes.
 void readTrailingBytes(SaveReader* reader);
 
+// The three readers and readTrailingBytes in one pass that holds nothing it
+// reads: the lists stay as they are and the fault is the one the readers
+// would record, so that a file of any size is judged in one block of memory.
+// Stops at the first fault.
+void passOverSaveFile(SaveReader* reader);
+
 // Each writer writes one section for its list; the stream's error flag tells
 // the caller whether every byte went out.
 void writeHsSection(FILE* stream);

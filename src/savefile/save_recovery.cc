@@ -55,6 +55,16 @@ bool holdSameBytes(const std::string& path, const std::string& otherPath, bool* 
   return read;
 }
 
+// Whether a leftover that would become the backup is a save the undo could
+// put back. Its name says only which step made it: a copy cut short (by a
+// kill, by a disk that lost the data it was never told to keep, or on one
+// that keeps no links) has the same name as a whole one. One that is not
+// such a save is no old save and holds nothing to keep.
+SaveOutcome leftoverIsSave(const std::string& path, bool* isSave) {
+  const SaveOutcome checked = checkSoundSave(path, isSave);
+  return checked == SaveOutcomeKind::kDone ? checked : failureOf(checked.cause);
+}
+
 // An undo's swap name: with no backup beside it, the swap had renamed the
 // backup over the save and the old save waits here for the backup's name;
 // with one, the swap had not got that far and this is a second name or a
@@ -64,7 +74,12 @@ SaveOutcome settleSwapName(const std::string& savePath, bool* undoFinished) {
   if (!fileExists(swapPath.c_str())) return SaveOutcomeKind::kDone;
   const std::string backupPath = saveBackupPath(savePath);
   DiskFault fault = DiskFaultKind::kNone;
-  if (fileExists(backupPath.c_str())) {
+  bool isSave = false;
+  if (!fileExists(backupPath.c_str())) {
+    const SaveOutcome weighed = leftoverIsSave(swapPath, &isSave);
+    if (weighed != SaveOutcomeKind::kDone) return weighed;
+  }
+  if (!isSave) {
     if (!removeSaveLeftover(swapPath, &fault)) return failureOf(fault);
     return SaveOutcomeKind::kDone;
   }
@@ -78,7 +93,11 @@ SaveOutcome settleSwapName(const std::string& savePath, bool* undoFinished) {
 // the save's rename, so beside it the next backup is never the only old
 // save (it may be a copy cut short) and goes. Alone, it is the old save
 // when it is neither the save itself nor the save's bytes: the save's
-// rename happened, and the next backup becomes the backup.
+// rename happened, and the next backup becomes the backup. With no save it
+// is the only old save. Either way it becomes the backup only if it is a
+// save: a copy cut short whose temporary file the player removed by hand,
+// or whose save they moved away, holds nothing the backup should give way
+// to.
 SaveOutcome settleStoreNames(const std::string& savePath) {
   const std::string target = replaceTargetOf(savePath);
   const std::string tempPath = saveTempPath(target);
@@ -91,6 +110,10 @@ SaveOutcome settleStoreNames(const std::string& savePath) {
       bool sameBytes = false;
       if (!holdSameBytes(newBackupPath, target, &sameBytes, &fault)) return failureOf(fault);
       onlyOldSave = !sameBytes;
+    }
+    if (onlyOldSave) {
+      const SaveOutcome weighed = leftoverIsSave(newBackupPath, &onlyOldSave);
+      if (weighed != SaveOutcomeKind::kDone) return weighed;
     }
     const bool settled = onlyOldSave ? moveToBackup(newBackupPath, saveBackupPath(savePath), &fault)
                                      : removeSaveLeftover(newBackupPath, &fault);

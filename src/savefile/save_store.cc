@@ -43,26 +43,44 @@ std::string saveNewBackupPath(const std::string& savePath) {
 
 namespace {
 
-SaveOutcome loadSaveInto(const std::string& savePath, size_t idHeadroom, SaveFault* fault,
-                         bool* emptyFile) {
+// Opens the save for reading, waiting out brief holds; null with *failed
+// saying what stood in the way.
+FILE* openSave(const std::string& savePath, SaveOutcome* failed) {
   FILE* stream = nullptr;
   // The game may let go of the save a moment after the run starts.
   DiskFault diskFault = DiskFaultKind::kNone;
   retryDiskCall(&diskFault, [&](DiskFault* tried) {
     return (stream = openForReading(savePath.c_str(), tried)) != nullptr;
   });
-  if (!stream) {
-    switch (diskFault.kind) {
-      case DiskFaultKind::kNotFound:
-        return {SaveOutcomeKind::kAbsent, diskFault};
-      case DiskFaultKind::kBusy:
-        return {SaveOutcomeKind::kInUse, diskFault};
-      case DiskFaultKind::kNotAFile:
-        return {SaveOutcomeKind::kNotAFile, diskFault};
-      default:
-        return {SaveOutcomeKind::kUnreadable, diskFault};
-    }
+  if (stream) return stream;
+  switch (diskFault.kind) {
+    case DiskFaultKind::kNotFound:
+      *failed = {SaveOutcomeKind::kAbsent, diskFault};
+      break;
+    case DiskFaultKind::kBusy:
+      *failed = {SaveOutcomeKind::kInUse, diskFault};
+      break;
+    case DiskFaultKind::kNotAFile:
+      *failed = {SaveOutcomeKind::kNotAFile, diskFault};
+      break;
+    default:
+      *failed = {SaveOutcomeKind::kUnreadable, diskFault};
   }
+  return nullptr;
+}
+
+// A read's verdict as the load's outcome.
+SaveOutcome outcomeOfRead(SaveReadResult read, const SaveFault& fault) {
+  if (read != SaveReadResult::kMalformed) return SaveOutcomeKind::kDone;
+  return fault.kind == SaveFaultKind::kReadError ? SaveOutcomeKind::kUnreadable
+                                                 : SaveOutcomeKind::kMalformed;
+}
+
+SaveOutcome loadSaveInto(const std::string& savePath, size_t idHeadroom, SaveFault* fault,
+                         bool* emptyFile) {
+  SaveOutcome failed;
+  FILE* stream = openSave(savePath, &failed);
+  if (!stream) return failed;
   SaveReadResult read = SaveReadResult::kMalformed;
   try {
     read = readSaveFile(stream, idHeadroom, fault);
@@ -77,12 +95,8 @@ SaveOutcome loadSaveInto(const std::string& savePath, size_t idHeadroom, SaveFau
     return SaveOutcomeKind::kUnreadable;
   }
   std::fclose(stream);
-  if (read == SaveReadResult::kMalformed) {
-    return fault->kind == SaveFaultKind::kReadError ? SaveOutcomeKind::kUnreadable
-                                                    : SaveOutcomeKind::kMalformed;
-  }
   *emptyFile = read == SaveReadResult::kEmpty;
-  return SaveOutcomeKind::kDone;
+  return outcomeOfRead(read, *fault);
 }
 
 }  // namespace
@@ -96,6 +110,29 @@ SaveOutcome loadSave(const std::string& savePath, size_t idHeadroom, SaveFault* 
   if (fault) *fault = found;
   if (emptyFile) *emptyFile = empty;
   return result;
+}
+
+SaveOutcome checkSave(const std::string& path, SaveFault* fault, bool* emptyFile) {
+  SaveFault found;
+  SaveOutcome outcome;
+  FILE* stream = openSave(path, &outcome);
+  bool empty = false;
+  if (stream) {
+    const SaveReadResult read = checkSaveFile(stream, &found);
+    std::fclose(stream);
+    empty = read == SaveReadResult::kEmpty;
+    outcome = outcomeOfRead(read, found);
+  }
+  if (fault) *fault = found;
+  if (emptyFile) *emptyFile = empty;
+  return outcome;
+}
+
+SaveOutcome checkSoundSave(const std::string& path, bool* sound) {
+  bool empty = false;
+  const SaveOutcome checked = checkSave(path, nullptr, &empty);
+  *sound = checked == SaveOutcomeKind::kDone && !empty;
+  return checked == SaveOutcomeKind::kMalformed ? SaveOutcome() : checked;
 }
 
 // What a failed step means to the player. Access denied is a hold when it

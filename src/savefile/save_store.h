@@ -17,8 +17,9 @@
 //                                    clears the four lists and fills them.
 //                                    kDone / kAbsent: go on (kAbsent with
 //                                    empty lists: a new save will be made,
-//                                    unless a backup stands, which the
-//                                    update refuses as a missing save).
+//                                    unless a sound backup stands, which
+//                                    the update refuses as a missing save;
+//                                    so too an empty save beside one).
 //                                    Anything else: the lists hold at most
 //                                    what was read before the fault and must
 //                                    not be stored, or the save would be
@@ -63,7 +64,9 @@
 //                                        copy whole or part)
 //   S3 .tmp renamed over .sav            new, prev, .nbk=old   .nbk is not the
 //                                                              save: it becomes
-//                                                              .bak
+//                                                              .bak if it is a
+//                                                              save, else it goes
+//                                                              and prev stays
 //   S4 .nbk renamed over .bak            new, old              nothing to do
 //   S5 S4 and its roll-back refused      new, prev, .nbk=old   as S3
 //   S6 a failed run's clean-up cut or    old, prev, .tmp, or   .nbk is the save
@@ -76,23 +79,42 @@
 //   U1 .sav linked or copied to .und     new, old, .und        .und goes (a
 //                                        (link, or a copy      .bak stands)
 //                                        whole or part)
-//   U2 .bak renamed over .sav            old, -, .und=new      .und becomes .bak,
+//   U2 .bak renamed over .sav            old, -, .und=new      .und becomes .bak
+//                                                              if it is a save,
 //                                                              and that is the
 //                                                              undo: FernholtUndo
 //                                                              says it is done and
 //                                                              swaps nothing; the
-//                                                              updater goes on
+//                                                              updater goes on.
+//                                                              Else (new was an
+//                                                              empty save) it
+//                                                              goes: no backup
 //   U3 .und renamed to .bak              old, new              nothing to do
 //   R1 no save: .bak copied to .und      -, old, .und part     .und goes
 //   R2 .und renamed to .sav              old, old              nothing to do
 //
 // The recovery looks at .und first, then .nbk and .tmp. A .nbk with no save
 // beside it becomes the backup; a .und with neither save nor backup becomes
-// the backup and the undo then runs as usual. Something other than a file
-// (a folder) at .tmp, .nbk, .bak or .und stops every run with kNotStored:
-// no run made it, and none can clear it or rename onto it. Every run,
-// including an undo and an update that adds nothing, leaves none of .tmp,
-// .nbk and .und behind once it has recovered.
+// the backup and the undo then runs as usual. A leftover becomes the backup
+// only if it is a save (checkSoundSave: well-formed and not empty, as the
+// undo asks of a backup), whatever its name says: one cut short (S2 or U1/R1
+// cut on a file system without links, then the .tmp removed by hand or the
+// save moved away by hand), empty (a disk that lost a copy's unflushed
+// bytes) or of another file goes, and the backup stays as it was.
+//
+// No save (or an empty one, 0 bytes: a game that crashed while rewriting
+// it) beside a backup that is a save is a save to put back: the update
+// refuses it (kSaveMissing) and changes nothing, and the undo puts the
+// backup back (R1-R2, or as any swap, the empty save becoming the
+// backup). Beside a backup that is not a save (empty, cut short, of another
+// file), or none, the update starts from empty lists: with no save it makes
+// one and leaves that backup as it is; an empty save becomes the backup as
+// any old save does.
+//
+// Something other than a file (a folder) at .tmp, .nbk, .bak or .und stops
+// every run with kNotStored: no run made it, and none can clear it or
+// rename onto it. Every run, including an undo and an update that adds
+// nothing, leaves none of .tmp, .nbk and .und behind once it has recovered.
 #ifndef FERNHOLT_SAVEFILE_SAVE_STORE_H_
 #define FERNHOLT_SAVEFILE_SAVE_STORE_H_
 
@@ -115,6 +137,17 @@
 // open's fault as its cause.
 SaveOutcome loadSave(const std::string& savePath, size_t idHeadroom, SaveFault* fault,
                      bool* emptyFile = nullptr);
+
+// What loadSave would return for the file at path, with the same fault and
+// emptyFile (either may be null), from a pass that holds none of it: the
+// lists are untouched, and a file of any size costs one block of memory.
+SaveOutcome checkSave(const std::string& path, SaveFault* fault, bool* emptyFile);
+
+// Whether the file at path is a save the undo would put back: well-formed
+// and not empty (a file of 0 bytes reads as a new game, but in a backup's
+// place it is a copy cut short). kDone with *sound set, for a malformed file
+// too; kAbsent, or why the file could not be read, with *sound false.
+SaveOutcome checkSoundSave(const std::string& path, bool* sound);
 
 // The files beside the save, named so that none needs a longer path than
 // the save itself: a save that fits MAX_PATH is never refused for its

@@ -252,6 +252,12 @@ TEST_F(SaveSwapTest, RecoveryTakesALeftoverForTheBackupOnlyWhenNoBackupStands) {
       {"a second copy of the save", {"newer", "older", "newer"}, {"newer", "older", "-"}},
       {"restore cut short", {"-", "older", "older"}, {"-", "older", "-"}},
       {"only the leftover", {"-", "-", "newer"}, {"-", "newer", "-"}},
+      // With no backup, only a save may take its name: a swap name cut
+      // short, empty or of another file holds nothing to keep.
+      {"a cut leftover beside the save", {"older", "-", "cut"}, {"older", "-", "-"}},
+      {"an empty leftover beside the save", {"older", "-", "empty"}, {"older", "-", "-"}},
+      {"only a cut leftover", {"-", "-", "cut"}, {"-", "-", "-"}},
+      {"only a leftover that is no save", {"-", "-", "junk"}, {"-", "-", "-"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -259,9 +265,14 @@ TEST_F(SaveSwapTest, RecoveryTakesALeftoverForTheBackupOnlyWhenNoBackupStands) {
     SetUp();
     const std::string paths[] = {save_, backup_, swap_};
     for (int i = 0; i < 3; ++i) {
-      if (c.before[i] != "-") {
-        ASSERT_TRUE(writeFileBytes(paths[i], c.before[i] == "newer" ? kNewer : kOlder));
-      }
+      const std::string& planted = c.before[i];
+      if (planted == "-") continue;
+      const Bytes bytes = planted == "newer"   ? kNewer
+                          : planted == "older" ? kOlder
+                          : planted == "cut"   ? Bytes(kNewer.begin(), kNewer.end() - 1)
+                          : planted == "junk"  ? bytesOf("MZ\x90")
+                                               : Bytes();
+      ASSERT_TRUE(writeFileBytes(paths[i], bytes));
     }
     EXPECT_EQ(recover(), SaveOutcomeKind::kDone);
     EXPECT_EQ(names(), c.after);

@@ -70,6 +70,34 @@ class UndoRunTest(UndoTestCase):
         self.assertShowedOnly(self.run_undo(), UNDONE)
         self.assertPair(OLDER, OLDER)
 
+    def test_only_a_damaged_backup_is_no_dead_end(self):
+        # A backup the undo cannot put back holds nothing a new save would
+        # leave behind: the updater starts one, and the backup stays for
+        # support to read.
+        self.write_add(add_txt([501]))
+        for label, damaged in (("empty", b""), ("cut short", OLDER[:9]),
+                               ("not a save", b"MZ\x90\x00")):
+            with self.subTest(label):
+                for p in self.folder.iterdir():
+                    p.unlink()
+                self.backup.write_bytes(damaged)
+                self.assertShowedOnly(self.run_updater(), COMPLETED)
+                self.assertPair(save_bytes([], [501], []), damaged)
+
+    def test_empty_save_beside_a_good_backup_is_put_back_not_built_on(self):
+        # All a game that crashed while rewriting its save leaves. Built on,
+        # the empty file would become the backup, and both copies of the
+        # player's names and values would be gone.
+        self.write_save(b"")
+        self.backup.write_bytes(OLDER)
+        self.write_add(add_txt([9]))
+        self.assertShowedOnly(self.run_updater(), SAVE_MISSING)
+        self.assertPair(b"", OLDER)
+        self.assertShowedOnly(self.run_undo(), UNDONE)
+        self.assertPair(OLDER, b"")
+        self.assertShowedOnly(self.run_updater(), COMPLETED)
+        self.assertPair(OLDER_ADDED, OLDER)
+
     def test_refusals_change_no_file(self):
         both = {"GlobalData.sav": NEWER, SAVE_BAK: OLDER}
         cases = [  # label, files, registry (None: installed), save read-only, message
@@ -248,6 +276,14 @@ class LeftoverStatesTest(UndoTestCase):
             ("next backup a copy of the save",
              {"GlobalData.sav": OLDER, SAVE_NBK: OLDER, SAVE_BAK: PREVIOUS},
              (OLDER_ADDED, OLDER), (PREVIOUS, OLDER)),
+            # A copy cut short on a file system without links, its temporary
+            # file then removed by hand: no old save, and the backup stays.
+            ("next backup a copy cut short, no temporary file",
+             {"GlobalData.sav": OLDER, SAVE_NBK: OLDER[:9], SAVE_BAK: PREVIOUS},
+             (OLDER_ADDED, OLDER), (PREVIOUS, OLDER)),
+            ("next backup empty, no temporary file",
+             {"GlobalData.sav": OLDER, SAVE_NBK: b"", SAVE_BAK: PREVIOUS},
+             (OLDER_ADDED, OLDER), (PREVIOUS, OLDER)),
             # An undo cut after the backup became the save: that was the undo.
             ("swap name without a backup", {"GlobalData.sav": OLDER, SAVE_UND: NEWER},
              (OLDER_ADDED, OLDER), (OLDER, NEWER)),
@@ -266,6 +302,31 @@ class LeftoverStatesTest(UndoTestCase):
                 self.plant(files)
                 self.assertShowedOnly(self.run_undo(), UNDONE)
                 self.assertPair(*after_undo)
+
+    def test_a_leftover_that_is_no_save_goes_and_the_backup_stays(self):
+        self.write_add(add_txt([9]))
+        # The save moved away by hand beside a copy cut short: the backup is
+        # the save to put back.
+        files = {SAVE_BAK: PREVIOUS, SAVE_TMP: NEWER, SAVE_NBK: OLDER[:9]}
+        with self.subTest("no save, next backup cut short", program="updater"):
+            self.plant(files)
+            self.assertShowedOnly(self.run_updater(), SAVE_MISSING)
+            self.assertEqual(self.folder_bytes(), {SAVE_BAK: PREVIOUS})
+        with self.subTest("no save, next backup cut short", program="undo"):
+            self.plant(files)
+            self.assertShowedOnly(self.run_undo(), UNDONE)
+            self.assertPair(PREVIOUS, PREVIOUS)
+        # A restore's copy cut short, then the backup put back by hand: there
+        # is no backup, and the undo must not say it put one back.
+        files = {"GlobalData.sav": OLDER, SAVE_UND: OLDER[:9]}
+        with self.subTest("swap name cut short, no backup", program="updater"):
+            self.plant(files)
+            self.assertShowedOnly(self.run_updater(), COMPLETED)
+            self.assertPair(OLDER_ADDED, OLDER)
+        with self.subTest("swap name cut short, no backup", program="undo"):
+            self.plant(files)
+            self.assertShowedOnly(self.run_undo(), NO_BACKUP)
+            self.assertEqual(self.folder_bytes(), {"GlobalData.sav": OLDER})
 
     def test_an_update_that_adds_nothing_clears_leftovers(self):
         self.plant({"GlobalData.sav": NEWER, SAVE_NBK: LINK_OF_SAVE, SAVE_TMP: b"stale",

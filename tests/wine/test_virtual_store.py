@@ -113,6 +113,17 @@ class VirtualStoreTest(UpdaterTestCase):
                          {"GlobalData.sav": COPY, SAVE_BAK: COPY})
         self.assertEqual(self.folder_snapshot(self.save_path.parent), original_folder)
 
+    def test_a_copy_with_only_a_damaged_backup_stands_for_nothing(self):
+        # The updater would start a new save beside it, and the game would
+        # read that one: the original is the save.
+        self.plant(self.save_path, ORIGINAL, EARLIER)
+        self.plant(self.copy_folder / SAVE_BAK, COPY[:9], LATER)
+
+        self.assertShowedOnly(self.run_updater(), COMPLETED)
+        self.assertEqual(self.folder_files(self.save_path.parent),
+                         {"GlobalData.sav": ORIGINAL_AFTER, SAVE_BAK: ORIGINAL})
+        self.assertEqual(self.folder_files(self.copy_folder), {SAVE_BAK: COPY[:9]})
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -58,11 +58,14 @@ int reportNotStored(const std::string& savePath, const SaveOutcome& outcome) {
 
 namespace {
 
-int reportSaveMissingBesideBackup(const std::string& savePath) {
-  return reportFileProblem(savePath, "not changed: no such file, but its backup " +
-                                         printableArgument(saveBackupPath(savePath)) +
-                                         " is there (put it back first with "
-                                         "\"fernholt-tool undo\")");
+// saveExisted: the save is there but empty, which the update refuses
+// beside a sound backup as it refuses a missing one.
+int reportSaveMissingBesideBackup(const std::string& savePath, bool saveExisted) {
+  return reportFileProblem(
+      savePath, std::string("not changed: ") + (saveExisted ? "it is empty" : "no such file") +
+                    ", but its backup " + printableArgument(saveBackupPath(savePath)) +
+                    " is there (put it back first with "
+                    "\"fernholt-tool undo\")");
 }
 
 }  // namespace
@@ -73,8 +76,8 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
   const bool saveExisted = !checkReplaceable(savePath.c_str(), &present, &fault) || present;
   // The updater refuses this whatever is asked: a save lost beside its
   // backup is put back, not made anew.
-  if (!saveExisted && fileExists(saveBackupPath(savePath).c_str())) {
-    return reportSaveMissingBesideBackup(savePath);
+  if (!saveExisted && soundBackupStands(savePath)) {
+    return reportSaveMissingBesideBackup(savePath, false);
   }
   // The updater makes a new save where none is; here a mistyped path would
   // make one somewhere nobody looks.
@@ -113,7 +116,9 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
                                                                      : describeSaveFault(saveFault);
     return reportFileProblem(savePath, fault + "; nothing was changed");
   }
-  if (outcome == SaveOutcomeKind::kSaveMissing) return reportSaveMissingBesideBackup(savePath);
+  if (outcome == SaveOutcomeKind::kSaveMissing) {
+    return reportSaveMissingBesideBackup(savePath, saveExisted);
+  }
   if (outcome != SaveOutcomeKind::kDone) return reportNotStored(savePath, outcome);
 
   // The update appends AddList to the IdList it loaded and leaves both in

@@ -812,6 +812,56 @@ class UndoTest(ToolTest):
         self.assertEqual(sorted(p.name for p in self.dir.iterdir()), ["Add.txt", self.BACKUP])
         self.assertEqual(self.read(self.BACKUP), self.BEFORE)
 
+    def test_apply_refuses_an_empty_save_beside_its_backup_and_undo_puts_the_backup_back(self):
+        # All a game that crashed while rewriting its save leaves: built on,
+        # it would become the backup and the one good copy would be gone.
+        self.write(self.SAVE, b"")
+        self.write(self.BACKUP, self.BEFORE)
+        self.write("Add.txt", b"[Add]\r\n501\r\n")
+        for create in (["--create"], []):
+            self.assertFails(["apply", "--save", self.SAVE, "--add", "Add.txt", *create], 1,
+                             "fernholt-tool: GlobalData.sav: not changed: it is empty, but its "
+                             "backup GlobalData.bak is there (put it back first with "
+                             "\"fernholt-tool undo\")\n")
+            self.assertEqual((self.read(self.SAVE), self.read(self.BACKUP)), (b"", self.BEFORE))
+        code, out, err = self.tool("undo", "--save", self.SAVE)
+        self.assertEqual((code, err), (0, ""))
+        self.assertIn("backup now (was the save): HS 0, ID 0, CD 0 entries\n", out)
+        self.assertEqual((self.read(self.SAVE), self.read(self.BACKUP)), (self.BEFORE, b""))
+        self.assertEqual(self.tool("apply", "--save", self.SAVE, "--add", "Add.txt")[0], 0)
+        self.assertEqual(self.read(self.BACKUP), self.BEFORE)
+
+    def test_apply_starts_a_new_save_beside_a_damaged_backup_and_leaves_it(self):
+        self.write("Add.txt", b"[Add]\r\n501\r\n")
+        for label, damaged in (("empty", b""), ("cut short", self.BEFORE[:9]),
+                               ("not a save", b"MZ\x90")):
+            with self.subTest(label):
+                for p in self.dir.iterdir():
+                    if p.name.startswith("GlobalData"):
+                        p.unlink()
+                self.write(self.BACKUP, damaged)
+                self.assertFails(["apply", "--save", self.SAVE, "--add", "Add.txt"], 1,
+                                 "fernholt-tool: GlobalData.sav: no such file (the updater would "
+                                 "make a new save here; add --create to do the same)\n")
+                code, out, err = self.tool("apply", "--save", self.SAVE, "--add", "Add.txt",
+                                           "--create")
+                self.assertEqual((code, err), (0, ""))
+                self.assertIn("save: GlobalData.sav (new file)\n", out)
+                self.assertEqual(self.read(self.SAVE),
+                                 save_bytes(names=[], ids=[501], cds=[]))
+                self.assertEqual(self.read(self.BACKUP), damaged)
+
+    def test_undo_drops_a_swap_name_that_is_no_save_and_finds_no_backup(self):
+        # A restore's copy cut short, then the backup put back by hand: the
+        # leftover is not the backup, and there is nothing to swap.
+        self.write(self.SAVE, self.BEFORE)
+        self.write("GlobalData.und", self.BEFORE[:9])
+        self.assertFails(["undo", "--save", self.SAVE], 1,
+                         "fernholt-tool: GlobalData.bak: no such file: there is nothing to put "
+                         "back; nothing was changed\n")
+        self.assertEqual(sorted(p.name for p in self.dir.iterdir()), [self.SAVE])
+        self.assertEqual(self.read(self.SAVE), self.BEFORE)
+
     def test_a_folder_this_user_may_not_write_is_a_permission_problem(self):
         if WINE_PREFIX:
             self.skipTest("Wine run by this user; the Wine tests of the programs cover it")
