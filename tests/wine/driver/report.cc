@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-// One write a line: the background holders below report from their own
-// threads.
+// One write a line: the background holders (holds.cc) report from their
+// own threads.
 void emit(const std::string& json) {
   const std::string line = json + "\n";
   std::fwrite(line.data(), 1, line.size(), stdout);
