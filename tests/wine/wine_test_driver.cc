@@ -28,6 +28,8 @@
 //   hold-for PATH SHARE MS    open PATH now and let go MS later, while the
 //                             commands after it run
 //   attributes PATH [N]       set PATH's attributes to N, if given; report them
+//   short-path PATH           report PATH's 8.3 spelling, GetShortPathNameW's
+//   temp-path                 report the temporary folder, GetTempPathW's
 //   scan FOLDER MS            from now on, open every file that appears in
 //                             FOLDER as soon as it can be, for MS, as a virus
 //                             scanner does
@@ -1002,6 +1004,30 @@ int attributes(const Args& args) {
   return 0;
 }
 
+// short-path PATH: as Windows names it in 8.3 form, which the tests cannot
+// know ahead (Wine makes its short names from a hash of the long one).
+int shortPath(const Args& args) {
+  if (args.size() != 1) return failure("usage: short-path PATH");
+  wchar_t path[MAX_PATH];
+  const DWORD units = GetShortPathNameW(args[0].c_str(), path, MAX_PATH);
+  if (units == 0 || units >= MAX_PATH) {
+    return failure("short-path: GetShortPathNameW", GetLastError());
+  }
+  emit("{\"event\":\"short-path\",\"path\":" + jsonString(std::wstring(path, units)) + "}");
+  return 0;
+}
+
+// temp-path: the folder a program of this user is given for its temporary
+// files.
+int tempPath(const Args& args) {
+  if (!args.empty()) return failure("usage: temp-path");
+  wchar_t path[MAX_PATH + 1];
+  const DWORD units = GetTempPathW(MAX_PATH + 1, path);
+  if (units == 0 || units > MAX_PATH) return failure("temp-path: GetTempPathW", GetLastError());
+  emit("{\"event\":\"temp-path\",\"path\":" + jsonString(std::wstring(path, units)) + "}");
+  return 0;
+}
+
 // scan FOLDER MS
 int scan(const Args& args) {
   unsigned long milliseconds = 0;
@@ -1032,6 +1058,8 @@ int runCommand(const std::wstring& name, const Args& args) {
   if (name == L"hold-for") return holdFor(args);
   if (name == L"scan") return scan(args);
   if (name == L"attributes") return attributes(args);
+  if (name == L"short-path") return shortPath(args);
+  if (name == L"temp-path") return tempPath(args);
   std::string ascii;
   for (const wchar_t c : name) ascii += c < 0x80 ? static_cast<char>(c) : '?';
   return failure("unknown command or arguments: " + ascii);
