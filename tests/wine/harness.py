@@ -520,13 +520,14 @@ class UpdaterTestCase(unittest.TestCase):
 
     def run_updater(self, exe=None, cwd=None, timeout_ms=30000, registry=None, options=(),
                     locale=None, user=None):
-        """Runs the updater once through the driver; returns its Run. cwd is a
-        Linux path or a Windows path (str); locale and user as for
+        """Runs the updater once through the driver; returns its Run. exe and
+        cwd are Linux paths or Windows paths (str); locale and user as for
         Prefix.env_in."""
         # Started from the case folder unless told otherwise: it holds no
         # Add.txt, so a run that reads the wrong folder finds nothing.
         cwd = self.case if cwd is None else cwd
-        command = ["run", self.win(exe or self.exe), "--timeout-ms", timeout_ms,
+        exe = exe if isinstance(exe, str) else self.win(exe or self.exe)
+        command = ["run", exe, "--timeout-ms", timeout_ms,
                    "--cwd", cwd if isinstance(cwd, str) else self.win(cwd)]
         command += list(options)
         commands = list(self.registry if registry is None else registry) + [command]
