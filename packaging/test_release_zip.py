@@ -396,8 +396,8 @@ class ReleaseZipTest(unittest.TestCase):
         texts = {name: text for name, text in self.messages.items() if name.endswith("Text")}
         captions = {name: text for name, text in self.messages.items()
                     if name.endswith("Caption")}
-        # Eighteen texts and two captions: fewer means the table was misread.
-        self.assertEqual(len(texts), 18, sorted(self.messages))
+        # Nineteen texts and two captions: fewer means the table was misread.
+        self.assertEqual(len(texts), 19, sorted(self.messages))
         self.assertEqual(len(captions), 2, sorted(self.messages))
         readme = self.readme_text()
         boxes = english_boxes(self.english_text())
@@ -454,6 +454,19 @@ class ReleaseZipTest(unittest.TestCase):
                       "FernholtUpdate.exe starts a\r\n      new save and leaves GlobalData.bak"):
             with self.subTest(words=words):
                 self.assertIn(words, english)
+
+    def test_readmes_say_to_extract_the_zip_before_anything_else(self):
+        # Run from inside the zip, the updater is copied away from its Add.txt.
+        for text, first_step, next_step in (
+                (self.readme_text(), "1. まず、ZIP ファイルを展開してください。",
+                 "2. Fernholt を終了してください。"),
+                (self.english_text(), '1. First extract the zip: right-click it, choose '
+                 '"Extract All"', "2. Close Fernholt."),
+        ):
+            with self.subTest(first_step=first_step):
+                self.assertIn(first_step, text)
+                self.assertIn(next_step, text)
+                self.assertLess(text.index(first_step), text.index(next_step))
 
     def test_the_release_target_refuses_a_build_that_names_no_list(self):
         if RELEASE.add_txt:

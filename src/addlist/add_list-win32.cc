@@ -1,6 +1,7 @@
 #include "addlist/add_list.h"
 #include "main/message_box.h"
 #include "main/messages.h"
+#include "main/program_folder.h"
 
 bool loadAddList() {
   // By its relative name: the program folder was entered by its UTF-16 name,
@@ -19,6 +20,9 @@ bool loadAddList() {
     case AddListLoadResult::kNotOpened:
       break;
   }
-  showMessage(kAddTxtMissingText, kErrorCaption);
+  // An exe opened inside a zip runs alone, copied to the temporary folder,
+  // while the player sees Add.txt beside it in the zip.
+  showMessage(programFolderIsTemporary() ? kAddTxtMissingInZipText : kAddTxtMissingText,
+              kErrorCaption);
   return false;
 }

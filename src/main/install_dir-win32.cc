@@ -1,9 +1,11 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
 
 #include "main/install_dir.h"
 #include "main/virtual_store.h"
+#include "main/wide_text-win32.h"
 
 bool queryInstallDir(const char* subKey, const char* valueName, char* installDir) {
   HKEY key = nullptr;
@@ -25,10 +27,16 @@ bool queryInstallDir(const char* subKey, const char* valueName, char* installDir
   return true;
 }
 
-bool findSavePath(std::string* savePath) {
+SaveLookup findSavePath(std::string* savePath) {
+  savePath->clear();
   char installDir[kPathBufferBytes];
-  if (!queryInstallDir("Software\\VORLANE\\Fernholt\\", "INSTALLDIR", installDir)) return false;
-  // Plain concatenation: the value is expected to end with a backslash.
-  *savePath = saveTheGameReads(std::string(installDir) + "save\\GlobalData.sav");
-  return true;
+  if (!queryInstallDir("Software\\VORLANE\\Fernholt\\", "INSTALLDIR", installDir)) {
+    return SaveLookup::kNotInstalled;
+  }
+  // The value's bytes read in the ANSI code page, as the ...A calls would
+  // read them. Plain concatenation: the value is expected to end with a
+  // backslash.
+  const std::wstring save =
+      wideOf(installDir, std::strlen(installDir), CP_ACP) + L"save\\GlobalData.sav";
+  return findSaveTheGameReads(save, savePath) ? SaveLookup::kFound : SaveLookup::kCopyUnreachable;
 }

@@ -11,10 +11,18 @@ constexpr int kPathBufferBytes = 260;
 // fit, or it fills the buffer without a terminating NUL.
 bool queryInstallDir(const char* subKey, const char* valueName, char* installDir);
 
+// Whether findSavePath found the save.
+enum class SaveLookup {
+  kFound,
+  kNotInstalled,
+  kCopyUnreachable,  // the save is a VirtualStore copy the programs cannot open
+};
+
 // The game's save file, found through the installation's registry entry as
 // both programs find it: the one in the installation, or the copy Windows
-// keeps for the game where it virtualises that folder (virtual_store.h).
-// False when the game is not installed.
-bool findSavePath(std::string* savePath);
+// keeps for the game where it virtualises that folder (virtual_store.h). The
+// path is UTF-8, for the disk seam with DiskPathCodePage set to it, so that
+// any user's profile folder can be named; empty unless kFound.
+SaveLookup findSavePath(std::string* savePath);
 
 #endif  // FERNHOLT_MAIN_INSTALL_DIR_H_

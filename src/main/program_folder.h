@@ -20,4 +20,11 @@ size_t programFolderLength(const wchar_t* path, size_t length);
 // entered. Platform-specific.
 bool enterProgramFolder();
 
+// Whether the running executable's folder is the user's temporary folder
+// (GetTempPathW) or lies inside it, both spelt in full and long: where
+// Explorer ("Temp1_<zip name>\") and other archivers put an exe opened
+// inside a zip, copied there alone. False when either cannot be read.
+// Platform-specific.
+bool programFolderIsTemporary();
+
 #endif  // FERNHOLT_MAIN_PROGRAM_FOLDER_H_

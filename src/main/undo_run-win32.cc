@@ -12,6 +12,7 @@
 #include "main/outcome_messages.h"
 #include "main/single_run.h"
 #include "main/undo.h"
+#include "savefile/disk.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   restrictDllSearchToSystemFolder();
@@ -20,13 +21,20 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     showMessage(kUndoAlreadyRunningText, kErrorCaption);
     return 0;
   }
-  // The program folder plays no part: it reads nothing beside itself.
+  // The program folder plays no part: it reads nothing beside itself. The
+  // save path is UTF-8, as for the updater.
+  DiskPathCodePage = CP_UTF8;
   std::string savePath;
-  if (!findSavePath(&savePath)) {
+  const SaveLookup found = findSavePath(&savePath);
+  if (found == SaveLookup::kNotInstalled) {
     showMessage(kNotInstalledText, kErrorCaption);
     return 0;
   }
-  const BoxMessage done = messageOfOutcome(undoLastUpdate(savePath, nullptr).kind);
+  // The same choice as the updater's: never the file the game does not read.
+  const SaveOutcomeKind outcome = found == SaveLookup::kFound
+                                      ? undoLastUpdate(savePath, nullptr).kind
+                                      : SaveOutcomeKind::kNotStored;
+  const BoxMessage done = messageOfOutcome(outcome);
   showMessage(done.text, done.caption);
   return 0;
 }

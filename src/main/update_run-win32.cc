@@ -13,6 +13,7 @@
 #include "main/program_folder.h"
 #include "main/single_run.h"
 #include "main/update.h"
+#include "savefile/disk.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   restrictDllSearchToSystemFolder();
@@ -22,11 +23,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return 0;
   }
 
+  // The save path is UTF-8 (findSavePath), so that any user's profile folder
+  // can be named.
+  DiskPathCodePage = CP_UTF8;
   std::string savePath;
-  const bool installed = findSavePath(&savePath);
+  const SaveLookup found = findSavePath(&savePath);
   // Entered whether or not the game is installed.
   const bool inProgramFolder = enterProgramFolder();
-  if (!installed) {
+  if (found == SaveLookup::kNotInstalled) {
     showMessage(kNotInstalledText, kErrorCaption);
     return 0;
   }
@@ -39,7 +43,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // run waiting.
   if (!loadAddList()) return 0;
 
-  const BoxMessage done = messageOfOutcome(updateSaveWithAddList(savePath, nullptr).kind);
+  // A copy the game reads but this program cannot open: updating the other
+  // file would change nothing the game sees.
+  const SaveOutcomeKind outcome = found == SaveLookup::kFound
+                                      ? updateSaveWithAddList(savePath, nullptr).kind
+                                      : SaveOutcomeKind::kNotStored;
+  const BoxMessage done = messageOfOutcome(outcome);
   showMessage(done.text, done.caption);
   return 0;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "main/folder_paths.h"
+#include "main/folder_spelling-win32.h"
 #include "main/update.h"
 #include "main/virtual_store.h"
 #include "main/wide_text-win32.h"
@@ -48,48 +50,101 @@ std::wstring nativeProgramFiles() {
   return value;
 }
 
-// As the file system compares names: ordinal, ignoring case.
-bool samePathIgnoringCase(const std::wstring& a, const std::wstring& b) {
-  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
-}
-
-FileStamp stampOf(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
-      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    return {};
-  }
+// The system's answer for the file at path. A refusal other than "not
+// found" (the folder denied to this user, a name too long) leaves it
+// unknown: the file may be there.
+FileStamp stampOf(const std::wstring& path) {
   FileStamp stamp;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+    const DWORD error = GetLastError();
+    stamp.known = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return stamp;
+  }
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return stamp;
   stamp.present = true;
   stamp.lastWrite =
       (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
   return stamp;
 }
 
+// The stamp of a full path of any length: through its "\\?\" form, which
+// reaches past MAX_PATH, so that a copy too long for the file calls is not
+// taken for a missing one.
+FileStamp stampOfFullPath(const std::wstring& path) {
+  if (hasDriveRoot(path)) return stampOf(L"\\\\?\\" + path);
+  if (path.compare(0, 2, L"\\\\") == 0) return stampOf(L"\\\\?\\UNC\\" + path.substr(2));
+  return stampOf(path);
+}
+
+// The save path's full spelling with as much of it spelt long as exists:
+// under a virtualised folder the game's save folder may exist only in the
+// VirtualStore, and GetLongPathNameW spells only what is there.
+std::wstring spellingOfSave(const std::wstring& savePath) {
+  const std::wstring full = longFullPathOf(savePath);
+  if (!hasDriveRoot(full) || GetFileAttributesW(full.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return full;
+  }
+  // Each folder above it in turn, down to the drive's root, which is spelt
+  // as it is.
+  for (size_t cut = full.find_last_of(L'\\'); cut != std::wstring::npos && cut > 2;
+       cut = full.find_last_of(L'\\', cut - 1)) {
+    const std::wstring folder = full.substr(0, cut);
+    if (GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      return longFullPathOf(folder) + full.substr(cut);
+    }
+  }
+  return full;
+}
+
+// The path as the disk seam takes it (DiskPathCodePage UTF-8); empty when
+// its UTF-8 would name another file, as a lone surrogate's would.
+std::string utf8Of(const std::wstring& path) {
+  const std::string bytes = narrowOf(path.data(), path.size(), CP_UTF8);
+  return wideOf(bytes, CP_UTF8) == path ? bytes : std::string();
+}
+
 }  // namespace
 
-std::string saveTheGameReads(const std::string& savePath) {
-  const std::wstring wideSave = wideOf(savePath, CP_ACP, MB_ERR_INVALID_CHARS);
-  if (wideSave.empty()) return savePath;
+bool findSaveTheGameReads(const std::wstring& savePath, std::string* save) {
+  *save = utf8Of(savePath);
+  if (save->empty()) return false;
+  // A relative path is never virtualised; nor is it spelt here, as it is
+  // opened from the program folder, entered later.
+  if (!hasDriveRoot(savePath)) return true;
+  const std::wstring spelling = spellingOfSave(savePath);
   const GetFolderPathFn lookup = shellFolderLookup();
   bool virtualised = false;
   for (const std::wstring& folder :
        {shellFolder(lookup, CSIDL_PROGRAM_FILES), shellFolder(lookup, CSIDL_PROGRAM_FILESX86),
         nativeProgramFiles(), shellFolder(lookup, CSIDL_COMMON_APPDATA),
         shellFolder(lookup, CSIDL_WINDOWS)}) {
-    virtualised = virtualised || liesInsideFolder(wideSave, folder, samePathIgnoringCase);
+    virtualised =
+        virtualised || (!folder.empty() &&
+                        liesInsideFolder(spelling, longFullPathOf(folder), samePathIgnoringCase));
   }
-  if (!virtualised) return savePath;
-  // Exact: a look-alike of a folder the code page cannot spell would name
-  // some other folder.
-  const std::wstring localAppData = shellFolder(lookup, CSIDL_LOCAL_APPDATA);
-  const std::string copy = virtualStorePathOf(
-      savePath, narrowOf(localAppData.data(), localAppData.size(), CP_ACP, true));
-  if (copy.empty()) return savePath;
+  if (!virtualised) return true;
+  // Windows keeps the copy under the path's long spelling.
+  const std::wstring copy = virtualStorePathOf(spelling, shellFolder(lookup, CSIDL_LOCAL_APPDATA));
+  if (copy.empty()) return true;
+  const std::string copyBytes = utf8Of(copy);
+  // Past MAX_PATH the plain wide calls of the disk seam fail, also for the
+  // neighbours, whose paths are as long as the save's.
+  const bool openable = !copyBytes.empty() && copy.size() < MAX_PATH;
+  const std::wstring backup = wideOf(saveBackupPath(copyBytes), CP_UTF8);
   // A damaged backup stands in for nothing: the update would not refuse a
   // missing save beside it, and would start one there that the game reads.
-  FileStamp copyBackup = stampOf(saveBackupPath(copy));
-  copyBackup.present = copyBackup.present && soundBackupStands(copy);
-  return virtualCopyIsTheSave(stampOf(savePath), stampOf(copy), copyBackup) ? copy : savePath;
+  FileStamp copyBackup = stampOfFullPath(backup);
+  copyBackup.present = copyBackup.present && (!openable || soundBackupStands(copyBytes));
+  switch (chooseSaveCopy(stampOf(savePath), stampOfFullPath(copy), copyBackup, openable)) {
+    case SaveCopyChoice::kOriginal:
+      return true;
+    case SaveCopyChoice::kCopy:
+      *save = copyBytes;
+      return true;
+    case SaveCopyChoice::kNeither:
+      break;
+  }
+  save->clear();
+  return false;
 }

@@ -6,69 +6,31 @@
 
 namespace {
 
-// ASCII case folding: what the tests' paths need of the system's compare.
-bool sameIgnoringAsciiCase(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto fold = [](wchar_t c) { return c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c; };
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
-
-TEST(VirtualStore, APathLiesInsideOnlyAWholeFolder) {
+TEST(VirtualStore, TheCopyLiesUnderTheVirtualStoreWithoutTheDrive) {
+  // Any user's profile folder: a non-BMP character is two UTF-16 units.
+  const std::wstring local = L"C:\\Users\\\U00020BB7\u7530\\AppData\\Local";
   const struct {
-    const wchar_t* path;
-    const wchar_t* folder;
-    bool inside;
+    std::wstring path;
+    std::wstring copy;
   } cases[] = {
-      {L"C:\\Program Files\\Fernholt\\save\\GlobalData.sav", L"C:\\Program Files", true},
-      {L"C:\\Program Files\\Fernholt\\save\\GlobalData.sav", L"C:\\Program Files\\", true},
-      {L"c:\\program files\\Fernholt\\save\\GlobalData.sav", L"C:\\Program Files", true},
-      {L"C:\\Program Files (x86)\\Fernholt\\save\\GlobalData.sav", L"C:\\Program Files (x86)",
-       true},
-      {L"C:/Program Files (x86)/Fernholt/save/GlobalData.sav", L"C:\\Program Files (x86)", true},
-      // A folder that only begins like a virtualised one.
-      {L"C:\\Program Files Games\\Fernholt\\save\\GlobalData.sav", L"C:\\Program Files", false},
-      {L"C:\\Program Files (x86)\\Fernholt\\save\\GlobalData.sav", L"C:\\Program Files", false},
-      {L"C:\\ProgramData2\\Fernholt\\save\\GlobalData.sav", L"C:\\ProgramData", false},
-      // Another drive, the folder itself, a UNC path, an unknown folder.
-      {L"D:\\Program Files\\Fernholt\\save\\GlobalData.sav", L"C:\\Program Files", false},
-      {L"C:\\Program Files\\", L"C:\\Program Files", false},
-      {L"C:\\Program Files", L"C:\\Program Files", false},
-      {L"\\\\server\\share\\Program Files\\Fernholt\\save\\GlobalData.sav", L"C:\\Program Files",
-       false},
-      {L"C:\\Program Files\\Fernholt\\save\\GlobalData.sav", L"", false},
+      {L"C:\\Program Files (x86)\\Fernholt\\save\\GlobalData.sav",
+       local + L"\\VirtualStore\\Program Files (x86)\\Fernholt\\save\\GlobalData.sav"},
+      {L"d:\\Program Files\\Fernholt\\save\\GlobalData.sav",
+       local + L"\\VirtualStore\\Program Files\\Fernholt\\save\\GlobalData.sav"},
+      // No trailing backslash on INSTALLDIR: the save path as it was formed.
+      {L"C:\\Program Files\\Fernholtsave\\GlobalData.sav",
+       local + L"\\VirtualStore\\Program Files\\Fernholtsave\\GlobalData.sav"},
+      {L"C:\\Program Files\\\u30bd\u30d5\u30c8\\save\\GlobalData.sav",
+       local + L"\\VirtualStore\\Program Files\\\u30bd\u30d5\u30c8\\save\\GlobalData.sav"},
+      {L"\\\\server\\share\\Fernholt\\save\\GlobalData.sav", L""},
+      {L"Fernholt\\save\\GlobalData.sav", L""},
+      {L"C:Fernholt\\save\\GlobalData.sav", L""},
+      {L"C:\\", L""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(liesInsideFolder(c.path, c.folder, sameIgnoringAsciiCase), c.inside)
-        << "case " << &c - cases;
+    EXPECT_EQ(virtualStorePathOf(c.path, local), c.copy) << "case " << &c - cases;
   }
-}
-
-TEST(VirtualStore, TheCopyLiesUnderTheVirtualStoreWithoutTheDrive) {
-  const std::string local = "C:\\Users\\Aki\\AppData\\Local";
-  const struct {
-    std::string path;
-    std::string copy;
-  } cases[] = {
-      {"C:\\Program Files (x86)\\Fernholt\\save\\GlobalData.sav",
-       local + "\\VirtualStore\\Program Files (x86)\\Fernholt\\save\\GlobalData.sav"},
-      {"d:\\Program Files\\Fernholt\\save\\GlobalData.sav",
-       local + "\\VirtualStore\\Program Files\\Fernholt\\save\\GlobalData.sav"},
-      // No trailing backslash on INSTALLDIR: the save path as it was formed.
-      {"C:\\Program Files\\Fernholtsave\\GlobalData.sav",
-       local + "\\VirtualStore\\Program Files\\Fernholtsave\\GlobalData.sav"},
-      // A katakana whose second byte is a backslash stays whole.
-      {"C:\\Program Files\\\x83\x5C\\save\\GlobalData.sav",
-       local + "\\VirtualStore\\Program Files\\\x83\x5C\\save\\GlobalData.sav"},
-      {"\\\\server\\share\\Fernholt\\save\\GlobalData.sav", ""},
-      {"Fernholt\\save\\GlobalData.sav", ""},
-      {"C:Fernholt\\save\\GlobalData.sav", ""},
-      {"C:\\", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(virtualStorePathOf(c.path, local), c.copy) << c.path;
-  EXPECT_EQ(virtualStorePathOf("C:\\Program Files\\F\\save\\GlobalData.sav", ""), "");
+  EXPECT_EQ(virtualStorePathOf(L"C:\\Program Files\\F\\save\\GlobalData.sav", L""), L"");
 }
 
 TEST(VirtualStore, TheCopyIsTheSaveWhenItIsTheOnlyOneOrAtLeastAsNew) {
@@ -96,6 +58,34 @@ TEST(VirtualStore, TheCopyIsTheSaveWhenItIsTheOnlyOneOrAtLeastAsNew) {
     EXPECT_EQ(virtualCopyIsTheSave(c.original, c.copy, c.copyBackup), c.copyIsTheSave)
         << c.original.present << c.original.lastWrite << " " << c.copy.present << c.copy.lastWrite
         << " " << c.copyBackup.present << c.copyBackup.lastWrite;
+  }
+}
+
+TEST(VirtualStore, ACopyThatIsTheSaveButCannotBeOpenedLeavesBothAlone) {
+  const FileStamp none;
+  const FileStamp older{true, 100};
+  const FileStamp newer{true, 200};
+  const FileStamp unknown{false, 0, false};
+  const struct {
+    FileStamp original, copy, copyBackup;
+    bool openable;
+    SaveCopyChoice choice;
+  } cases[] = {
+      {older, newer, none, true, SaveCopyChoice::kCopy},
+      {older, newer, none, false, SaveCopyChoice::kNeither},
+      {none, older, none, false, SaveCopyChoice::kNeither},
+      {older, none, newer, false, SaveCopyChoice::kNeither},
+      // A leftover or no copy at all: the original, however the copy is named.
+      {newer, older, none, false, SaveCopyChoice::kOriginal},
+      {older, none, none, false, SaveCopyChoice::kOriginal},
+      // The system would not say whether the copy or its backup is there.
+      {older, unknown, none, true, SaveCopyChoice::kNeither},
+      {older, none, unknown, true, SaveCopyChoice::kNeither},
+      {newer, older, unknown, true, SaveCopyChoice::kNeither},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(chooseSaveCopy(c.original, c.copy, c.copyBackup, c.openable), c.choice)
+        << "case " << &c - cases;
   }
 }
 

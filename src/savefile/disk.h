@@ -36,10 +36,11 @@ struct DiskFault {
 };
 
 // What the bytes of the paths below are, on Windows: 0, the ANSI code page,
-// where paths come from the system as narrow strings (the updater); 65001,
-// UTF-8, for a program that takes its paths from a UTF-16 command line and
-// so may be given names no ANSI code page holds (fernholt-tool). Set once,
-// before the first call. POSIX paths are bytes, and it is not read there.
+// what the narrow calls would make of them (the default); 65001, UTF-8, which
+// holds names no ANSI code page does: fernholt-tool takes its paths from a
+// UTF-16 command line, and both of the player's programs carry the save's
+// path so, as it may lie in any user's profile folder. Set once, before the
+// first call. POSIX paths are bytes, and it is not read there.
 extern unsigned DiskPathCodePage;
 
 // Opens a file for binary reading without denying others any access. When

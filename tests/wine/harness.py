@@ -319,25 +319,28 @@ class Prefix:
             return letter.upper() + ":\\" + "\\".join(rel.parts)
         raise ValueError("%s is on no drive" % path)
 
-    def env_in(self, locale=None):
+    def env_in(self, locale=None, user=None):
         """The environment for a Wine process in locale (default: ja_JP,
         code page 932; a pair sets the code page and the interface language
-        apart); the programs it starts inherit it."""
+        apart) and, if given, as the Windows user named user (Wine names the
+        profile folder after USER: C:\\users\\<user>); the programs it starts
+        inherit it."""
+        env = self.env if user is None else dict(self.env, USER=user)
         if locale is None:
-            return self.env
+            return env
         if isinstance(locale, str):
-            return dict(self.env, LC_ALL=locale)
-        env = dict(self.env, LC_CTYPE=locale[0], LC_MESSAGES=locale[1])
+            return dict(env, LC_ALL=locale)
+        env = dict(env, LC_CTYPE=locale[0], LC_MESSAGES=locale[1])
         env.pop("LC_ALL")
         return env
 
-    def driver(self, *commands, timeout=120, locale=None):
+    def driver(self, *commands, timeout=120, locale=None, user=None):
         """Runs driver commands (each a list of strings) in one Wine process and
         returns its reports. An error report fails the call."""
         args = self.launcher + ["wine", self.driver_exe]
         for i, command in enumerate(commands):
             args += (["--then"] if i else []) + [str(a) for a in command]
-        code, out, err = run_quietly(args, self.env_in(locale), timeout)
+        code, out, err = run_quietly(args, self.env_in(locale, user), timeout)
         # A console child may print too; the driver's reports are the JSON lines.
         events = [json.loads(line) for line in out.decode("ascii", "replace").splitlines()
                   if line.startswith("{")]
@@ -516,17 +519,20 @@ class UpdaterTestCase(unittest.TestCase):
     # Running.
 
     def run_updater(self, exe=None, cwd=None, timeout_ms=30000, registry=None, options=(),
-                    locale=None):
-        """Runs the updater once through the driver; returns its Run. cwd is a
-        Linux path or a Windows path (str); locale as for Prefix.env_in."""
+                    locale=None, user=None):
+        """Runs the updater once through the driver; returns its Run. exe and
+        cwd are Linux paths or Windows paths (str); locale and user as for
+        Prefix.env_in."""
         # Started from the case folder unless told otherwise: it holds no
         # Add.txt, so a run that reads the wrong folder finds nothing.
         cwd = self.case if cwd is None else cwd
-        command = ["run", self.win(exe or self.exe), "--timeout-ms", timeout_ms,
+        exe = exe if isinstance(exe, str) else self.win(exe or self.exe)
+        command = ["run", exe, "--timeout-ms", timeout_ms,
                    "--cwd", cwd if isinstance(cwd, str) else self.win(cwd)]
         command += list(options)
         commands = list(self.registry if registry is None else registry) + [command]
-        return Run(self.prefix.driver(*commands, timeout=timeout_ms / 1000 + 60, locale=locale))
+        return Run(self.prefix.driver(*commands, timeout=timeout_ms / 1000 + 60, locale=locale,
+                                      user=user))
 
     def run_many(self, count, timeout_ms=60000, exe=None):
         """Starts count updaters (or copies of exe) at once; returns one Run each."""

@@ -2,12 +2,13 @@
 was started from."""
 import unittest
 
-from harness import (ADD_TXT_MISSING, COMPLETED, SAVE_TMP, UpdaterTestCase, add_txt, save_bytes,
-                     setUpModule, tearDownModule)
+from harness import (ADD_TXT_MISSING, COMPLETED, LOCALE_1252, SAVE_TMP, UpdaterTestCase, add_txt,
+                     expected_box, run_quietly, save_bytes, setUpModule, tearDownModule)
 
 BEFORE = save_bytes([b"Alder"], [101, 102], [7])
 AFTER = save_bytes([b"Alder"], [101, 102, 501, 502], [7])
 DECOY = add_txt([999])
+IN_ZIP = expected_box("kAddTxtMissingInZipText")
 
 
 class AddTxtTest(UpdaterTestCase):
@@ -42,6 +43,68 @@ class AddTxtTest(UpdaterTestCase):
                 self.write_add(add_txt([501, 502]), exe.parent)
                 self.assertShowedOnly(self.run_updater(exe=exe, cwd=self.elsewhere), COMPLETED)
                 self.assertEqual(self.save_path.read_bytes(), AFTER)
+
+
+class OpenedInsideAZipTest(UpdaterTestCase):
+    """Explorer runs an exe double-clicked inside a zip from a copy of it
+    alone, in a folder of the user's temporary folder; so do 7-Zip and other
+    archivers, under other names."""
+
+    def setUp(self):
+        super().setUp()
+        self.write_save(BEFORE)
+        temp = self.prefix.driver(["temp-path"])[-1]["path"]
+        self.assertTrue(temp.upper().startswith("C:\\"), temp)
+        self.temp = self.prefix.drive_c.joinpath(*temp[3:].rstrip("\\").split("\\"))
+        self.assertTrue(self.temp.is_dir(), temp)
+
+    def test_a_missing_add_txt_says_to_extract_the_zip_first(self):
+        explorer = self.temp / ("Temp1_FernholtUpdate-1.4.0 %s.zip" % self.case.name)
+        cases = [  # label, the exe's folder, locale
+            ("Explorer", explorer, None),
+            ("Explorer, the zip's own folder", explorer / "FernholtUpdate-1.4.0", None),
+            ("7-Zip", self.temp / ("7zO%s1A2B" % self.case.name), None),
+            ("the temporary folder itself", self.temp, None),
+            ("Explorer, English Windows", explorer, LOCALE_1252),
+        ]
+        for label, folder, locale in cases:
+            with self.subTest(label):
+                exe = self.place_exe(folder)
+                self.addCleanup(exe.unlink, missing_ok=True)
+                self.assertShowedOnly(self.run_updater(exe=exe, locale=locale),
+                                      expected_box("kAddTxtMissingInZipText", locale))
+                self.assertUntouched(BEFORE)
+
+    def set_user_tmp(self, value):
+        """HKCU\\Environment's TMP, which GetTempPathW reads first."""
+        code, _, err = run_quietly(["wine", "reg", "add", r"HKCU\Environment", "/v", "TMP", "/d",
+                                    value, "/f"], self.prefix.env, timeout=120)
+        self.assertEqual(code, 0, err)
+
+    def test_the_folder_is_compared_as_windows_spells_it(self):
+        # Windows often gives %TEMP% in 8.3 form (a long user name); the
+        # exe's folder is inside it all the same. A folder that only begins
+        # like it is not.
+        temp = self.temp.with_name("Temporary Files " + self.case.name)
+        temp.mkdir()
+        short = self.prefix.driver(["short-path", self.win(temp)])[-1]["path"]
+        self.assertNotIn(" ", short)
+        self.addCleanup(self.set_user_tmp, self.win(self.temp))
+        self.set_user_tmp(short)
+        self.assertEqual(self.prefix.driver(["temp-path"])[-1]["path"], short + "\\")
+        explorer = self.place_exe(temp / "Temp1_FernholtUpdate-1.4.0.zip")
+        self.assertShowedOnly(self.run_updater(exe=explorer), IN_ZIP)
+        for beside in (temp.with_name(temp.name + "2"), temp.with_name(temp.name + " Games")):
+            with self.subTest(beside.name):
+                self.assertShowedOnly(self.run_updater(exe=self.place_exe(beside)),
+                                      ADD_TXT_MISSING)
+        self.assertUntouched(BEFORE)
+
+    def test_with_its_add_txt_it_runs_as_anywhere_else(self):
+        exe = self.place_exe(self.temp / ("Temp1_FernholtUpdate-1.4.0 %s.zip" % self.case.name))
+        self.write_add(add_txt([501, 502]), exe.parent)
+        self.assertShowedOnly(self.run_updater(exe=exe), COMPLETED)
+        self.assertEqual(self.save_path.read_bytes(), AFTER)
 
 
 class DriveRootTest(UpdaterTestCase):

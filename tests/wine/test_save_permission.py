@@ -6,8 +6,8 @@ import os
 import unittest
 
 import harness
-from harness import (SAVE_BAK, SAVE_READ_ONLY, UpdaterTestCase, add_txt, expected_box,
-                     save_bytes, tearDownModule)
+from harness import (SAVE_BAK, SAVE_NOT_STORED, SAVE_READ_ONLY, UNPRIVILEGED_UID,
+                     UpdaterTestCase, add_txt, expected_box, save_bytes, tearDownModule)
 
 NO_PERMISSION = expected_box("kSaveNoPermissionText")
 
@@ -67,6 +67,44 @@ class SavePermissionTest(UpdaterTestCase):
         before = self.folder_snapshot()
         self.assertShowedOnly(self.run_updater(), SAVE_READ_ONLY)
         self.assertEqual(self.folder_snapshot(), before)
+
+
+class VirtualStorePermissionTest(UpdaterTestCase):
+    """A game under Program Files whose VirtualStore folder this user may not
+    look into: the copy there may be the save the game reads, so neither
+    program updates the other one, which it could write."""
+
+    def test_a_copy_that_cannot_be_looked_at_stops_both_programs(self):
+        user = "Aki"
+        install = self.prefix.drive_c / "Program Files" / ("Fernholt " + self.case.name)
+        save = install / "save" / "GlobalData.sav"
+        copy_folder = (self.prefix.drive_c / "users" / user / "AppData" / "Local" /
+                       "VirtualStore" / "Program Files" / install.name / "save")
+        for folder in (save.parent, copy_folder):
+            folder.mkdir(parents=True)
+            (folder / "GlobalData.sav").write_bytes(OLDER)
+        # Wine's user may write the installation, and the profile folder up
+        # to the copy's, but not enter that.
+        for path in [install, save.parent, save] + list(copy_folder.parents)[:6]:
+            os.chown(path, UNPRIVILEGED_UID, UNPRIVILEGED_UID)
+        os.chmod(copy_folder, 0o000)
+        self.addCleanup(os.chmod, copy_folder, 0o755)
+        self.registry = [self.install_dir_command(self.win(install) + "\\")]
+        undo_exe = self.place_exe(self.app, "FernholtUndo.exe",
+                                  source=os.environ["FERNHOLT_UNDO_EXE"])
+        self.write_add(add_txt([501]))
+        (save.parent / SAVE_BAK).write_bytes(NEWER)
+        before = self.folder_snapshot(save.parent)
+        for program in (self.exe, undo_exe):
+            with self.subTest(program.name):
+                self.assertShowedOnly(self.run_updater(exe=program, user=user), SAVE_NOT_STORED)
+                self.assertEqual(self.folder_snapshot(save.parent), before)
+        os.chmod(copy_folder, 0o755)
+        self.assertEqual(self.folder_files(copy_folder), {"GlobalData.sav": OLDER})
+
+    @staticmethod
+    def folder_files(folder):
+        return {p.name: p.read_bytes() for p in folder.iterdir()}
 
 
 if __name__ == "__main__":

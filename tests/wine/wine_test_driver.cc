@@ -29,6 +29,10 @@
 //   hold-for PATH SHARE MS    open PATH now and let go MS later, while the
 //                             commands after it run
 //   attributes PATH [N]       set PATH's attributes to N, if given; report them
+//   short-path PATH           report PATH's 8.3 spelling, GetShortPathNameW's
+//   temp-path                 report the temporary folder, GetTempPathW's
+//   images                    report the image of every process that can be
+//                             asked for it, as the programs ask
 //   scan FOLDER MS            from now on, open every file that appears in
 //                             FOLDER as soon as it can be, for MS, as a virus
 //                             scanner does
@@ -60,6 +64,7 @@
 #include "driver/registry.h"
 #include "driver/report.h"
 #include "driver/run.h"
+#include "driver/system_names.h"
 
 namespace {
 
@@ -80,6 +85,9 @@ int runCommand(const std::wstring& name, const Args& args) {
   if (name == L"hold-for") return holdFor(args);
   if (name == L"scan") return scan(args);
   if (name == L"attributes") return attributes(args);
+  if (name == L"short-path") return shortPath(args);
+  if (name == L"temp-path") return tempPath(args);
+  if (name == L"images") return images(args);
   std::string ascii;
   for (const wchar_t c : name) ascii += c < 0x80 ? static_cast<char>(c) : '?';
   return failure("unknown command or arguments: " + ascii);
