@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "main/folder_paths.h"
+#include "main/folder_spelling-win32.h"
 #include "main/virtual_store.h"
 #include "main/wide_text-win32.h"
 #include "savefile/save_store.h"
@@ -45,12 +47,6 @@ std::wstring nativeProgramFiles() {
   RegCloseKey(key);
   if (status != ERROR_SUCCESS || type != REG_SZ) return {};
   return value;
-}
-
-// As the file system compares names: ordinal, ignoring case.
-bool samePathIgnoringCase(const std::wstring& a, const std::wstring& b) {
-  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
 FileStamp stampOf(const std::string& path) {

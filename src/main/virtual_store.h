@@ -15,17 +15,6 @@
 #include <cstdint>
 #include <string>
 
-// Whether two paths of the same length name the same thing, ignoring case
-// as the file system does.
-using SamePathIgnoringCase = bool (*)(const std::wstring& a, const std::wstring& b);
-
-// Whether path lies inside folder, a whole folder (given with or without
-// its trailing backslash): "C:\Program Files Games\x" is not inside
-// "C:\Program Files". A forward slash counts as a backslash, as it does
-// for Windows.
-bool liesInsideFolder(const std::wstring& path, const std::wstring& folder,
-                      SamePathIgnoringCase samePath);
-
 // Where Windows keeps the virtualised copy of path ("C:\dir\file"):
 // localAppData + "\VirtualStore" + "\dir\file". Empty when path has no
 // drive letter (a UNC or relative path is never virtualised) or

@@ -6,46 +6,6 @@
 
 namespace {
 
-// ASCII case folding: what the tests' paths need of the system's compare.
-bool sameIgnoringAsciiCase(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto fold = [](wchar_t c) { return c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c; };
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
-
-TEST(VirtualStore, APathLiesInsideOnlyAWholeFolder) {
-  const struct {
-    const wchar_t* path;
-    const wchar_t* folder;
-    bool inside;
-  } cases[] = {
-      {L"C:\\Program Files\\Fernholt\\save\\GlobalData.sav", L"C:\\Program Files", true},
-      {L"C:\\Program Files\\Fernholt\\save\\GlobalData.sav", L"C:\\Program Files\\", true},
-      {L"c:\\program files\\Fernholt\\save\\GlobalData.sav", L"C:\\Program Files", true},
-      {L"C:\\Program Files (x86)\\Fernholt\\save\\GlobalData.sav", L"C:\\Program Files (x86)",
-       true},
-      {L"C:/Program Files (x86)/Fernholt/save/GlobalData.sav", L"C:\\Program Files (x86)", true},
-      // A folder that only begins like a virtualised one.
-      {L"C:\\Program Files Games\\Fernholt\\save\\GlobalData.sav", L"C:\\Program Files", false},
-      {L"C:\\Program Files (x86)\\Fernholt\\save\\GlobalData.sav", L"C:\\Program Files", false},
-      {L"C:\\ProgramData2\\Fernholt\\save\\GlobalData.sav", L"C:\\ProgramData", false},
-      // Another drive, the folder itself, a UNC path, an unknown folder.
-      {L"D:\\Program Files\\Fernholt\\save\\GlobalData.sav", L"C:\\Program Files", false},
-      {L"C:\\Program Files\\", L"C:\\Program Files", false},
-      {L"C:\\Program Files", L"C:\\Program Files", false},
-      {L"\\\\server\\share\\Program Files\\Fernholt\\save\\GlobalData.sav", L"C:\\Program Files",
-       false},
-      {L"C:\\Program Files\\Fernholt\\save\\GlobalData.sav", L"", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(liesInsideFolder(c.path, c.folder, sameIgnoringAsciiCase), c.inside)
-        << "case " << &c - cases;
-  }
-}
-
 TEST(VirtualStore, TheCopyLiesUnderTheVirtualStoreWithoutTheDrive) {
   const std::string local = "C:\\Users\\Aki\\AppData\\Local";
   const struct {
