@@ -25,10 +25,11 @@ bool queryInstallDir(const char* subKey, const char* valueName, char* installDir
   return true;
 }
 
-bool findSavePath(std::string* savePath) {
-  char installDir[kPathBufferBytes];
-  if (!queryInstallDir("Software\\VORLANE\\Fernholt\\", "INSTALLDIR", installDir)) return false;
+bool findSavePath(std::string* savePath, std::string* installDir) {
+  char value[kPathBufferBytes];
+  if (!queryInstallDir("Software\\VORLANE\\Fernholt\\", "INSTALLDIR", value)) return false;
+  *installDir = value;
   // Plain concatenation: the value is expected to end with a backslash.
-  *savePath = saveTheGameReads(std::string(installDir) + "save\\GlobalData.sav");
+  *savePath = saveTheGameReads(*installDir + "save\\GlobalData.sav");
   return true;
 }

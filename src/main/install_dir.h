@@ -13,8 +13,9 @@ bool queryInstallDir(const char* subKey, const char* valueName, char* installDir
 
 // The game's save file, found through the installation's registry entry as
 // both programs find it: the one in the installation, or the copy Windows
-// keeps for the game where it virtualises that folder (virtual_store.h).
-// False when the game is not installed.
-bool findSavePath(std::string* savePath);
+// keeps for the game where it virtualises that folder (virtual_store.h);
+// installDir is INSTALLDIR, the folder it was found through. False when the
+// game is not installed.
+bool findSavePath(std::string* savePath, std::string* installDir);
 
 #endif  // FERNHOLT_MAIN_INSTALL_DIR_H_

@@ -10,6 +10,7 @@
 #include "main/message_box.h"
 #include "main/messages.h"
 #include "main/outcome_messages.h"
+#include "main/running_game.h"
 #include "main/single_run.h"
 #include "main/undo.h"
 
@@ -22,8 +23,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   }
   // The program folder plays no part: it reads nothing beside itself.
   std::string savePath;
-  if (!findSavePath(&savePath)) {
+  std::string installDir;
+  if (!findSavePath(&savePath, &installDir)) {
     showMessage(kNotInstalledText, kErrorCaption);
+    return 0;
+  }
+  // The game left open would write the save it holds over the one put back.
+  if (gameRunsFrom(installDir)) {
+    showMessage(kSaveInUseText, kErrorCaption);
     return 0;
   }
   const BoxMessage done = messageOfOutcome(undoLastUpdate(savePath, nullptr).kind);

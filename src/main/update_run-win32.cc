@@ -11,6 +11,7 @@
 #include "main/messages.h"
 #include "main/outcome_messages.h"
 #include "main/program_folder.h"
+#include "main/running_game.h"
 #include "main/single_run.h"
 #include "main/update.h"
 
@@ -23,7 +24,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   }
 
   std::string savePath;
-  const bool installed = findSavePath(&savePath);
+  std::string installDir;
+  const bool installed = findSavePath(&savePath, &installDir);
   // Entered whether or not the game is installed.
   const bool inProgramFolder = enterProgramFolder();
   if (!installed) {
@@ -38,6 +40,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // Read before the save is locked, so that its message never keeps another
   // run waiting.
   if (!loadAddList()) return 0;
+  // Last before the save is touched: the game left open would write its own
+  // copy over the update.
+  if (gameRunsFrom(installDir)) {
+    showMessage(kSaveInUseText, kErrorCaption);
+    return 0;
+  }
 
   const BoxMessage done = messageOfOutcome(updateSaveWithAddList(savePath, nullptr).kind);
   showMessage(done.text, done.caption);

@@ -28,6 +28,9 @@
 //   hold-for PATH SHARE MS    open PATH now and let go MS later, while the
 //                             commands after it run
 //   attributes PATH [N]       set PATH's attributes to N, if given; report them
+//   short-path PATH           report PATH's 8.3 spelling, as Windows gives it
+//   images                    report the image of every process that can be
+//                             asked for it, as the programs ask
 //   scan FOLDER MS            from now on, open every file that appears in
 //                             FOLDER as soon as it can be, for MS, as a virus
 //                             scanner does
@@ -1002,6 +1005,43 @@ int attributes(const Args& args) {
   return 0;
 }
 
+// short-path PATH
+int shortPath(const Args& args) {
+  if (args.size() != 1) return failure("usage: short-path PATH");
+  wchar_t path[32768];
+  const DWORD length = GetShortPathNameW(args[0].c_str(), path, 32768);
+  if (length == 0 || length >= 32768)
+    return failure("short-path: GetShortPathNameW", GetLastError());
+  emit("{\"event\":\"short-path\",\"path\":" + jsonString(std::wstring(path, length)) + "}");
+  return 0;
+}
+
+// images
+int images(const Args& args) {
+  if (!args.empty()) return failure("usage: images");
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) {
+    return failure("images: CreateToolhelp32Snapshot", GetLastError());
+  }
+  PROCESSENTRY32W entry;
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more;
+       more = Process32NextW(snapshot, &entry)) {
+    const HANDLE process =
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+    if (!process) continue;
+    wchar_t image[32768];
+    DWORD length = 32768;
+    if (QueryFullProcessImageNameW(process, 0, image, &length)) {
+      emit("{\"event\":\"image\",\"pid\":" + std::to_string(entry.th32ProcessID) +
+           ",\"path\":" + jsonString(std::wstring(image, length)) + "}");
+    }
+    CloseHandle(process);
+  }
+  CloseHandle(snapshot);
+  return 0;
+}
+
 // scan FOLDER MS
 int scan(const Args& args) {
   unsigned long milliseconds = 0;
@@ -1032,6 +1072,8 @@ int runCommand(const std::wstring& name, const Args& args) {
   if (name == L"hold-for") return holdFor(args);
   if (name == L"scan") return scan(args);
   if (name == L"attributes") return attributes(args);
+  if (name == L"short-path") return shortPath(args);
+  if (name == L"images") return images(args);
   std::string ascii;
   for (const wchar_t c : name) ascii += c < 0x80 ? static_cast<char>(c) : '?';
   return failure("unknown command or arguments: " + ascii);
