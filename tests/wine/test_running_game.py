@@ -6,8 +6,8 @@ does not, nor does an installation that every process would lie inside."""
 import os
 import unittest
 
-from harness import (COMPLETED, SAVE_BAK, SAVE_IN_USE, UpdaterTestCase, add_txt, expected_box,
-                     save_bytes, setUpModule, tearDownModule)
+from harness import (COMPLETED, LOCALE_1252, SAVE_BAK, SAVE_IN_USE, UpdaterTestCase, add_txt,
+                     expected_box, save_bytes, setUpModule, tearDownModule)
 
 UNDONE = expected_box("kUndoneText")
 
@@ -53,6 +53,14 @@ class RunningGameTest(UpdaterTestCase):
             self.assertEqual(self.files(), {"GlobalData.sav": AFTER, SAVE_BAK: BEFORE})
         self.assertShowedOnly(self.run_updater(exe=self.undo_exe), UNDONE)
         self.assertEqual(self.files(), {"GlobalData.sav": BEFORE, SAVE_BAK: AFTER})
+
+    def test_an_english_windows_gets_the_english_line_too(self):
+        self.install_at(self.install)
+        with self.game_running():
+            for exe in (self.exe, self.undo_exe):
+                self.assertShowedOnly(self.run_updater(exe=exe, locale=LOCALE_1252),
+                                      expected_box("kSaveInUseText", LOCALE_1252))
+        self.assertEqual(self.files(), {"GlobalData.sav": BEFORE})
 
     def test_the_game_is_seen_however_either_folder_is_spelt(self):
         game = "Fernholt Game"  # not an 8.3 name: Windows makes it one
