@@ -27,12 +27,14 @@ bool queryInstallDir(const char* subKey, const char* valueName, char* installDir
   return true;
 }
 
-SaveLookup findSavePath(std::string* savePath) {
+SaveLookup findSavePath(std::string* savePath, std::string* installDirBytes) {
   savePath->clear();
+  installDirBytes->clear();
   char installDir[kPathBufferBytes];
   if (!queryInstallDir("Software\\VORLANE\\Fernholt\\", "INSTALLDIR", installDir)) {
     return SaveLookup::kNotInstalled;
   }
+  *installDirBytes = installDir;
   // The value's bytes read in the ANSI code page, as the ...A calls would
   // read them. Plain concatenation: the value is expected to end with a
   // backslash.

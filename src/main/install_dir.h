@@ -22,7 +22,9 @@ enum class SaveLookup {
 // both programs find it: the one in the installation, or the copy Windows
 // keeps for the game where it virtualises that folder (virtual_store.h). The
 // path is UTF-8, for the disk seam with DiskPathCodePage set to it, so that
-// any user's profile folder can be named; empty unless kFound.
-SaveLookup findSavePath(std::string* savePath);
+// any user's profile folder can be named; empty unless kFound. installDir
+// is INSTALLDIR as the registry gave it (ANSI code page bytes), the folder it
+// was found through; empty when kNotInstalled.
+SaveLookup findSavePath(std::string* savePath, std::string* installDir);
 
 #endif  // FERNHOLT_MAIN_INSTALL_DIR_H_

@@ -10,6 +10,7 @@
 #include "main/message_box.h"
 #include "main/messages.h"
 #include "main/outcome_messages.h"
+#include "main/running_game.h"
 #include "main/single_run.h"
 #include "main/undo.h"
 #include "savefile/disk.h"
@@ -25,9 +26,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // save path is UTF-8, as for the updater.
   DiskPathCodePage = CP_UTF8;
   std::string savePath;
-  const SaveLookup found = findSavePath(&savePath);
+  std::string installDir;
+  const SaveLookup found = findSavePath(&savePath, &installDir);
   if (found == SaveLookup::kNotInstalled) {
     showMessage(kNotInstalledText, kErrorCaption);
+    return 0;
+  }
+  // The game left open would write the save it holds over the one put back.
+  if (gameRunsFrom(installDir)) {
+    showMessage(kSaveInUseText, kErrorCaption);
     return 0;
   }
   // The same choice as the updater's: never the file the game does not read.

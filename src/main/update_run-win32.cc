@@ -11,6 +11,7 @@
 #include "main/messages.h"
 #include "main/outcome_messages.h"
 #include "main/program_folder.h"
+#include "main/running_game.h"
 #include "main/single_run.h"
 #include "main/update.h"
 #include "savefile/disk.h"
@@ -27,7 +28,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // can be named.
   DiskPathCodePage = CP_UTF8;
   std::string savePath;
-  const SaveLookup found = findSavePath(&savePath);
+  std::string installDir;
+  const SaveLookup found = findSavePath(&savePath, &installDir);
   // Entered whether or not the game is installed.
   const bool inProgramFolder = enterProgramFolder();
   if (found == SaveLookup::kNotInstalled) {
@@ -42,6 +44,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // Read before the save is locked, so that its message never keeps another
   // run waiting.
   if (!loadAddList()) return 0;
+  // Last before the save is touched: the game left open would write its own
+  // copy over the update.
+  if (gameRunsFrom(installDir)) {
+    showMessage(kSaveInUseText, kErrorCaption);
+    return 0;
+  }
 
   // A copy the game reads but this program cannot open: updating the other
   // file would change nothing the game sees.

@@ -21,14 +21,16 @@ A case, in a module test_*.py beside this file (ctest picks it up):
 
 run_updater() takes exe=, cwd= (a Linux path or a Windows path string),
 registry= (driver commands, e.g. [["reg-clear"]]) and options= (more driver
-run options); run_many(), run_from_linux() and holding() cover contending
-runs, paths Wine's CreateProcess refuses, and a save the game holds open.
+run options); run_many(), run_from_linux(), holding() and game_running() cover
+contending runs, paths Wine's CreateProcess refuses, a save the game holds
+open, and the game left running from its folder.
 
 Environment:
   FERNHOLT_UPDATE_EXE     the updater under test (required)
   FERNHOLT_UNDO_EXE       FernholtUndo.exe (for test_undo only)
   FERNHOLT_WINE_DRIVER    wine_test_driver.exe (required)
   FERNHOLT_WINE_PROBE     wine_box_probe.exe (for test_driver only)
+  FERNHOLT_WINE_GAME      wine_game_stand_in.exe (game_running)
   FERNHOLT_UPDATE_UTF8_EXE  the updater with activeCodePage UTF-8 (test_code_pages)
   FERNHOLT_WINE_TEMPLATE  the template prefix; made here if missing
   FERNHOLT_WINE_WORK      where module prefixes go (default: the temp folder)
@@ -583,6 +585,35 @@ class UpdaterTestCase(unittest.TestCase):
                 out.seek(0)
                 self.assertIn(b'"held"', out.read(), "hold could not open %s" % path)
                 yield
+            finally:
+                release.touch()
+                try:
+                    proc.wait(timeout=60)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+
+    @contextlib.contextmanager
+    def game_running(self, folder=None, started_as=None):
+        """The game's stand-in running from folder (default: the installation)
+        as Fernholt.exe, as a player leaves the game at its title screen: its
+        image lies there, and it holds no file. started_as is the Windows
+        path it is started by (default: its own); yields that path."""
+        exe = self.place_exe(folder or self.install, "Fernholt.exe",
+                             source=os.environ["FERNHOLT_WINE_GAME"])
+        started_as = started_as or self.win(exe)
+        ready = self.case / ("game-%d" % time.monotonic_ns())
+        release = ready.with_name(ready.name + "-release")
+        with tempfile.TemporaryFile() as out:
+            proc = self.prefix.popen_wine([started_as, self.win(ready), self.win(release)],
+                                          exe.parent, out)
+            try:
+                deadline = time.monotonic() + 60
+                while not ready.exists():
+                    self.assertIsNone(proc.poll(), "the game's stand-in ended early")
+                    self.assertLess(time.monotonic(), deadline, "the game never started")
+                    time.sleep(0.01)
+                yield started_as
             finally:
                 release.touch()
                 try:
