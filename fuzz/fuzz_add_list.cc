@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   AddList.clear();
   FILE* file = openMemoryForReading(data, size);
-  const bool read = readAddListStream(file) == AddListLoadResult::kLoaded;
+  const bool read = readAddListStream(file, streamSizeAtOpen(file)) == AddListLoadResult::kLoaded;
   std::fclose(file);
   require(read == expectRead, "UTF-16 told differently from the reference");
   require(AddList.size() + 1 <= pieces.size() || AddList.empty(),

@@ -32,10 +32,19 @@ bool readAddLine(AddTextStream* stream, char* line, AddLineMode mode);
 enum class AddListStart {
   kText,      // Shift-JIS, ASCII or UTF-8: read as it stands
   kUtf8Mark,  // EF BB BF, skipped: the first line starts after it
-  kUtf16,     // FF FE or FE FF, or "[Add]" in UTF-16 without a mark: a form the reading cannot take
+  kUtf16,     // FF FE or FE FF, or a first line in UTF-16 without a mark: a form the reading cannot
+              // take
 };
 
 constexpr size_t kUtf8MarkBytes = 3;
+
+// Whether the first line of bytes[0, size) is ASCII text in UTF-16 without
+// a mark, little or big endian: the line up to its first LF (in UTF-16 LE
+// the LF's second byte too), within the first kAddRawWindowBytes bytes,
+// holds a NUL at every position of one parity and ASCII 0x01 to 0x7F at
+// every other. Whatever its text is: "[Add]", the scrambled list's first
+// line, a blank line.
+bool isUtf16FirstLine(const char* bytes, size_t size);
 
 // Looks at the first bytes of a stream that nothing has been read from yet,
 // and takes a UTF-8 byte order mark out of it. A list without one is read
@@ -58,15 +67,19 @@ enum class AddListLoadResult {
 };
 
 // Reads an open list to its end into AddList: the first line decides the
-// mode and is never converted. kLoaded, or kUtf16 with nothing read, or
-// kReadError when a read error ended it early: a list that cannot be read to
-// its end then adds nothing, since a part of it would pass for the whole.
-// header, unless null, receives what the first line named, so that a caller
-// that shows it need not read the list again.
-AddListLoadResult readAddListStream(FILE* file, AddListHeader* header = nullptr);
+// mode and is never converted. sizeAtOpen is what streamSizeAtOpen said as
+// it was opened. kLoaded, or kUtf16 with nothing read, or kReadError when a
+// read error ended it early or it did not end at sizeAtOpen: a list that
+// cannot be read to its end then adds nothing, since a part of it would pass
+// for the whole (and a second run would add that part twice). header, unless
+// null, receives what the first line named, so that a caller that shows it
+// need not read the list again.
+AddListLoadResult readAddListStream(FILE* file, uint64_t sizeAtOpen,
+                                    AddListHeader* header = nullptr);
 
-// Opens path (binary, shared), reads it into AddList and closes it. An open
-// refused as a hold is tried again on the save's schedule (disk_retry.h).
+// Opens path (binary, shared), takes its size, reads it into AddList and
+// closes it. An open refused as a hold is tried again on the save's schedule
+// (disk_retry.h).
 AddListLoadResult loadAddListFile(const char* path);
 
 // Reads Add.txt from the current directory; tells the user and returns false
