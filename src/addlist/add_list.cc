@@ -74,8 +74,12 @@ size_t takeShortLine(const char* line, AddLineMode mode, char* scratch) {
   return lineFeed + 1;
 }
 
-}  // namespace
-
+// Whether the first line of bytes[0, size) is ASCII text in UTF-16 without
+// a mark, little or big endian: the line up to its first LF (in UTF-16 LE
+// the LF's second byte too), within the first kAddRawWindowBytes bytes,
+// holds a NUL at every position of one parity and ASCII 0x01 to 0x7F at
+// every other. Whatever its text is: "[Add]", the scrambled list's first
+// line, a blank line.
 bool isUtf16FirstLine(const char* bytes, size_t size) {
   // No Shift-JIS or UTF-8 text holds a NUL, and neither does a scrambled
   // list: its first line is never transformed, and the transform leaves a
@@ -99,6 +103,8 @@ bool isUtf16FirstLine(const char* bytes, size_t size) {
   }
   return false;
 }
+
+}  // namespace
 
 AddListStart startAddListStream(AddTextStream* stream) {
   const char* bytes = nullptr;

@@ -32,19 +32,10 @@ bool readAddLine(AddTextStream* stream, char* line, AddLineMode mode);
 enum class AddListStart {
   kText,      // Shift-JIS, ASCII or UTF-8: read as it stands
   kUtf8Mark,  // EF BB BF, skipped: the first line starts after it
-  kUtf16,     // FF FE or FE FF, or a first line in UTF-16 without a mark: a form the reading cannot
-              // take
+  kUtf16,     // FF FE or FE FF, or a first line of ASCII in UTF-16 without one: not to be read
 };
 
 constexpr size_t kUtf8MarkBytes = 3;
-
-// Whether the first line of bytes[0, size) is ASCII text in UTF-16 without
-// a mark, little or big endian: the line up to its first LF (in UTF-16 LE
-// the LF's second byte too), within the first kAddRawWindowBytes bytes,
-// holds a NUL at every position of one parity and ASCII 0x01 to 0x7F at
-// every other. Whatever its text is: "[Add]", the scrambled list's first
-// line, a blank line.
-bool isUtf16FirstLine(const char* bytes, size_t size);
 
 // Looks at the first bytes of a stream that nothing has been read from yet,
 // and takes a UTF-8 byte order mark out of it. A list without one is read
