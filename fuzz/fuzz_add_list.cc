@@ -1,6 +1,7 @@
 // Fuzzes the Add list reader: its pieces, its values and the unscrambling of
 // every piece are compared with the direct reading in src/testing/add_list_reference.cc,
-// from a memory stream and from a stream that fails part-way.
+// from a memory stream, from a stream that fails part-way and from streams
+// that end before or after the size they announce.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   AddList.clear();
   FILE* file = openMemoryForReading(data, size);
-  const bool read = readAddListStream(file) == AddListLoadResult::kLoaded;
+  const bool read = readAddListStream(file, streamSizeAtOpen(file)) == AddListLoadResult::kLoaded;
   std::fclose(file);
   require(read == expectRead, "UTF-16 told differently from the reference");
   require(AddList.size() + 1 <= pieces.size() || AddList.empty(),
@@ -82,6 +83,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(cut == referencePieces(data, failing.failAt),
             "pieces before a read error differ from the reference");
     if (!std::memchr(data, 0x1A, failing.failAt)) require(readError, "a read error went unseen");
+
+    // Served to failAt while the whole size is announced, and served whole
+    // while failAt is: the list is read only where a 0x1A ends it within
+    // both, and nothing of it is kept otherwise.
+    const bool stopsInTime = std::memchr(data, 0x1A, failing.failAt) != nullptr;
+    for (const bool cut : {true, false}) {
+      ByteSource served;
+      served.bytes = data;
+      served.size = cut ? failing.failAt : size;
+      served.announced = cut ? size : failing.failAt;
+      std::vector<int32_t> values;
+      const bool expectText = referenceListValues(data, served.size, &values);
+      AddList.clear();
+      FILE* stream = openByteSource(&served, true);
+      const AddListLoadResult result = readAddListStream(stream, streamSizeAtOpen(stream));
+      std::fclose(stream);
+      const AddListLoadResult expected = !expectText   ? AddListLoadResult::kUtf16
+                                         : stopsInTime ? AddListLoadResult::kLoaded
+                                                       : AddListLoadResult::kReadError;
+      require(result == expected, "a list that misstates its size read differently");
+      if (result != AddListLoadResult::kLoaded) values.clear();
+      require(std::equal(AddList.begin(), AddList.end(), values.begin(), values.end()),
+              "values kept from a list that misstates its size");
+    }
   }
   AddList.clear();
   return 0;

@@ -28,7 +28,9 @@ int seekSource(void* cookie, off64_t* offset, int whence) {
   auto* source = static_cast<ByteSource*>(cookie);
   off64_t base = 0;
   if (whence == SEEK_CUR) base = static_cast<off64_t>(source->position);
-  if (whence == SEEK_END) base = static_cast<off64_t>(source->size);
+  if (whence == SEEK_END) {
+    base = static_cast<off64_t>(source->announced != SIZE_MAX ? source->announced : source->size);
+  }
   const off64_t target = base + *offset;
   if (target < 0) {
     errno = EINVAL;

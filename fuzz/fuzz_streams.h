@@ -17,13 +17,15 @@ FILE* openMemoryForReading(const uint8_t* bytes, size_t size);
 
 // What a custom stream serves: the bytes, at most maxRead of them per read,
 // and a read error for every read at or after failAt (none when failAt is
-// size or more).
+// size or more). A seek to the end finds announced, where it is set, as a
+// file system may announce a size it does not serve.
 struct ByteSource {
   const uint8_t* bytes = nullptr;
   size_t size = 0;
   size_t position = 0;
   size_t maxRead = SIZE_MAX;
   size_t failAt = SIZE_MAX;
+  size_t announced = SIZE_MAX;
 };
 
 // A read-only stream over the source, which must outlive it. Without seek,

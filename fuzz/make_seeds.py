@@ -64,6 +64,13 @@ def add_seeds():
         "utf8_mark.txt": b"\xef\xbb\xbf" + plain_crlf,
         "utf16le.txt": b"\xff\xfe" + "[Add]\r\n501\r\n".encode("utf-16-le"),
         "utf16be.txt": b"\xfe\xff" + "[Add]\r\n501\r\n".encode("utf-16-be"),
+        # UTF-16 without a mark is told by its first line, whatever that says.
+        "utf16le_unmarked.txt": "[Add]\r\n501\r\n".encode("utf-16-le"),
+        "utf16be_unmarked.txt": "[Add]\r\n501\r\n".encode("utf-16-be"),
+        "utf16le_scrambled.txt": scrambled.decode("ascii").encode("utf-16-le"),
+        "utf16be_blank_first_line.txt": "\n501\n".encode("utf-16-be"),
+        # NULs that do not alternate with ASCII are no UTF-16 line.
+        "nul_pairs.txt": b"1\0\r\n" + scramble(b"5") + b"\n",
     }
 
 

@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb x11-utils imagemagick fonts-ipafont-gothic
   locales python3 zip unzip p7zip-full time gnuplot-nox
   osslsigncode openssl lld git
+  fuse3 libfuse3-dev pkg-config
 )
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

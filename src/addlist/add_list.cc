@@ -74,6 +74,36 @@ size_t takeShortLine(const char* line, AddLineMode mode, char* scratch) {
   return lineFeed + 1;
 }
 
+// Whether the first line of bytes[0, size) is ASCII text in UTF-16 without
+// a mark, little or big endian: the line up to its first LF (in UTF-16 LE
+// the LF's second byte too), within the first kAddRawWindowBytes bytes,
+// holds a NUL at every position of one parity and ASCII 0x01 to 0x7F at
+// every other. Whatever its text is: "[Add]", the scrambled list's first
+// line, a blank line.
+bool isUtf16FirstLine(const char* bytes, size_t size) {
+  // No Shift-JIS or UTF-8 text holds a NUL, and neither does a scrambled
+  // list: its first line is never transformed, and the transform leaves a
+  // byte at or below 0x20 as it is and never makes one (a key byte is at
+  // most 0x1F, so only such a byte could turn into a NUL). A NUL at every
+  // other position is therefore UTF-16 and nothing else.
+  if (size > kAddRawWindowBytes) size = kAddRawWindowBytes;
+  const void* lineFeed = std::memchr(bytes, '\n', size);
+  if (lineFeed) {
+    const size_t end = static_cast<size_t>(static_cast<const char*>(lineFeed) - bytes) + 2;
+    if (end < size) size = end;
+  }
+  if (size < 2) return false;
+  for (const size_t nulParity : {size_t{1}, size_t{0}}) {  // little endian, then big
+    bool all = true;
+    for (size_t i = 0; i < size && all; ++i) {
+      const unsigned char b = static_cast<unsigned char>(bytes[i]);
+      all = i % 2 == nulParity ? b == 0 : b != 0 && b <= 0x7F;
+    }
+    if (all) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 AddListStart startAddListStream(AddTextStream* stream) {
@@ -84,16 +114,11 @@ AddListStart startAddListStream(AddTextStream* stream) {
     return AddListStart::kUtf8Mark;
   }
   // Read as bytes, UTF-16 text gives a NUL beside every ASCII character and
-  // so not one identifier. Some editors save it without a mark; a plain
-  // list's tag then still shows the form.
-  static const char kTagLittleEndian[] = "[\0A\0d\0d\0]\0";
-  static const char kTagBigEndian[] = "\0[\0A\0d\0d\0]";
-  constexpr size_t kTagBytes = sizeof kTagLittleEndian - 1;
-  const bool utf16 =
-      (available >= 2 &&
-       (std::memcmp(bytes, "\xFF\xFE", 2) == 0 || std::memcmp(bytes, "\xFE\xFF", 2) == 0)) ||
-      (available >= kTagBytes && (std::memcmp(bytes, kTagLittleEndian, kTagBytes) == 0 ||
-                                  std::memcmp(bytes, kTagBigEndian, kTagBytes) == 0));
+  // so not one identifier. Some editors save it without a mark; its first
+  // line then shows the form.
+  const bool utf16 = (available >= 2 && (std::memcmp(bytes, "\xFF\xFE", 2) == 0 ||
+                                         std::memcmp(bytes, "\xFE\xFF", 2) == 0)) ||
+                     isUtf16FirstLine(bytes, available);
   return utf16 ? AddListStart::kUtf16 : AddListStart::kText;
 }
 
@@ -145,10 +170,10 @@ void readListPieces(AddTextStream& stream, AddListHeader* header) {
 
 }  // namespace
 
-AddListLoadResult readAddListStream(FILE* file, AddListHeader* header) {
+AddListLoadResult readAddListStream(FILE* file, uint64_t sizeAtOpen, AddListHeader* header) {
   const size_t before = AddList.size();
   AddTextStream stream;
-  openAddTextStream(&stream, file);
+  openAddTextStream(&stream, file, sizeAtOpen);
   if (startAddListStream(&stream) == AddListStart::kUtf16) return AddListLoadResult::kUtf16;
   AddListHeader found;
   readListPieces(stream, &found);
@@ -170,7 +195,7 @@ AddListLoadResult loadAddListFile(const char* path) {
                ? AddListLoadResult::kNotOpened
                : AddListLoadResult::kRefused;
   }
-  const AddListLoadResult loaded = readAddListStream(file);
+  const AddListLoadResult loaded = readAddListStream(file, streamSizeAtOpen(file));
   std::fclose(file);
   return loaded;
 }

@@ -32,7 +32,7 @@ bool readAddLine(AddTextStream* stream, char* line, AddLineMode mode);
 enum class AddListStart {
   kText,      // Shift-JIS, ASCII or UTF-8: read as it stands
   kUtf8Mark,  // EF BB BF, skipped: the first line starts after it
-  kUtf16,     // FF FE or FE FF, or "[Add]" in UTF-16 without a mark: a form the reading cannot take
+  kUtf16,     // FF FE or FE FF, or a first line of ASCII in UTF-16 without one: not to be read
 };
 
 constexpr size_t kUtf8MarkBytes = 3;
@@ -58,15 +58,19 @@ enum class AddListLoadResult {
 };
 
 // Reads an open list to its end into AddList: the first line decides the
-// mode and is never converted. kLoaded, or kUtf16 with nothing read, or
-// kReadError when a read error ended it early: a list that cannot be read to
-// its end then adds nothing, since a part of it would pass for the whole.
-// header, unless null, receives what the first line named, so that a caller
-// that shows it need not read the list again.
-AddListLoadResult readAddListStream(FILE* file, AddListHeader* header = nullptr);
+// mode and is never converted. sizeAtOpen is what streamSizeAtOpen said as
+// it was opened. kLoaded, or kUtf16 with nothing read, or kReadError when a
+// read error ended it early or it did not end at sizeAtOpen: a list that
+// cannot be read to its end then adds nothing, since a part of it would pass
+// for the whole (and a second run would add that part twice). header, unless
+// null, receives what the first line named, so that a caller that shows it
+// need not read the list again.
+AddListLoadResult readAddListStream(FILE* file, uint64_t sizeAtOpen,
+                                    AddListHeader* header = nullptr);
 
-// Opens path (binary, shared), reads it into AddList and closes it. An open
-// refused as a hold is tried again on the save's schedule (disk_retry.h).
+// Opens path (binary, shared), takes its size, reads it into AddList and
+// closes it. An open refused as a hold is tried again on the save's schedule
+// (disk_retry.h).
 AddListLoadResult loadAddListFile(const char* path);
 
 // Reads Add.txt from the current directory; tells the user and returns false

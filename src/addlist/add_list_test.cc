@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "addlist/unscramble.h"
+#include "savefile/disk.h"
 #include "savefile/disk_retry.h"
 #include "testing/disk_countdown.h"
+#include "testing/served_stream.h"
 #include "testing/test_files.h"
 
 namespace {
@@ -20,7 +22,7 @@ using Values = WordList<int32_t>;  // AddList's own type
 Values addListOf(const std::string& text) {
   AddList = {-999};  // a read replaces nothing: it only appends
   FilePtr file = streamWithBytes(bytesOf(text));
-  readAddListStream(file.get());
+  readAddListStream(file.get(), streamSizeAtOpen(file.get()));
   if (AddList.empty() || AddList.front() != -999) return {-888};
   return Values(AddList.begin() + 1, AddList.end());
 }
@@ -132,12 +134,6 @@ TEST(AddList, ByteOrderMarksOfWindowsEditors) {
       {"UTF-16 LE mark alone", "\xFF\xFE", kUtf16, {}},
       {"UTF-16 LE without a mark", utf16("[Add]\r\n501\r\n", false, false), kUtf16, {}},
       {"UTF-16 BE without a mark", utf16("[Add]\r\n501\r\n", true, false), kUtf16, {}},
-      {"UTF-16 LE tag alone", utf16("[Add]", false, false), kUtf16, {}},
-      // Only the whole tag shows the form: a list cut inside it is read.
-      {"UTF-16 LE tag cut short",
-       utf16("[Add", false, false) + '\n' + scrambled("9\n"),
-       kRead,
-       {9}},
       {"FF FE after a UTF-8 mark", "\xEF\xBB\xBF\xFF\xFE\n" + scrambled("5\n"), kRead, {5}},
       {"FF alone", "\xFF\n200\n", kRead, {6}},
   };
@@ -145,7 +141,7 @@ TEST(AddList, ByteOrderMarksOfWindowsEditors) {
     SCOPED_TRACE(c.label);
     AddList = {-999};
     FilePtr file = streamWithBytes(bytesOf(c.text));
-    EXPECT_EQ(readAddListStream(file.get()), c.read);
+    EXPECT_EQ(readAddListStream(file.get(), streamSizeAtOpen(file.get())), c.read);
     ASSERT_FALSE(AddList.empty());
     EXPECT_EQ(Values(AddList.begin() + 1, AddList.end()), c.values);
   }
@@ -160,6 +156,66 @@ TEST(AddList, ByteOrderMarksOfWindowsEditors) {
     EXPECT_EQ(AddList, Values{1});
   }
   removeTree(folder);
+}
+
+TEST(AddList, FirstLineInUtf16WithoutAMarkIsRefusedWhateverItSays) {
+  // The scrambled list players are given, and plain lists, as Notepad saves
+  // them as "Unicode" without a mark.
+  const std::string scrambledList =
+      "FernholtAdd scrambled\r\n" + scrambled("501") + "\r\n" + scrambled("502") + "\r\n";
+  const std::string refused[] = {
+      scrambledList,
+      "[Add]\r\n501\r\n",
+      "[add]\r\n501\r\n",
+      "\r\n501\r\n",               // blank
+      "\n501\n",                   // blank, LF alone: in LE its NUL follows the LF
+      "1\r\n" + scrambled("5\n"),  // one character
+      "[Add]",                     // one line, no line end
+      "1",
+      std::string(300, 'x') + "\r\n501\r\n",  // past the bytes looked at
+  };
+  for (const bool bigEndian : {false, true}) {
+    for (const std::string& text : refused) {
+      SCOPED_TRACE(testing::Message()
+                   << (bigEndian ? "BE " : "LE ") << testing::PrintToString(text));
+      AddList = {7};
+      FilePtr file = streamWithBytes(bytesOf(utf16(text, bigEndian, false)));
+      EXPECT_EQ(readAddListStream(file.get(), streamSizeAtOpen(file.get())),
+                AddListLoadResult::kUtf16);
+      EXPECT_EQ(AddList, Values{7});
+    }
+  }
+  // A list cut after an odd number of bytes is still UTF-16 up to there.
+  std::string cut = utf16("[add]\r\n501\r\n", false, false);
+  cut.pop_back();
+  FilePtr file = streamWithBytes(bytesOf(cut));
+  EXPECT_EQ(readAddListStream(file.get(), streamSizeAtOpen(file.get())), AddListLoadResult::kUtf16);
+
+  // Text never holds a NUL; a first line whose NULs do not alternate with
+  // ASCII is read as it always was.
+  const struct {
+    const char* label;
+    std::string text;
+    Values values;
+  } read[] = {
+      {"UTF-8", "\xEF\xBC\xA9\xEF\xBC\xA4\r\n" + scrambled("5\r\n"), {5}},
+      {"Shift-JIS", "\x82\x68\x82\x63\r\n" + scrambled("5\r\n"), {5}},
+      {"one byte", "1", {}},
+      {"a lone NUL", std::string(1, '\0'), {}},
+      {"UTF-16 LE of \"[Add\" ended by a one-byte LF",
+       utf16("[Add", false, false) + '\n' + scrambled("9\n"),
+       {9}},
+      {"a NUL, then a CR LF", std::string("1\0\r\n", 4) + scrambled("5\n"), {5}},
+      {"NULs side by side", std::string("\0\0\0\0\n", 5) + scrambled("5\n"), {5}},
+      // Only ASCII is told; other UTF-16 text gives nothing either way.
+      {"UTF-16 LE of a Japanese first line",
+       std::string("\x6A\x75\xF7\x53\r\0\n\0", 8) + utf16("501\r\n", false, false),
+       {}},
+  };
+  for (const auto& c : read) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(addListOf(c.text), c.values);
+  }
 }
 
 TEST(AddList, FirstLineChoosesTheMode) {
@@ -237,44 +293,99 @@ TEST(AddList, LongLinesAreReadAndConvertedInPiecesOf255Bytes) {
   EXPECT_EQ(addListOf("x\n" + firstPiece + scrambled("42\n")), (Values{0, 42}));
 }
 
-// A stream that gives its bytes and then fails, as a file on a failing disk
-// or a dropped network share does. Made with glibc's fopencookie: the
-// Windows build of these tests has no such stream.
-#if defined(__GLIBC__)
-struct BreakingSource {
-  std::string bytes;
-  size_t at = 0;
-};
-
-ssize_t readThenBreak(void* cookie, char* out, size_t size) {
-  auto* source = static_cast<BreakingSource*>(cookie);
-  if (source->at == source->bytes.size()) return -1;
-  const size_t count = std::min(size, source->bytes.size() - source->at);
-  source->bytes.copy(out, count, source->at);
-  source->at += count;
-  return static_cast<ssize_t>(count);
+// The list: 60,000 identifiers in 480,007 bytes.
+std::string longPlainList() {
+  std::string list = "[Add]\r\n";
+  for (int i = 0; i < 60000; ++i) list += "123456\r\n";
+  return list;
 }
 
-TEST(AddList, ListThatBreaksOffAddsNothing) {
-  // Past the reader's first block of 64 KiB, so that values were taken
-  // before the error shows; and a list that breaks before its first line.
-  std::string longList = "[Add]\n";
-  while (longList.size() < 100000) longList += "12345\n";
-  for (const std::string& text : {longList, std::string()}) {
-    SCOPED_TRACE(text.size());
-    BreakingSource source{text};
-    FILE* stream = fopencookie(&source, "rb", {readThenBreak, nullptr, nullptr, nullptr});
+TEST(AddList, ListThatDoesNotEndAtItsSizeAtOpenAddsNothing) {
+  // A real file, opened as the updater opens it, then cut or grown through
+  // another handle before it is read, as a file cut while it is read, a
+  // dropped network folder or a writer still at work leaves it. Each list
+  // goes on past the reader's first block of 64 KiB, so that values were
+  // taken before its end shows.
+  const std::string list = longPlainList();
+  ASSERT_EQ(list.size(), 480007u);
+  const std::string stopped = "[Add]\r\n1\r\n\x1A" + list;
+  const struct {
+    const char* label;
+    std::string atOpen;
+    std::string whenRead;
+    AddListLoadResult read;
+    size_t values;
+  } cases[] = {
+      {"as it was opened", list, list, AddListLoadResult::kLoaded, 60000},
+      {"cut at byte 200,000", list, list.substr(0, 200000), AddListLoadResult::kReadError, 0},
+      {"cut in its first block", list, list.substr(0, 1000), AddListLoadResult::kReadError, 0},
+      {"one byte short", list, list.substr(0, list.size() - 1), AddListLoadResult::kReadError, 0},
+      {"emptied", list, "", AddListLoadResult::kReadError, 0},
+      {"grown by a line", list, list + "777\r\n", AddListLoadResult::kReadError, 0},
+      {"grown by a 0x1A", list, list + "\x1A", AddListLoadResult::kReadError, 0},
+      // A 0x1A ends the list: what lies past it is never read, so a cut or
+      // a growth there changes nothing.
+      {"a 0x1A before the cut", stopped, stopped.substr(0, 200000), AddListLoadResult::kLoaded, 1},
+      {"a 0x1A its last byte", "[Add]\r\n1\r\n\x1A", "[Add]\r\n1\r\n\x1A",
+       AddListLoadResult::kLoaded, 1},
+      {"grown past its 0x1A", "[Add]\r\n1\r\n\x1A",
+       "[Add]\r\n1\r\n\x1A"
+       "2\r\n",
+       AddListLoadResult::kLoaded, 1},
+  };
+  const std::string folder = makeTempFolder();
+  ASSERT_FALSE(folder.empty());
+  const std::string path = folder + "/Add.txt";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(writeFileBytes(path, bytesOf(c.atOpen)));
+    DiskFault fault = DiskFaultKind::kNone;
+    FilePtr file(openForReading(path.c_str(), &fault));
+    ASSERT_NE(file, nullptr);
+    const uint64_t size = streamSizeAtOpen(file.get());
+    EXPECT_EQ(size, c.atOpen.size());
+    ASSERT_TRUE(writeFileBytes(path, bytesOf(c.whenRead)));
+    AddList = {7};
+    EXPECT_EQ(readAddListStream(file.get(), size), c.read);
+    EXPECT_EQ(AddList.size(), 1 + c.values);
+    EXPECT_EQ(AddList.front(), 7);
+  }
+  removeTree(folder);
+}
+
+// The real files above stand in for these streams in the Windows build.
+#if defined(__GLIBC__)
+TEST(AddList, StreamThatBreaksOffOrMisstatesItsSizeAddsNothing) {
+  const std::string list = longPlainList();
+  const int64_t size = static_cast<int64_t>(list.size());
+  const struct {
+    const char* label;
+    ServedSource source;
+    AddListLoadResult read;
+  } cases[] = {
+      {"breaks off past its first block",
+       {list.substr(0, 200000), true, -1},
+       AddListLoadResult::kReadError},
+      {"breaks off before its first line", {"", true, -1}, AddListLoadResult::kReadError},
+      {"announces 480,007 bytes and ends at 200,000",
+       {list.substr(0, 200000), false, size},
+       AddListLoadResult::kReadError},
+      {"serves more than it announces", {list, false, 200000}, AddListLoadResult::kReadError},
+      {"serves what it announces", {list, false, size}, AddListLoadResult::kLoaded},
+      // A pipe tells no size, and is read to its end as before.
+      {"cannot tell its size", {list, false, -1}, AddListLoadResult::kLoaded},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ServedSource source = c.source;
+    FILE* stream = openServedStream(&source);
     ASSERT_NE(stream, nullptr);
     AddList = {7};
-    EXPECT_EQ(readAddListStream(stream), AddListLoadResult::kReadError);
+    EXPECT_EQ(readAddListStream(stream, streamSizeAtOpen(stream)), c.read);
     std::fclose(stream);
-    EXPECT_EQ(AddList, Values{7});
+    EXPECT_EQ(AddList.size(), c.read == AddListLoadResult::kLoaded ? 60001u : 1u);
+    EXPECT_EQ(AddList.front(), 7);
   }
-  // The same list read to its end adds every value.
-  AddList.clear();
-  EXPECT_EQ(readAddListStream(streamWithBytes(bytesOf(longList)).get()),
-            AddListLoadResult::kLoaded);
-  EXPECT_EQ(AddList.size(), (longList.size() - 6) / 6);
 }
 #endif  // __GLIBC__
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "addlist/byte_blocks.h"
+#include "savefile/stream_size.h"
 
 namespace {
 
@@ -15,13 +16,26 @@ void refill(AddTextStream* s) {
   s->begin = 0;
   char* raw = s->data.data() + pending;
   size_t got = std::fread(raw, 1, kRawBlockBytes, s->file);
+  const uint64_t before = s->bytesRead;
+  s->bytesRead += got;
   if (got < kRawBlockBytes) {
     s->finished = true;
     s->readError = std::ferror(s->file) != 0;
   }
+  // The bytes the reading rests on: up to and including a 0x1A, after which
+  // nothing is read, or all of them. They must lie within the size at open,
+  // and an end of file must come exactly there.
+  uint64_t rested = s->bytesRead;
   if (const void* eof = std::memchr(raw, 0x1A, got)) {
     got = static_cast<size_t>(static_cast<const char*>(eof) - raw);
     s->finished = true;
+    rested = before + got + 1;
+  } else if (s->finished && s->sizeAtOpen != kUnknownStreamSize && rested != s->sizeAtOpen) {
+    s->readError = true;
+  }
+  if (rested > s->sizeAtOpen) {
+    s->finished = true;
+    s->readError = true;
   }
   s->end = pending + got;
 }
@@ -40,9 +54,15 @@ char* findLineFeed(char* start, size_t window) {
 
 }  // namespace
 
-void openAddTextStream(AddTextStream* stream, FILE* file) {
+uint64_t streamSizeAtOpen(FILE* file) {
+  uint64_t left = 0;
+  return streamBytesLeft(file, &left) ? left : kUnknownStreamSize;
+}
+
+void openAddTextStream(AddTextStream* stream, FILE* file, uint64_t sizeAtOpen) {
   *stream = AddTextStream();
   stream->file = file;
+  stream->sizeAtOpen = sizeAtOpen;
   // Room for a partial window carried over, one raw block and the slack.
   stream->data.resize(kAddRawWindowBytes + kRawBlockBytes + kAddPieceSlackBytes);
 }

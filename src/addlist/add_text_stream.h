@@ -1,11 +1,13 @@
 // Reads Add.txt as a text stream, the same on every C runtime: the file is
 // read in large binary blocks, a carriage return directly before a line feed
 // is dropped, and a byte 0x1A ends the input. Lines come out as pieces of at
-// most kAddPieceBytes bytes, each ending at its line feed if it has one.
+// most kAddPieceBytes bytes, each ending at its line feed if it has one. A
+// stream whose size was known when it was opened must end exactly there.
 #ifndef FERNHOLT_ADDLIST_ADD_TEXT_STREAM_H_
 #define FERNHOLT_ADDLIST_ADD_TEXT_STREAM_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -18,17 +20,29 @@ constexpr size_t kAddPieceBytes = kAddLineBufferBytes - 1;
 // hot loops may read whole words past a piece's end.
 constexpr size_t kAddPieceSlackBytes = 16;
 
+// The bytes a stream holds from where it stands, taken as it is opened; a
+// file system may announce more than it then serves (a file cut while it is
+// read, a network folder that drops), or the file may grow.
+// kUnknownStreamSize where the stream cannot tell (a pipe).
+constexpr uint64_t kUnknownStreamSize = UINT64_MAX;
+uint64_t streamSizeAtOpen(FILE* file);
+
 struct AddTextStream {
   FILE* file = nullptr;
   std::vector<char> data;  // raw bytes; [begin, end) not yet handed out
   size_t begin = 0;
   size_t end = 0;
-  bool finished = false;  // end of file, read error or 0x1A seen
+  uint64_t sizeAtOpen = kUnknownStreamSize;
+  uint64_t bytesRead = 0;  // raw, from the stream, 0x1A and past it included
+  bool finished = false;   // end of file, read error or 0x1A seen
+  // A read error, or an input that ended before its size at open or ran
+  // past it: either way not the whole of what was opened.
   bool readError = false;
 };
 
 // Starts reading an open stream; the caller keeps ownership of the FILE.
-void openAddTextStream(AddTextStream* stream, FILE* file);
+// sizeAtOpen, where known, is where the input must end (streamSizeAtOpen).
+void openAddTextStream(AddTextStream* stream, FILE* file, uint64_t sizeAtOpen = kUnknownStreamSize);
 
 // The next piece of a line, without a terminating NUL, followed by
 // kAddPieceSlackBytes readable bytes of no meaning. False at the end of the

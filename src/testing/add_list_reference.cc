@@ -83,16 +83,42 @@ std::vector<int32_t> referenceValues(const std::vector<std::string>& pieces) {
   return values;
 }
 
+namespace {
+
+// UTF-16 of ASCII without a mark: within the first 256 bytes of the text (to
+// its first 0x1A), the first line to its LF and one byte more has its NULs at
+// exactly the odd positions (little endian) or the even ones (big endian),
+// and no byte above 0x7F.
+bool referenceUtf16FirstLine(const uint8_t* data, size_t size) {
+  std::string line;
+  for (size_t i = 0; i < size && i < 256 && data[i] != 0x1A; ++i) {
+    line.push_back(static_cast<char>(data[i]));
+    if (data[i] == '\n') {
+      if (i + 1 < size && i + 1 < 256 && data[i + 1] != 0x1A)
+        line.push_back(static_cast<char>(data[i + 1]));
+      break;
+    }
+  }
+  if (line.size() < 2) return false;
+  for (const size_t nulAt : {1u, 0u}) {
+    bool matches = true;
+    for (size_t i = 0; i < line.size(); ++i) {
+      const bool nul = line[i] == '\0';
+      if (nul != (i % 2 == nulAt) || static_cast<unsigned char>(line[i]) > 0x7F) matches = false;
+    }
+    if (matches) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool referenceListValues(const uint8_t* data, size_t size, std::vector<int32_t>* values) {
   values->clear();
   if (size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF))) {
     return false;
   }
-  // "[Add]" in UTF-16 without a mark, either byte order.
-  const std::string first(reinterpret_cast<const char*>(data), size < 10 ? size : 10);
-  if (first == std::string("[\0A\0d\0d\0]\0", 10) || first == std::string("\0[\0A\0d\0d\0]", 10)) {
-    return false;
-  }
+  if (referenceUtf16FirstLine(data, size)) return false;
   const size_t mark = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
   *values = referenceValues(referencePieces(data + mark, size - mark));
   return true;

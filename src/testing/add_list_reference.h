@@ -28,8 +28,8 @@ std::string referenceUnscramble(std::string line);
 std::vector<int32_t> referenceValues(const std::vector<std::string>& pieces);
 
 // The values of a whole list: false for UTF-16 text (FF FE or FE FF first,
-// or "[Add]" in UTF-16 without them), which is not read; a UTF-8 byte order
-// mark first is skipped.
+// or a first line of ASCII in UTF-16 without them), which is not read; a
+// UTF-8 byte order mark first is skipped.
 bool referenceListValues(const uint8_t* data, size_t size, std::vector<int32_t>* values);
 std::vector<int32_t> referenceListValues(const std::string& input);
 

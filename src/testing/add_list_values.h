@@ -13,7 +13,7 @@
 inline std::vector<int32_t> readerValuesOf(const std::string& bytes) {
   AddList.clear();
   FilePtr file = streamWithBytes(bytesOf(bytes));
-  readAddListStream(file.get());
+  readAddListStream(file.get(), streamSizeAtOpen(file.get()));
   return std::vector<int32_t>(AddList.begin(), AddList.end());
 }
 

@@ -67,11 +67,19 @@ class AddListTest(UpdaterTestCase):
 
     def test_utf16_list_is_refused_and_nothing_is_written(self):
         # Notepad's "Unicode" (UTF-16 LE) and "Unicode big endian", and UTF-16
-        # as other editors save it, without a mark.
+        # as other editors save it, without a mark, whatever its first line:
+        # the scrambled list players are given, a blank one, "[add]".
         text = "[Add]\r\n501\r\n502\r\n"
+        scrambled = add_txt([501, 502], first=b"FernholtAdd scrambled", eol=b"\r\n",
+                            scrambled=True).decode("ascii")
         for name, add in [("LE", b"\xff\xfe" + text.encode("utf-16-le")),
                           ("BE", b"\xfe\xff" + text.encode("utf-16-be")),
-                          ("LE without a mark", text.encode("utf-16-le"))]:
+                          ("LE without a mark", text.encode("utf-16-le")),
+                          ("scrambled, LE without a mark", scrambled.encode("utf-16-le")),
+                          ("scrambled, BE without a mark", scrambled.encode("utf-16-be")),
+                          ("blank first line, LE without a mark",
+                           "\r\n501\r\n".encode("utf-16-le")),
+                          ("[add], BE without a mark", "[add]\r\n501\r\n".encode("utf-16-be"))]:
             with self.subTest(name):
                 before = self.write_save(save_bytes([b"Alder"], IDS, [7]))
                 self.write_add(add)

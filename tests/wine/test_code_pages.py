@@ -204,11 +204,13 @@ class ToolOutputTest(UpdaterTestCase):
         bom.write_bytes(b"\xef\xbb\xbf" + add_txt([501, 502], eol=b"\r\n"))
         code, out, err = self.tool("list", self.win(bom))
         self.assertEqual((code, out, err), (0, "501\n502\n", ""))
-        for name, encoding in (("le", "utf-16"), ("be", "utf-16-be")):
+        scrambled = add_txt([501], first=b"FernholtAdd scrambled", eol=b"\r\n", scrambled=True)
+        for name, text in (("le", "[Add]\r\n501\r\n".encode("utf-16")),
+                           ("be", b"\xfe\xff" + "[Add]\r\n501\r\n".encode("utf-16-be")),
+                           ("le-unmarked", scrambled.decode("ascii").encode("utf-16-le"))):
             with self.subTest(name):
                 utf16 = self.case / ("ユニコード-%s.txt" % name)
-                text = "[Add]\r\n501\r\n".encode(encoding)
-                utf16.write_bytes(text if encoding == "utf-16" else b"\xfe\xff" + text)
+                utf16.write_bytes(text)
                 before = self.write_save(BEFORE)
                 for command in (["list"], ["list", "--explain"], ["scramble"],
                                 ["apply", "--save", self.win(self.save_path), "--add"]):

@@ -80,7 +80,7 @@ int runList(const std::string& in, bool explain, bool strict) {
   // readings after it only tell of it. Without --explain they hold one line
   // at a time, so that a long list costs no more than the updater's reading.
   AddList.clear();
-  switch (readAddListStream(stream)) {
+  switch (readAddListStream(stream, streamSizeAtOpen(stream))) {
     case AddListLoadResult::kLoaded:
       break;
     case AddListLoadResult::kUtf16:
@@ -88,7 +88,7 @@ int runList(const std::string& in, bool explain, bool strict) {
       return reportFileProblem(in, kUtf16ListProblem);
     default:
       std::fclose(stream);
-      return reportFileProblem(in, "cannot be read to its end");
+      return reportFileProblem(in, kUnreadListProblem);
   }
   std::rewind(stream);
   AddListReport report;

@@ -86,11 +86,21 @@ const char kUtf16ListProblem[] =
     "its encoding is not supported: it is UTF-16 text; save it again as Shift-JIS or UTF-8 and "
     "run again; nothing was changed";
 
+const char kUnreadListProblem[] =
+    "cannot be read to its end (it broke off, or its size changed while it was read)";
+
 bool readAddFile(FILE* file, AddFile* out, std::string* problem) {
   *out = AddFile();
+  const uint64_t sizeAtOpen = streamSizeAtOpen(file);
   std::string raw;
   if (!readAllBytes(file, &raw)) {
     *problem = "cannot be read";
+    return false;
+  }
+  // As the updater: a list that ends before the size it was opened with, or
+  // after it, is not the list that was opened.
+  if (sizeAtOpen != kUnknownStreamSize && raw.size() != sizeAtOpen) {
+    *problem = kUnreadListProblem;
     return false;
   }
   out->size = raw.size();

@@ -28,8 +28,9 @@ struct AddFile {
   size_t stopOffset = 0;  // where that byte is
 };
 
-// Reads an open file from its start. False, with problem set, when it cannot
-// be read, changes while it is read, or is UTF-16 text (kUtf16ListProblem).
+// Reads a file just opened from its start. False, with problem set, when it
+// cannot be read, changes while it is read or does not end at the size it
+// had as it was opened, or is UTF-16 text (kUtf16ListProblem).
 bool readAddFile(FILE* file, AddFile* out, std::string* problem);
 
 // Opens an Add list for binary reading, the way the save is opened, so that
@@ -45,6 +46,10 @@ AddLineMode addFileMode(const AddFile& file);
 // What the tool says of a UTF-16 list, as the updater does: it is refused,
 // and nothing is changed.
 extern const char kUtf16ListProblem[];
+
+// What it says of a list that broke off, or did not end at the size it had
+// when it was opened: the updater reads none of it.
+extern const char kUnreadListProblem[];
 
 // The first line of every scrambled list this tool makes.
 extern const char kScrambledFirstLine[];

@@ -9,6 +9,7 @@
 #include "add_list_test_files.h"
 #include "addlist/add_list.h"
 #include "testing/add_list_values.h"
+#include "testing/served_stream.h"
 #include "testing/test_files.h"
 
 namespace {
@@ -182,10 +183,14 @@ TEST(AddFileReading, RefusesUtf16AsTheUpdaterDoes) {
       "\xFE\xFF\0[\0A\0d\0d\0]\0\r\0\n\0"
       "5\0\r\0\n",
       22);
-  // Without a mark, as some editors save it.
+  // Without a mark, as some editors save it, whatever the first line says:
+  // the scrambled list's, or a blank one.
   const std::string unmarkedLe = utf16Le.substr(2);
   const std::string unmarkedBe = utf16Be.substr(2);
-  for (const std::string& bytes : {utf16Le, utf16Be, unmarkedLe, unmarkedBe}) {
+  const std::string scrambledLe("x\0\r\0\n\0\x34\0\r\0\n\0", 12);
+  const std::string blankBe("\0\n\0\x34\0\n", 6);
+  for (const std::string& bytes :
+       {utf16Le, utf16Be, unmarkedLe, unmarkedBe, scrambledLe, blankBe}) {
     SCOPED_TRACE(testing::PrintToString(bytes.substr(0, 2)));
     AddFile file;
     std::string problem;
@@ -199,6 +204,32 @@ TEST(AddFileReading, RefusesUtf16AsTheUpdaterDoes) {
     stream = streamWithBytes(bytesOf(bytes));
     EXPECT_FALSE(explainAddList(stream.get(), &report, &problem));
     EXPECT_EQ(problem, kUtf16ListProblem);
+  }
+}
+
+TEST(AddFileReading, RefusesAListThatDoesNotEndAtItsSize) {
+  // A rewrite of what a file system served short would be a list cut short.
+  const std::string list = "[Add]\r\n" + std::string(70000, '1') + "\r\n2\r\n";
+  const int64_t size = static_cast<int64_t>(list.size());
+  const struct {
+    const char* label;
+    ServedSource source;
+    bool read;
+  } cases[] = {
+      {"ends before its size", {list.substr(0, 66000), false, size}, false},
+      {"runs past its size", {list + "3\r\n", false, size}, false},
+      {"ends at its size", {list, false, size}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ServedSource source = c.source;
+    FilePtr stream(openServedStream(&source));
+    ASSERT_NE(stream, nullptr);
+    AddFile file;
+    std::string problem;
+    EXPECT_EQ(readAddFile(stream.get(), &file, &problem), c.read);
+    EXPECT_EQ(problem, c.read ? "" : kUnreadListProblem);
+    EXPECT_EQ(file.pieces.empty(), !c.read);
   }
 }
 

@@ -212,9 +212,13 @@ TEST(AddListWarnings, PastedCharactersAreNamed) {
 }
 
 // Notepad's "Unicode" without its byte order mark, either byte order.
-std::string utf16Of(const std::string& ascii, bool bigEndian) {
+std::string utf16Of(const std::u16string& text, bool bigEndian) {
   std::string out;
-  for (char c : ascii) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  for (char16_t unit : text) {
+    const char low = static_cast<char>(unit & 0xFF);
+    const char high = static_cast<char>(unit >> 8);
+    out += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
   return out;
 }
 
@@ -225,9 +229,9 @@ TEST(AddListWarnings, Utf16WithoutAByteOrderMarkIsNamed) {
       "identifiers from it; save it again as Shift-JIS or UTF-8\n";
   for (bool bigEndian : {false, true}) {
     SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
-    // A tag "[Add]" in UTF-16 is refused as the updater refuses it; any other
-    // first line is read, byte by byte.
-    const std::string warnings = warningsOf(utf16Of("ID\r\n5\r\n", bigEndian));
+    // A first line of ASCII in UTF-16 is refused as the updater refuses it;
+    // one with other characters in it is read, byte by byte.
+    const std::string warnings = warningsOf(utf16Of(u"ID番号\r\n5\r\n", bigEndian));
     EXPECT_EQ(warnings.substr(0, named.size()), named);
   }
 }

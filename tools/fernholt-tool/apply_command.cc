@@ -93,7 +93,7 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
   if (!addFile) return reportFileProblem(addPath, problem);
   AddList.clear();
   AddListHeader header;
-  const AddListLoadResult loaded = readAddListStream(addFile, &header);
+  const AddListLoadResult loaded = readAddListStream(addFile, streamSizeAtOpen(addFile), &header);
   std::fclose(addFile);
   switch (loaded) {
     case AddListLoadResult::kLoaded:
@@ -103,7 +103,7 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
     case AddListLoadResult::kNotOpened:  // not from a stream that is open already
     case AddListLoadResult::kRefused:
     case AddListLoadResult::kReadError:
-      return reportFileProblem(addPath, "read error partway; nothing was changed");
+      return reportFileProblem(addPath, std::string(kUnreadListProblem) + "; nothing was changed");
   }
   const char* mode = !header.hasFirstLine                 ? "empty"
                      : header.mode == AddLineMode::kPlain ? "plain"

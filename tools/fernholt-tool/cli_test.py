@@ -279,8 +279,9 @@ class AddListTest(ToolTest):
          "it holds full-width digits"),
         ("a no-break space from a web page", b"[Add]\r\n501\xC2\xA0\r\n", 2,
          "it holds a no-break space (U+00A0)"),
-        # "[Add]" in UTF-16 is refused outright, as the updater refuses it.
-        ("UTF-16 without a byte order mark", "ID\r\n501\r\n".encode("utf-16-le"), 1,
+        # A first line of ASCII in UTF-16 is refused outright, as the updater
+        # refuses it; one with other characters in it is read, and warned of.
+        ("UTF-16 without a byte order mark", "ID番号\r\n501\r\n".encode("utf-16-le"), 1,
          "it looks like UTF-16 text without a byte order mark"),
     ]
 
@@ -696,6 +697,25 @@ class ApplyTest(ToolTest):
         self.assertEqual(self.read("GlobalData.sav"), broken)
         self.assertFalse(self.exists("GlobalData.bak"))
         self.assertFalse(self.exists("GlobalData.tmp"))
+
+    def test_utf16_without_a_mark_is_refused_by_every_command_whatever_its_first_line(self):
+        self.make_scrambled_list()
+        scrambled = self.read("Add.txt").decode("ascii")
+        for name, data in (("the scrambled list", scrambled.encode("utf-16-le")),
+                           ("the scrambled list, big endian", scrambled.encode("utf-16-be")),
+                           ("a blank first line", "\r\n501\r\n".encode("utf-16-be")),
+                           ("[add]", "[add]\r\n501\r\n".encode("utf-16-le"))):
+            with self.subTest(name):
+                self.write("u.txt", data)
+                self.write("GlobalData.sav", self.OLD_SAVE)
+                for command in (["list"], ["list", "--explain"], ["scramble"], ["unscramble"],
+                                ["apply", "--save", "GlobalData.sav", "--add"]):
+                    self.assertFails(command + ["u.txt"], 1,
+                                     "fernholt-tool: u.txt: its encoding is not supported: it is "
+                                     "UTF-16 text; save it again as Shift-JIS or UTF-8 and run "
+                                     "again; nothing was changed\n")
+                self.assertEqual(self.read("GlobalData.sav"), self.OLD_SAVE)
+                self.assertFalse(self.exists("GlobalData.bak"))
 
     def test_apply_leaves_a_read_only_save_alone(self):
         self.make_scrambled_list()
