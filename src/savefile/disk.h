@@ -135,6 +135,14 @@ extern DiskFailureHook DiskCallFailure;
 // Whether the hook fails this call; the platform sides ask it first.
 bool diskCallFails(DiskCall call, DiskFault* fault);
 
+// A test's way into copyFileFlushed itself, which production never sets
+// either: where the copy is a loop of reads (POSIX), each read of the source
+// first asks it, with the bytes copied so far, and fails with the errno it
+// returns (0: the read goes ahead), as a disk that fails part-way through a
+// file does. CopyFileW is one call and never asks it.
+using DiskCopyReadHook = int (*)(unsigned long long copied);
+extern DiskCopyReadHook DiskCopyReadError;
+
 // What a call above has just done to the names and the data on the disk,
 // told after the fact to a test that replays a power loss at each step
 // (src/testing/power_loss.h). Production sets no witness. A flush is told

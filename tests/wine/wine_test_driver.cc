@@ -14,10 +14,12 @@
 //   reg-get                   report INSTALLDIR as RegQueryValueExA gives it
 //   run EXE [--cwd DIR] [--timeout-ms N] [--answer-after-ms N]
 //           [--trace-calls 1] [--kill-before-call API:N]
-//        the last two run EXE under the debugger, with a breakpoint on each
+//           [--pause-before-call API:N --pause-file FILE]
+//        the last three run EXE under the debugger, with a breakpoint on each
 //        Win32 call of its disk layer: a "call" line for each (API:N, the Nth
-//        call of API, and its path arguments in hex), and a kill just before
-//        the one named, whatever the machine's load
+//        call of API, and its path arguments in hex), a kill just before the
+//        one named, whatever the machine's load, or a pause just before it:
+//        FILE is made, and the run goes on once the test removes it
 //   run-many N EXE [--cwd DIR] [--timeout-ms N]
 //   attach NAME [--timeout-ms N]   answer the boxes of a process started elsewhere
 //   hold PATH none|read|readwrite|all --ready FILE [--until FILE] [--seconds N]
@@ -250,9 +252,11 @@ struct RunOptions {
   std::wstring exe;
   std::wstring cwd;
   DWORD timeoutMs = kDefaultTimeoutMs;
-  DWORD answerAfterMs = 0;     // a box stays up this long before OK is pressed
-  bool traceCalls = false;     // report each disk call (run under the debugger)
-  std::string killBeforeCall;  // "API:N": kill just before the Nth call of API
+  DWORD answerAfterMs = 0;      // a box stays up this long before OK is pressed
+  bool traceCalls = false;      // report each disk call (run under the debugger)
+  std::string killBeforeCall;   // "API:N": kill just before the Nth call of API
+  std::string pauseBeforeCall;  // "API:N": stand still just before it, while
+  std::wstring pauseFile;       // this file, made then, stands
 };
 
 struct SeenWindow {
@@ -518,6 +522,19 @@ std::string childString(HANDLE process, uintptr_t address) {
   return utf8;
 }
 
+// Makes the file, then waits until the test has removed it (or the run's
+// time is up): the child stands still at its call meanwhile.
+void pauseWhileFileStands(const std::wstring& file, DWORD timeoutMs) {
+  const HANDLE made =
+      CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (made != INVALID_HANDLE_VALUE) CloseHandle(made);
+  const DWORD started = GetTickCount();
+  while (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES &&
+         GetTickCount() - started < timeoutMs) {
+    Sleep(kPollMs);
+  }
+}
+
 // Reports the call the child has stopped at and whether it is the one to
 // kill at; otherwise steps it over the breakpoint, which the single step
 // then puts back.
@@ -553,6 +570,7 @@ bool meetCall(Child* child, Breakpoint* point, DWORD threadId, const RunOptions&
     CloseHandle(thread);
     return true;
   }
+  if (name == options.pauseBeforeCall) pauseWhileFileStands(options.pauseFile, options.timeoutMs);
   writeChildByte(process, point->address, point->original);
   context.Eip = static_cast<DWORD>(point->address);
   context.EFlags |= kTrapFlag;
@@ -594,7 +612,7 @@ DWORD WINAPI answerBoxesUntilStopped(void* param) {
   return 0;
 }
 
-// Runs one child under the debugger, answering its boxes, and kills it just
+// Runs one child under the debugger, answering its boxes, and kills or pauses it
 // before the call the options name.
 void superviseDebugged(Child* child, const RunOptions& options) {
   BoxAnswerer answerer{{*child}, options.answerAfterMs, 0};
@@ -681,6 +699,10 @@ bool parseRunOptions(const Args& args, size_t first, RunOptions* options) {
       options->cwd = value;
     } else if (name == L"--kill-before-call") {
       for (const wchar_t c : value) options->killBeforeCall += static_cast<char>(c);
+    } else if (name == L"--pause-before-call") {
+      for (const wchar_t c : value) options->pauseBeforeCall += static_cast<char>(c);
+    } else if (name == L"--pause-file") {
+      options->pauseFile = value;
     } else if (name == L"--trace-calls") {
       options->traceCalls = value == L"1";
     } else if (!parseNumber(value, &number)) {
@@ -697,16 +719,19 @@ bool parseRunOptions(const Args& args, size_t first, RunOptions* options) {
 }
 
 // run EXE [--cwd DIR] [--timeout-ms N] [--answer-after-ms N] [--trace-calls 1]
-//         [--kill-before-call API:N]
+//         [--kill-before-call API:N] [--pause-before-call API:N --pause-file FILE]
 int runOne(const Args& args) {
   RunOptions options;
-  if (!parseRunOptions(args, 0, &options)) {
+  if (!parseRunOptions(args, 0, &options) ||
+      options.pauseBeforeCall.empty() != options.pauseFile.empty()) {
     return failure(
         "usage: run EXE [--cwd DIR] [--timeout-ms N] [--answer-after-ms N] "
-        "[--trace-calls 1] [--kill-before-call API:N]");
+        "[--trace-calls 1] [--kill-before-call API:N] "
+        "[--pause-before-call API:N --pause-file FILE]");
   }
   std::vector<Child> children(1);
-  const bool debugged = options.traceCalls || !options.killBeforeCall.empty();
+  const bool debugged =
+      options.traceCalls || !options.killBeforeCall.empty() || !options.pauseBeforeCall.empty();
   if (!startChild(options, false, &children[0], debugged)) return 0;
   if (debugged) {
     superviseDebugged(&children[0], options);
