@@ -80,8 +80,10 @@ bool copyFileAttributes(const char* from, const char* to, DiskFault* fault);
 // stays.
 std::string replaceTargetOf(const std::string& path);
 
-// Renames from to to in one step, replacing to, and writes the change through
-// to the disk.
+// Renames from to to in one step, replacing to, then flushes the folder's
+// names to the disk where the platform lets a program do so (fsync of the
+// folder; FlushFileBuffers on a handle to it, which Wine makes an fsync). A
+// refused flush leaves the rename done and is not told as a flush.
 bool renameReplacing(const char* from, const char* to, DiskFault* fault);
 
 // Deletes path if it exists; errors are ignored.
