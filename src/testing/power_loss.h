@@ -10,10 +10,10 @@
 //   that step, and none written after it; a file never flushed comes back
 //   empty, as a file system with delayed allocation leaves one;
 // - the names are on the disk as of the last flush of the folder, counted
-//   only where the platform said it was done (a rename the call says it
-//   wrote through is none: Wine says so and syncs nothing). The steps after
-//   it may have reached the disk in order up to any point, so the names
-//   after each of them are a state the machine may come back to.
+//   only where the platform said it was done (a rename written through is
+//   none: Wine reports it done and syncs nothing). The steps after it may
+//   have reached the disk in order up to any point, so the names after each
+//   of them are a state the machine may come back to.
 //
 // A file held open without sharing (Windows) cannot be read at its step; its
 // bytes then are the first ones read at a later step, up to the size it had
