@@ -10,7 +10,7 @@ PACKAGES=(
   wine wine32:i386
   xvfb x11-utils imagemagick fonts-ipafont-gothic
   locales python3 zip unzip p7zip-full time gnuplot-nox
-  osslsigncode openssl lld git
+  osslsigncode openssl lld git strace
   fuse3 libfuse3-dev pkg-config
 )
 

@@ -11,6 +11,7 @@
 #include "addlist/add_list.h"
 #include "main/undo.h"
 #include "main/update.h"
+#include "savefile/disk.h"
 #include "savefile/save_store.h"
 #include "testing/save_bytes.h"
 #include "testing/save_folder_test.h"
@@ -238,6 +239,29 @@ TEST_F(RecoveryRunTest, LeftoverThatIsNoSaveGoesAndTheBackupStandsAsItWas) {
       for (const std::string& leftover : {temp(), newBackup(), swap_}) {
         EXPECT_FALSE(pathExists(leftover)) << leftover;
       }
+    }
+  }
+}
+
+// A swap name with neither a save nor a backup beside it: it becomes the
+// backup, which the undo then puts back as the save, and keeps; the updater
+// refuses it as a missing save, as it would the backup itself.
+TEST_F(RecoveryRunTest, LoneSwapNameBecomesTheBackupThatTheUndoRestores) {
+  for (const Program run : {Program::kUndo, Program::kUpdater}) {
+    SCOPED_TRACE(run == Program::kUpdater ? "update" : "undo");
+    TearDown();
+    SetUp();
+    AddList = {501, 502};
+    ASSERT_TRUE(writeFileBytes(swap_, saveOfIds(kOld)));
+    if (run == Program::kUndo) {
+      EXPECT_EQ(undoLastUpdate(save_, nullptr), SaveOutcomeKind::kRestored);
+      expectPair(kOld, kOld);
+      EXPECT_FALSE(isSameFile(save_.c_str(), backup_.c_str()));
+    } else {
+      EXPECT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kSaveMissing);
+      EXPECT_FALSE(pathExists(save_));
+      EXPECT_EQ(readFileBytes(backup_), saveOfIds(kOld));
+      EXPECT_FALSE(pathExists(swap_));
     }
   }
 }

@@ -148,9 +148,13 @@ static bool copyAndSync(const char* from, const char* to, DiskFault* fault) {
   noteDiskEffect(DiskEffect::kCopied, to, from);
   bool ok = true;
   std::vector<char> buffer(size_t{1} << 16);
+  unsigned long long copied = 0;
   for (;;) {
-    const ssize_t got = ::read(in, buffer.data(), buffer.size());
+    const int readError = DiskCopyReadError ? DiskCopyReadError(copied) : 0;
+    if (readError != 0) errno = readError;
+    const ssize_t got = readError != 0 ? -1 : ::read(in, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
+    // A read error is a copy cut short, never its end.
     if (got <= 0) {
       ok = got == 0 || failed(fault);
       break;
@@ -159,6 +163,7 @@ static bool copyAndSync(const char* from, const char* to, DiskFault* fault) {
       ok = failed(fault);
       break;
     }
+    copied += static_cast<unsigned long long>(got);
   }
   if (ok && !syncFile(out, to)) ok = failed(fault);
   if (::close(out) != 0 && ok) ok = failed(fault);

@@ -75,6 +75,48 @@ bool flushHandle(HANDLE file, const char* path) {
   return true;
 }
 
+// The folder a path lies in, cut in UTF-16 so that the second byte of a
+// Shift-JIS character is never taken for a backslash: the root, C:\, for a file
+// in a drive's root, and "." for a bare name.
+std::wstring folderOf(const char* path) {
+  const std::wstring wide = widePath(path);
+  const size_t separator = wide.find_last_of(L"\\/");
+  if (separator == std::wstring::npos) return L".";
+  const bool driveRoot = separator == 2 && wide[1] == L':';
+  return wide.substr(0, separator + (driveRoot || separator == 0 ? 1 : 0));
+}
+
+// Writes the names in path's folder through to the disk, where the system
+// lets a program do so: a refusal (no write access to the folder, a share
+// that flushes nothing) leaves the rename as it stands, and is not told as
+// a flush.
+//
+// What holds where:
+// - Windows: MOVEFILE_WRITE_THROUGH "does not return until the file is
+//   actually moved on the disk" (MoveFileExW's documentation), so the
+//   rename is on the disk already. FlushFileBuffers' own page names files,
+//   volumes, pipes and devices, not folders, and wants GENERIC_WRITE; the
+//   flush beneath it (NtFlushBuffersFileEx, Microsoft's driver reference)
+//   writes a file's data and metadata and flushes the storage's cache on
+//   NTFS, ReFS, FAT and exFAT, and rules out only its data-only variant for
+//   directory handles. A folder opened with FILE_FLAG_BACKUP_SEMANTICS
+//   ("Obtaining a handle to a directory") is such a handle.
+// - Wine 8 (and Proton, built on it): MoveFileExW, write-through or not, is
+//   a bare rename(2) in wineserver, so no folder is ever synced by it.
+//   FlushFileBuffers on this handle is fsync(2) of the folder: ntdll's
+//   NtFlushBuffersFileEx (dlls/ntdll/unix/file.c) takes the Unix fd for
+//   FILE_WRITE_DATA or FILE_APPEND_DATA and fsyncs directories as it does
+//   files; with read access alone it fails with ERROR_ACCESS_DENIED. Both
+//   seen with strace under the real programs. Under Wine this flush is what
+//   keeps a rename after a power loss.
+void flushFolderOf(const char* path) {
+  const HANDLE folder = CreateFileW(folderOf(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return;
+  if (FlushFileBuffers(folder)) noteDiskEffect(DiskEffect::kFolderFlushed, path);
+  CloseHandle(folder);
+}
+
 bool flushFile(const char* path, DiskFault* fault) {
   const HANDLE file = CreateFileW(widePath(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
                                   OPEN_EXISTING, 0, nullptr);
@@ -271,8 +313,9 @@ bool renameReplacing(const char* from, const char* to, DiskFault* fault) {
   constexpr DWORD kFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
   if (!MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), kFlags)) return failed(fault);
   noteDiskEffect(DiskEffect::kRenamed, to, from);
-  // Written through: the new name is on the disk when the call returns.
-  if (kFlags & MOVEFILE_WRITE_THROUGH) noteDiskEffect(DiskEffect::kFolderFlushed, to);
+  // Written through on Windows, not under Wine (flushFolderOf says where
+  // each holds); only the folder's flush, once done, is told as one.
+  flushFolderOf(to);
   return true;
 }
 

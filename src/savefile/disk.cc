@@ -3,6 +3,7 @@
 
 unsigned DiskPathCodePage = 0;
 DiskFailureHook DiskCallFailure = nullptr;
+DiskCopyReadHook DiskCopyReadError = nullptr;
 DiskEffectWitness DiskEffectSeen = nullptr;
 
 void noteDiskEffect(DiskEffect effect, const char* path, const char* other) {

@@ -81,8 +81,10 @@ bool copyFileAttributes(const char* from, const char* to, DiskFault* fault);
 // stays.
 std::string replaceTargetOf(const std::string& path);
 
-// Renames from to to in one step, replacing to, and writes the change through
-// to the disk.
+// Renames from to to in one step, replacing to, then flushes the folder's
+// names to the disk where the platform lets a program do so (fsync of the
+// folder; FlushFileBuffers on a handle to it, which Wine makes an fsync). A
+// refused flush leaves the rename done and is not told as a flush.
 bool renameReplacing(const char* from, const char* to, DiskFault* fault);
 
 // Deletes path if it exists; errors are ignored.
@@ -135,6 +137,14 @@ extern DiskFailureHook DiskCallFailure;
 
 // Whether the hook fails this call; the platform sides ask it first.
 bool diskCallFails(DiskCall call, DiskFault* fault);
+
+// A test's way into copyFileFlushed itself, which production never sets
+// either: where the copy is a loop of reads (POSIX), each read of the source
+// first asks it, with the bytes copied so far, and fails with the errno it
+// returns (0: the read goes ahead), as a disk that fails part-way through a
+// file does. CopyFileW is one call and never asks it.
+using DiskCopyReadHook = int (*)(unsigned long long copied);
+extern DiskCopyReadHook DiskCopyReadError;
 
 // What a call above has just done to the names and the data on the disk,
 // told after the fact to a test that replays a power loss at each step

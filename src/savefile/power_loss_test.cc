@@ -214,6 +214,40 @@ class PowerLossTest : public SaveFolderTest {
   Bytes oldSave_, newSave_;
 };
 
+// The recorder itself: a flush keeps the bytes the file held at that step
+// and none written after it, for a kill there as for a power loss. The file
+// is made by the seam, so that on Windows it is held without sharing and
+// cannot be read at the flush.
+TEST_F(PowerLossTest, AFlushKeepsTheBytesOfItsStepAndNoneWrittenAfterIt) {
+  const std::string path = folder_ + "/GlobalData.tmp";
+  const std::string before = "written before the flush", after = ", and after it";
+  PowerLossRecorder recorder(std::vector<std::string>{path});
+  {
+    ScopedPowerLossRecorder recording(&recorder);
+    DiskFault fault;
+    FILE* stream = createForWriting(path.c_str(), &fault);
+    ASSERT_NE(stream, nullptr);
+    noteDiskEffect(DiskEffect::kFolderFlushed, path.c_str());  // the name stays
+    std::fwrite(before.data(), 1, before.size(), stream);
+    std::fflush(stream);
+    noteDiskEffect(DiskEffect::kFileFlushed, path.c_str());
+    std::fwrite(after.data(), 1, after.size(), stream);
+    std::fclose(stream);  // and the power goes, with no step after the flush
+  }
+  ASSERT_EQ(recorder.steps(), 3);
+  auto held = [&](const FolderState& state) {
+    const Bytes& bytes = state.data.at(state.names.at(path));
+    return std::string(bytes.begin(), bytes.end());
+  };
+  EXPECT_EQ(readFileBytes(path), bytesOf(before + after));
+  EXPECT_EQ(held(recorder.afterKill(3)), before);
+  const std::vector<FolderState> states = recorder.afterPowerLoss(3);
+  ASSERT_EQ(states.size(), 2u);  // the names as after the folder's flush and after the file's
+  for (const FolderState& state : states) EXPECT_EQ(held(state), before);
+  // Before the flush, nothing written had reached the disk.
+  for (const FolderState& state : recorder.afterPowerLoss(2)) EXPECT_EQ(held(state), "");
+}
+
 TEST_F(PowerLossTest, AfterAnyStepTheNextRunFindsTheRunNotBegunOrDone) {
   for (const Scenario& scenario : kScenarios) {
     const std::vector<std::string> wrong = lossesFoundWrong(scenario);

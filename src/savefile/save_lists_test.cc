@@ -37,12 +37,20 @@ TEST(HsSection, WritesEachNameAsOneZeroFilledEightByteField) {
 }
 
 TEST(HsSection, ReadsNameUpToItsNulAndWritesTheRestAsZeros) {
-  FilePtr stream = streamWithBytes(sectionBytes("HS", 1, {0x61, 0x62, 0, 0x7A, 0x7A, 0, 0, 0}));
-  SaveReader reader{stream.get()};
-  readHsSection(&reader);
-  ASSERT_EQ(HsList, std::vector<std::string>{"ab"});
-  EXPECT_EQ(reader.fault.kind, SaveFaultKind::kNone);
-  EXPECT_EQ(sectionWrittenBy(writeHsSection), sectionBytes("HS", 1, nameFields({"ab"})));
+  const HsFieldCase cases[] = {
+      {"bytes after the NUL", "ab", {0x61, 0x62, 0, 0x7A, 0x7A, 0, 0, 0}},
+      // The longest name with its NUL: the NUL in the last byte ends it.
+      {"seven bytes", "abcdefg", bytesOf(std::string("abcdefg", 8))},
+  };
+  for (const HsFieldCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    FilePtr stream = streamWithBytes(sectionBytes("HS", 1, c.field));
+    SaveReader reader{stream.get()};
+    readHsSection(&reader);
+    ASSERT_EQ(HsList, std::vector<std::string>{c.name});
+    EXPECT_EQ(reader.fault.kind, SaveFaultKind::kNone);
+    EXPECT_EQ(sectionWrittenBy(writeHsSection), sectionBytes("HS", 1, nameFields({c.name})));
+  }
 }
 
 TEST(HsSection, FieldWithoutNulRoundTripsByteIdentical) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,58 @@ TEST_F(StoreFailureTest, AccessDeniedPastTheRetriesIsAPermissionExceptOverTheSav
     EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kPreviousBackup);
   }
 }
+
+// A copy of the old save that writes half of the next backup and then fails
+// on a full disk, as Wine's CopyFileW leaves one; every link is refused, so
+// that the copy is made. The other calls run.
+std::string CutCopyPath;
+bool cutTheCopyShort(DiskCall call, DiskFault* fault) {
+  if (call == DiskCall::kLinkFile) *fault = DiskFaultKind::kNoLinks;
+  if (call == DiskCall::kCopyFileFlushed) {
+    writeFileBytes(CutCopyPath, Bytes(kOldSave.begin(), kOldSave.begin() + kOldSave.size() / 2));
+    *fault = DiskFaultKind::kDiskFull;
+  }
+  return call == DiskCall::kLinkFile || call == DiskCall::kCopyFileFlushed;
+}
+
+TEST_F(StoreFailureTest, ANextBackupCutShortByAFailedCopyIsRemoved) {
+  arrange();
+  CutCopyPath = saveNewBackupPath(save_);
+  DiskCallFailure = cutTheCopyShort;
+  DiskRetryPause = skipPause;
+  const SaveOutcome result = storeSave(save_);
+  DiskCallFailure = nullptr;
+  DiskRetryPause = pauseMilliseconds;
+  EXPECT_EQ(result, SaveOutcomeKind::kDiskFull);
+  expectUnchanged();
+}
+
+#if !defined(_WIN32)  // CopyFileW is one call: there is no loop to fail inside
+// A read of the old save that fails part-way through its copy, as a failing
+// disk's may: the part copied is no backup.
+int failEveryReadAfterTheFirst(unsigned long long copied) { return copied > 0 ? EIO : 0; }
+
+TEST_F(StoreFailureTest, ASaveThatCannotBeReadToItsEndIsNoBackup) {
+  arrange();
+  // Bytes after its sections, which a rewrite keeps: more than one read of the copy.
+  const Bytes oldSave = joined({kOldSave, Bytes(size_t{160} << 10, 0xAB)});
+  ASSERT_TRUE(writeFileBytes(save_, oldSave));
+  DiskCountdown links;
+  links.noLinks = true;
+  SaveOutcome result;
+  {
+    ScopedDiskCountdown scoped(&links);
+    DiskCopyReadError = failEveryReadAfterTheFirst;
+    result = storeSave(save_);
+    DiskCopyReadError = nullptr;
+  }
+  EXPECT_EQ(result, SaveOutcomeKind::kNotStored);
+  EXPECT_EQ(result.cause.systemError, EIO);
+  EXPECT_EQ(readFileBytes(save_), oldSave);
+  EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kPreviousBackup);
+  EXPECT_FALSE(tempFilesLeft());
+}
+#endif
 
 // The fault every link fails with; the other calls run.
 DiskFault LinkFault = DiskFaultKind::kNone;

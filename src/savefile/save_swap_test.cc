@@ -29,10 +29,38 @@ SwapStep FatedStep = SwapStep::kKeepSave;
 StepFate Fate = StepFate::kRun;
 StepFate fateForTest(SwapStep step) { return step == FatedStep ? Fate : StepFate::kRun; }
 
+// One step refused: the Nth disk call, and each retry of it, fails with the
+// fault; every link is refused as where there are none, when asked; the
+// other calls run.
+struct RefusedStep {
+  int failAt = 0;
+  DiskFault fault;
+  bool noLinks = false;
+  std::vector<DiskCall> made;
+  bool refusing = false;
+};
+RefusedStep Refused;
+bool refuseTheStep(DiskCall call, DiskFault* fault) {
+  Refused.made.push_back(call);
+  const bool retry = Refused.refusing && call == Refused.made[Refused.made.size() - 2];
+  Refused.refusing = static_cast<int>(Refused.made.size()) == Refused.failAt || retry;
+  if (Refused.refusing) {
+    *fault = Refused.fault;
+    return true;
+  }
+  if (Refused.noLinks && call == DiskCall::kLinkFile) {
+    *fault = DiskFaultKind::kNoLinks;
+    return true;
+  }
+  return false;
+}
+
 class SaveSwapTest : public SaveFolderTest {
  protected:
   void TearDown() override {
     SwapStepFate = nullptr;
+    DiskCallFailure = nullptr;
+    DiskRetryPause = pauseMilliseconds;
     SaveFolderTest::TearDown();
   }
   void fate(SwapStep step, StepFate fate) {
@@ -184,6 +212,97 @@ TEST_F(SaveSwapTest, AnyOneFailedDiskCallChangesNothingOrLeavesTheOldSaveForTheR
       }
     }
     EXPECT_EQ(n, unhindered + 1);
+  }
+}
+
+// Each disk call of the swap refused with each kind of fault, through every
+// retry: the outcome names the cause as the store's does (access denied is a
+// hold only where the backup is renamed over the save), a refusal the swap
+// goes past still swaps, and a refusal after the backup became the save
+// leaves the rest to the recovery. Either way the next recovery finds both
+// versions, swapped or not.
+TEST_F(SaveSwapTest, EachCallRefusedWithEachKindOfFaultGivesItsOutcome) {
+  using K = SaveOutcomeKind;
+  const DiskFaultKind kinds[] = {DiskFaultKind::kBusy, DiskFaultKind::kDenied,
+                                 DiskFaultKind::kReadOnly, DiskFaultKind::kDiskFull,
+                                 DiskFaultKind::kFailed};
+  // kDone: the swap did what it was asked.
+  struct Call {
+    DiskCall call;
+    K outcomes[5];  // by the kinds above
+  };
+  const Call check = {DiskCall::kCheckReplaceable,
+                      {K::kInUse, K::kNoPermission, K::kReadOnly, K::kNotAFile, K::kNotAFile}};
+  const Call link = {DiskCall::kLinkFile, {K::kInUse, K::kDone, K::kDone, K::kDiskFull, K::kDone}};
+  const Call copy = {DiskCall::kCopyFileFlushed,
+                     {K::kInUse, K::kNoPermission, K::kReadOnly, K::kDiskFull, K::kNotStored}};
+  const Call attributes = {DiskCall::kCopyFileAttributes,
+                           {K::kDone, K::kDone, K::kDone, K::kDone, K::kDone}};
+  const Call overTheSave = {DiskCall::kRenameReplacing,
+                            {K::kInUse, K::kInUse, K::kReadOnly, K::kDiskFull, K::kNotStored}};
+  const Call toTheBackup = {DiskCall::kRenameReplacing,
+                            {K::kDone, K::kDone, K::kDone, K::kDone, K::kDone}};
+  const struct {
+    const char* label;
+    bool save, noLinks;
+    K done;
+    Names after;
+    std::vector<Call> calls;
+  } scenarios[] = {
+      {"kept by link",
+       true,
+       false,
+       K::kSwapped,
+       {"older", "newer", "-"},
+       {check, link, attributes, overTheSave, attributes, toTheBackup}},
+      {"kept by copy",
+       true,
+       true,
+       K::kSwapped,
+       {"older", "newer", "-"},
+       {check, link, copy, attributes, overTheSave, attributes, toTheBackup}},
+      {"no save: restored",
+       false,
+       false,
+       K::kRestored,
+       {"older", "older", "-"},
+       {check, copy, attributes, overTheSave}},
+  };
+  DiskRetryPause = skipPause;
+  for (const auto& scenario : scenarios) {
+    const Names before = {scenario.save ? "newer" : "-", "older", "-"};
+    auto arrange = [&] {
+      TearDown();
+      SetUp();
+      if (scenario.save) {
+        ASSERT_TRUE(writeFileBytes(save_, kNewer));
+      }
+      ASSERT_TRUE(writeFileBytes(backup_, kOlder));
+      Refused = RefusedStep();
+      Refused.noLinks = scenario.noLinks;
+      DiskCallFailure = refuseTheStep;
+      DiskRetryPause = skipPause;
+    };
+    arrange();
+    EXPECT_EQ(swap(), scenario.done) << scenario.label;
+    std::vector<DiskCall> expected;
+    for (const Call& call : scenario.calls) expected.push_back(call.call);
+    ASSERT_EQ(Refused.made, expected) << scenario.label;
+    for (size_t n = 0; n < scenario.calls.size(); ++n) {
+      for (size_t k = 0; k < 5; ++k) {
+        SCOPED_TRACE(std::string(scenario.label) + ", " + diskCallName(scenario.calls[n].call) +
+                     " (call " + std::to_string(n + 1) + ") refused with kind " +
+                     std::to_string(static_cast<int>(kinds[k])));
+        arrange();
+        Refused.failAt = static_cast<int>(n + 1);
+        Refused.fault = kinds[k];
+        const K wanted = scenario.calls[n].outcomes[k];
+        EXPECT_EQ(swap().kind, wanted == K::kDone ? scenario.done : wanted);
+        DiskCallFailure = nullptr;
+        ASSERT_EQ(recover(), SaveOutcomeKind::kDone);
+        EXPECT_EQ(names(), wanted == K::kDone ? scenario.after : before);
+      }
+    }
   }
 }
 

@@ -6,12 +6,18 @@
 // leaves. docs/replacing-the-save.md describes the model and its limits.
 //
 // For files in one folder:
-// - a file's data is on the disk as of its last flush; a file never flushed
-//   comes back empty, as a file system with delayed allocation leaves one;
-// - the names are on the disk as of the last flush of the folder (a rename
-//   written through counts as one). The steps after it may have reached the
-//   disk in order up to any point, so the names after each of them are a
-//   state the machine may come back to.
+// - a file's data is on the disk as of its last flush: the bytes it held at
+//   that step, and none written after it; a file never flushed comes back
+//   empty, as a file system with delayed allocation leaves one;
+// - the names are on the disk as of the last flush of the folder, counted
+//   only where the platform said it was done (a rename written through is
+//   none: Wine reports it done and syncs nothing). The steps after it may
+//   have reached the disk in order up to any point, so the names after each
+//   of them are a state the machine may come back to.
+//
+// A file held open without sharing (Windows) cannot be read at its step; its
+// bytes then are the first ones read at a later step, up to the size it had
+// at its own. The programs write each file from its start to its end.
 #ifndef FERNHOLT_TESTING_POWER_LOSS_H_
 #define FERNHOLT_TESTING_POWER_LOSS_H_
 
@@ -105,21 +111,22 @@ class PowerLossRecorder {
   // Reads what each file holds now, as the state after the steps so far;
   // the witness calls it after each step.
   void noteLiveBytes() {
-    FolderState state;
-    state.names = replayed(steps(), DroppedFlush::kNone).namesAfter.back();
-    for (const auto& name : state.names) {
-      // A file held open without sharing (Windows) is read at a later step.
-      FilePtr stream(std::fopen(name.first.c_str(), "rb"));
-      if (stream) state.data[name.second] = bytesOfStream(stream.get());
-    }
-    killStates_.resize(static_cast<size_t>(steps()) + 1, state);
-    killStates_.back() = state;
+    killStates_.resize(static_cast<size_t>(steps()));
+    killStates_.push_back(liveState());
   }
+
+  // Reads what each file holds once the run is over and has closed them
+  // all: the bytes of a file held at its last step, and nothing more.
+  void noteClosedBytes() { closed_ = liveState(); }
 
  private:
   struct Step {
     DiskEffect effect;
     std::string path, other;
+  };
+  // The names after a step and what could be read of each file then.
+  struct LiveState : FolderState {
+    std::map<int, uint64_t> heldSizes;  // file -> size, where it was held
   };
   struct Replay {
     std::vector<std::map<std::string, int>> namesAfter;  // [j]: after j steps
@@ -153,8 +160,9 @@ class PowerLossRecorder {
   }
 
   // The steps up to `after`, with the bytes each flushed file had then: the
-  // kill states hold the bytes as each step left them.
-  Replay replayed(int after, DroppedFlush dropped) const {
+  // kill states hold the bytes as each step left them. withBytes false: the
+  // names alone, as the step being read needs them.
+  Replay replayed(int after, DroppedFlush dropped, bool withBytes = true) const {
     Replay replay;
     std::map<std::string, int> names = start_.names;
     replay.flushed = start_.data;
@@ -186,7 +194,7 @@ class PowerLossRecorder {
           const int file = names[step.path];
           const DroppedFlush kind =
               copied[file] ? DroppedFlush::kCopiedFile : DroppedFlush::kWrittenFile;
-          if (kind != dropped) replay.flushed[file] = bytesAt(i + 1, file);
+          if (withBytes && kind != dropped) replay.flushed[file] = bytesAt(i + 1, file);
           break;
         }
         case DiskEffect::kFolderFlushed:
@@ -198,21 +206,48 @@ class PowerLossRecorder {
     return replay;
   }
 
-  // What the file held after the step, from the kill states captured then
-  // (or later, should it have been held open without sharing then).
-  Bytes bytesAt(int step, int file) const {
-    for (size_t k = static_cast<size_t>(step); k < killStates_.size(); ++k) {
-      const auto found = killStates_[k].data.find(file);
-      if (found != killStates_[k].data.end()) return found->second;
+  LiveState liveState() const {
+    LiveState state;
+    state.names = replayed(steps(), DroppedFlush::kNone, false).namesAfter.back();
+    for (const auto& name : state.names) {
+      FilePtr stream(std::fopen(name.first.c_str(), "rb"));
+      uint64_t size = 0;
+      if (stream) {
+        state.data[name.second] = bytesOfStream(stream.get());
+      } else if (heldFileSize(name.first, &size)) {
+        state.heldSizes[name.second] = size;
+      }
     }
-    return Bytes();
+    return state;
+  }
+
+  // What the file held right after the step: as read then, or, held then,
+  // the start of a later reading, to the size it had.
+  Bytes bytesAt(int step, int file) const {
+    const LiveState& then = killStates_.at(static_cast<size_t>(step));
+    const auto read = then.data.find(file);
+    if (read != then.data.end()) return read->second;
+    Bytes later;
+    for (size_t k = static_cast<size_t>(step) + 1; k <= killStates_.size(); ++k) {
+      const LiveState& state = k < killStates_.size() ? killStates_[k] : closed_;
+      const auto found = state.data.find(file);
+      if (found == state.data.end()) continue;
+      later = found->second;
+      break;
+    }
+    const auto held = then.heldSizes.find(file);
+    if (held != then.heldSizes.end() && held->second < later.size()) {
+      later.resize(static_cast<size_t>(held->second));
+    }
+    return later;
   }
 
   FolderState start_;
   int files_ = 0;
   std::vector<Step> steps_;
   std::string lastCreated_;
-  std::vector<FolderState> killStates_;
+  std::vector<LiveState> killStates_;  // [k]: right after k steps
+  LiveState closed_;
 };
 
 // The recorder the witness below serves: a plain function pointer holds no
@@ -237,7 +272,7 @@ class ScopedPowerLossRecorder {
     DiskEffectSeen = recordDiskEffect;
   }
   ~ScopedPowerLossRecorder() {
-    activePowerLossRecorder()->noteLiveBytes();  // bytes of a file closed after its last step
+    activePowerLossRecorder()->noteClosedBytes();
     DiskEffectSeen = nullptr;
     activePowerLossRecorder() = nullptr;
   }

@@ -114,6 +114,14 @@ inline bool isReadOnly(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
+// The size of a file, also of one another program holds without sharing.
+inline bool heldFileSize(const std::string& path, uint64_t* size) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  *size = uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
+  return true;
+}
+
 inline FileIdentity fileIdentity(const std::string& path) {
   FileIdentity identity;
   const HANDLE file =
@@ -191,6 +199,13 @@ inline bool makeReadOnly(const std::string& path) { return ::chmod(path.c_str(),
 inline bool isReadOnly(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+inline bool heldFileSize(const std::string& path, uint64_t* size) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return false;
+  *size = static_cast<uint64_t>(info.st_size);
+  return true;
 }
 
 inline FileIdentity fileIdentity(const std::string& path) {

@@ -336,10 +336,11 @@ class Prefix:
         env.pop("LC_ALL")
         return env
 
-    def driver(self, *commands, timeout=120, locale=None, user=None):
+    def driver(self, *commands, timeout=120, locale=None, user=None, wrapper=()):
         """Runs driver commands (each a list of strings) in one Wine process and
-        returns its reports. An error report fails the call."""
-        args = self.launcher + ["wine", self.driver_exe]
+        returns its reports. An error report fails the call. wrapper (say an
+        strace command) runs Wine."""
+        args = self.launcher + list(wrapper) + ["wine", self.driver_exe]
         for i, command in enumerate(commands):
             args += (["--then"] if i else []) + [str(a) for a in command]
         code, out, err = run_quietly(args, self.env_in(locale, user), timeout)
@@ -521,10 +522,10 @@ class UpdaterTestCase(unittest.TestCase):
     # Running.
 
     def run_updater(self, exe=None, cwd=None, timeout_ms=30000, registry=None, options=(),
-                    locale=None, user=None):
+                    locale=None, user=None, wrapper=()):
         """Runs the updater once through the driver; returns its Run. exe and
         cwd are Linux paths or Windows paths (str); locale and user as for
-        Prefix.env_in."""
+        Prefix.env_in; wrapper as for Prefix.driver."""
         # Started from the case folder unless told otherwise: it holds no
         # Add.txt, so a run that reads the wrong folder finds nothing.
         cwd = self.case if cwd is None else cwd
@@ -534,7 +535,7 @@ class UpdaterTestCase(unittest.TestCase):
         command += list(options)
         commands = list(self.registry if registry is None else registry) + [command]
         return Run(self.prefix.driver(*commands, timeout=timeout_ms / 1000 + 60, locale=locale,
-                                      user=user))
+                                      user=user, wrapper=wrapper))
 
     def run_many(self, count, timeout_ms=60000, exe=None):
         """Starts count updaters (or copies of exe) at once; returns one Run each."""

@@ -1,13 +1,15 @@
 """Updaters started together: one runs, and any started while it runs says so
 and changes nothing; each that completes appends its list once to what the
 one before it stored, and nothing else in the save moves."""
+import os
+import shutil
 import struct
 import threading
 import time
 import unittest
 
-from harness import (ALREADY_RUNNING, COMPLETED, SAVE_BAK, UpdaterTestCase, add_txt, save_bytes,
-                     setUpModule, tearDownModule)
+from harness import (ALREADY_RUNNING, COMPLETED, SAVE_BAK, UpdaterTestCase, add_txt, expected_box,
+                     run_quietly, save_bytes, setUpModule, tearDownModule)
 
 RUNS = 8
 ADDED = 501
@@ -72,6 +74,59 @@ class StartedTogetherTest(UpdaterTestCase):
         # Once the first box is closed, the next start runs.
         self.assertShowedOnly(self.run_updater(), COMPLETED)
 
+    def test_the_undo_and_the_tools_apply_do_not_wait_for_the_updaters_box(self):
+        # Started while the updater holds the save's lock (the driver stops it
+        # just before its first rename), they wait for the lock; the updater
+        # lets go of it before its box, so they run to the end while the box
+        # is still up. A lock still owned after its release would keep them
+        # waiting until the updater ended.
+        old = self.write_save(save_bytes(NAMES, IDS[:10], CDS))
+        self.write_add(add_txt([ADDED]))
+        new = save_bytes(NAMES, IDS[:10] + [ADDED], CDS)
+        undo = self.place_exe(self.app, "FernholtUndo.exe", source=os.environ["FERNHOLT_UNDO_EXE"])
+        tool = self.case / "fernholt-tool.exe"
+        shutil.copyfile(os.environ["FERNHOLT_TOOL_EXE"], tool)
+        paused = self.case / "paused"
+        runs = {}
+
+        def run(name, target):
+            thread = threading.Thread(target=lambda: runs.update({name: target()}))
+            thread.start()
+            return thread
+
+        updater = run("updater", lambda: self.run_updater(timeout_ms=90000, options=[
+            "--answer-after-ms", 15000, "--pause-before-call", "MoveFileExW:1",
+            "--pause-file", self.win(paused)]))
+        others = []
+        try:
+            deadline = time.monotonic() + 60
+            while not paused.exists():
+                self.assertTrue(updater.is_alive() and time.monotonic() < deadline,
+                                "the updater never reached its rename: %r" % runs)
+                time.sleep(0.02)
+            others = [run("undo", lambda: self.run_updater(exe=undo, timeout_ms=90000)),
+                      run("tool", lambda: run_quietly(
+                          ["wine", self.win(tool), "apply", "--save", self.win(self.save_path),
+                           "--add", self.win(self.app / "Add.txt")], self.prefix.env,
+                          timeout=90))]
+            time.sleep(2)  # time for both to start and reach the lock
+            self.assertTrue(all(t.is_alive() for t in others), "ran beside the lock: %r" % runs)
+            paused.unlink()
+            for thread in others:
+                thread.join()
+            box_still_up = updater.is_alive()
+        finally:
+            paused.unlink(missing_ok=True)
+            for thread in [updater] + others:
+                thread.join()
+        self.assertShowedOnly(runs["updater"], COMPLETED)
+        self.assertShowedOnly(runs["undo"], expected_box("kUndoneText"))
+        self.assertEqual(runs["tool"][0], 0, runs["tool"])
+        self.assertTrue(box_still_up, "the undo or the tool waited for the updater's box")
+        # After the update, its undo and the tool's update, in either order.
+        self.assertEqual(self.save_path.read_bytes(), new)
+        self.assertIn((self.save_path.parent / SAVE_BAK).read_bytes(),
+                      (old, save_bytes(NAMES, IDS[:10] + [ADDED] * 2, CDS)))
 
 if __name__ == "__main__":
     unittest.main()

@@ -233,13 +233,20 @@ class KilledWhileSwappingTest(UndoTestCase):
                                        ([101, 102] if done else [101, 102, 501, 502]) + [9],
                                        [7], trailing=b"\x01")
                     self.assertPair(added, save)
+                elif where == "swapped":
+                    # Killed after its last rename, at the folder's flush:
+                    # that undo was done, so this one trades the pair back.
+                    self.assertShowedOnly(self.run_undo(), UNDONE)
+                    self.assertPair(NEWER, OLDER)
                 else:
                     self.assertShowedOnly(self.run_undo(), UNDONE)
                     self.assertPair(OLDER, NEWER)
         print("\n%d aimed kills of the undo: %s" % (len(calls), dict(landed)), file=sys.stderr)
-        # Aimed, the kills fall before the swap and inside it, every time.
+        # Aimed, the kills fall before the swap, inside it and after its
+        # last rename, every time.
         self.assertGreater(landed["swapped, leftover"], 0, landed)
         self.assertGreater(landed["not yet"], 0, landed)
+        self.assertGreater(landed["swapped"], 0, landed)
 
 
 class LeftoverStatesTest(UndoTestCase):

@@ -14,11 +14,13 @@
 //   reg-get                   report INSTALLDIR as RegQueryValueExA gives it
 //   run EXE [--cwd DIR] [--timeout-ms N] [--answer-after-ms N]
 //           [--trace-calls 1] [--kill-before-call API:N]
-//        the last two run EXE under the debugger, with a breakpoint on each
+//           [--pause-before-call API:N --pause-file FILE]
+//        the last three run EXE under the debugger, with a breakpoint on each
 //        watched call of its disk layer (driver/disk_calls.h): a "call" line
 //        for each (API:N, the Nth call of API, and its path arguments in
-//        hex), and a kill just before the one named, whatever the machine's
-//        load
+//        hex), a kill just before the one named, whatever the machine's
+//        load, or a pause just before it: FILE is made, and the run goes on
+//        once the test removes it
 //   run-many N EXE [--cwd DIR] [--timeout-ms N]
 //   attach NAME [--timeout-ms N]   answer the boxes of a process started elsewhere
 //   hold PATH none|read|readwrite|all --ready FILE [--until FILE] [--seconds N]

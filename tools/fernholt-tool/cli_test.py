@@ -35,15 +35,17 @@ def wine_env():
     return env
 
 
-def run_tool(args, cwd, stdout=None):
+def run_tool(args, cwd, stdout=None, closed_stdout=False):
     """Exit code, stdout and stderr as bytes; with stdout given, the output
-    goes there and b"" stands for it."""
+    goes there and b"" stands for it; closed_stdout starts the tool with no
+    standard output at all, as a caller that closed it does."""
     command = ["wine", TOOL, *args] if WINE_PREFIX else [TOOL, *args]
     env = wine_env() if WINE_PREFIX else None
     # Files, not pipes: a wineserver started by the run keeps its output open
     # for seconds after the run has ended.
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         done = subprocess.run(command, cwd=cwd, env=env, stdout=stdout or out, stderr=err,
+                              preexec_fn=(lambda: os.close(1)) if closed_stdout else None,
                               timeout=120)
         out.seek(0)
         err.seek(0)
@@ -119,6 +121,23 @@ class StandardOutputTest(ToolTest):
         for args in commands:
             with self.subTest(args=args), open("/dev/full", "wb") as full:
                 code, _, err = run_tool(args, self.dir, stdout=full)
+                self.assertEqual(code, 1, err)
+                self.assertRegex(err.decode("utf-8"),
+                                 r"^fernholt-tool: standard output: cannot be written(: .+)?\n$")
+
+
+    def test_output_past_the_stream_buffer_fails_on_a_full_or_closed_standard_output(self):
+        # The writes fail while the tool runs, long before the last flush.
+        if not os.path.exists("/dev/full"):
+            self.skipTest("no /dev/full here")
+        self.write("big.txt", b"[Add]\r\n" + b"".join(b"%d\r\n" % i for i in range(200_000)))
+        for label in ("full", "closed"):
+            with self.subTest(label):
+                if label == "full":
+                    with open("/dev/full", "wb") as full:
+                        code, _, err = run_tool(["scramble", "big.txt"], self.dir, stdout=full)
+                else:
+                    code, _, err = run_tool(["scramble", "big.txt"], self.dir, closed_stdout=True)
                 self.assertEqual(code, 1, err)
                 self.assertRegex(err.decode("utf-8"),
                                  r"^fernholt-tool: standard output: cannot be written(: .+)?\n$")
@@ -350,6 +369,51 @@ class AddListTest(ToolTest):
                          "over it\n")
         self.assertEqual(sorted(p.name for p in self.dir.iterdir()), ["a.txt", "out"])
         self.assertEqual(list((self.dir / "out").iterdir()), [])
+
+    def wine_attributes(self, name, change=None):
+        """The DOS attribute letters of a file in the test folder, as Wine's
+        attrib shows them, after a change such as "+h"."""
+        def attrib(*args):
+            return subprocess.run(["wine", "cmd", "/c", "attrib", *args], cwd=self.dir,
+                                  env=wine_env(), capture_output=True, timeout=120)
+        if change:
+            attrib(change, name)
+        shown = attrib(name).stdout.decode("utf-8", "replace")
+        return set(shown[:max(0, shown.find(":\\") - 1)].split())
+
+    def test_a_stale_temporary_file_of_any_kind_gives_way_to_the_output(self):
+        # What a killed run, or a player, may leave at OUT.tmp. Windows would
+        # refuse to open a read-only or hidden one for writing (access
+        # denied); Wine run by root opens it and keeps the mark, which then
+        # shows on OUT, so either way the mark must be cleared first. A
+        # symbolic link must go, not be written through: Wine shows a Linux
+        # one as the file it names, so that case is the native tool's.
+        self.write("a.txt", b"[Add]\n1\n")
+        scrambled = self.tool_bytes("scramble", "a.txt")[1]
+        cases = ["read-only", "hidden" if WINE_PREFIX else "symbolic link"]
+        for kind in cases:
+            with self.subTest(kind):
+                for name in ("out.txt", "out.txt.tmp", "elsewhere.txt"):
+                    if os.path.lexists(self.dir / name):
+                        os.chmod(self.dir / name, 0o644)
+                        os.remove(self.dir / name)
+                self.write("elsewhere.txt", b"a file of the player's")
+                if kind == "symbolic link":
+                    os.symlink("elsewhere.txt", self.dir / "out.txt.tmp")
+                else:
+                    self.write("out.txt.tmp", b"stale")
+                if kind == "read-only":
+                    os.chmod(self.dir / "out.txt.tmp", 0o444)
+                if kind == "hidden" and "H" not in self.wine_attributes("out.txt.tmp", "+h"):
+                    self.skipTest("this file system keeps no DOS attributes under Wine")
+                self.assertEqual(self.tool("scramble", "a.txt", "-o", "out.txt")[0], 0)
+                self.assertEqual(self.read("out.txt"), scrambled)
+                self.assertFalse(os.path.lexists(self.dir / "out.txt.tmp"))
+                self.assertFalse((self.dir / "out.txt").is_symlink(), "OUT is the stale link")
+                self.assertEqual(self.read("elsewhere.txt"), b"a file of the player's")
+                self.assertTrue(os.stat(self.dir / "out.txt").st_mode & 0o200, "left read-only")
+                if WINE_PREFIX:
+                    self.assertNotIn("H", self.wine_attributes("out.txt"))
 
     def test_a_refused_rewrite_leaves_the_output_alone(self):
         self.write("s.txt", b"FernholtAdd scrambled\n5\n")

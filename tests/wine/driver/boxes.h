@@ -26,9 +26,11 @@ struct RunOptions {
   std::wstring exe;
   std::wstring cwd;
   DWORD timeoutMs = kDefaultTimeoutMs;
-  DWORD answerAfterMs = 0;     // a box stays up this long before OK is pressed
-  bool traceCalls = false;     // report each disk call (run under the debugger)
-  std::string killBeforeCall;  // "API:N": kill just before the Nth call of API
+  DWORD answerAfterMs = 0;      // a box stays up this long before OK is pressed
+  bool traceCalls = false;      // report each disk call (run under the debugger)
+  std::string killBeforeCall;   // "API:N": kill just before the Nth call of API
+  std::string pauseBeforeCall;  // "API:N": stand still just before it, while
+  std::wstring pauseFile;       // this file, made then, stands
 };
 
 struct SeenWindow {

@@ -75,6 +75,19 @@ std::string childString(HANDLE process, uintptr_t address) {
   return utf8;
 }
 
+// Makes the file, then waits until the test has removed it (or the run's
+// time is up): the child stands still at its call meanwhile.
+void pauseWhileFileStands(const std::wstring& file, DWORD timeoutMs) {
+  const HANDLE made =
+      CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (made != INVALID_HANDLE_VALUE) CloseHandle(made);
+  const DWORD started = GetTickCount();
+  while (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES &&
+         GetTickCount() - started < timeoutMs) {
+    Sleep(kPollMs);
+  }
+}
+
 // Reports the call the child has stopped at and whether it is the one to
 // kill at; otherwise steps it over the breakpoint, which the single step
 // then puts back.
@@ -110,6 +123,7 @@ bool meetCall(Child* child, Breakpoint* point, DWORD threadId, const RunOptions&
     CloseHandle(thread);
     return true;
   }
+  if (name == options.pauseBeforeCall) pauseWhileFileStands(options.pauseFile, options.timeoutMs);
   writeChildByte(process, point->address, point->original);
   context.Eip = static_cast<DWORD>(point->address);
   context.EFlags |= kTrapFlag;

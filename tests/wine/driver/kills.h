@@ -5,8 +5,8 @@
 
 #include "driver/boxes.h"
 
-// Runs one child under the debugger, answering its boxes, and kills it just
-// before the call the options name.
+// Runs one child under the debugger, answering its boxes, and kills or
+// pauses it just before the call the options name.
 void superviseDebugged(Child* child, const RunOptions& options);
 
 #endif  // FERNHOLT_TESTS_WINE_DRIVER_KILLS_H_

@@ -27,6 +27,10 @@ bool parseRunOptions(const Args& args, size_t first, RunOptions* options) {
       options->cwd = value;
     } else if (name == L"--kill-before-call") {
       for (const wchar_t c : value) options->killBeforeCall += static_cast<char>(c);
+    } else if (name == L"--pause-before-call") {
+      for (const wchar_t c : value) options->pauseBeforeCall += static_cast<char>(c);
+    } else if (name == L"--pause-file") {
+      options->pauseFile = value;
     } else if (name == L"--trace-calls") {
       options->traceCalls = value == L"1";
     } else if (!parseNumber(value, &number)) {
@@ -45,16 +49,19 @@ bool parseRunOptions(const Args& args, size_t first, RunOptions* options) {
 }  // namespace
 
 // run EXE [--cwd DIR] [--timeout-ms N] [--answer-after-ms N] [--trace-calls 1]
-//         [--kill-before-call API:N]
+//         [--kill-before-call API:N] [--pause-before-call API:N --pause-file FILE]
 int runOne(const Args& args) {
   RunOptions options;
-  if (!parseRunOptions(args, 0, &options)) {
+  if (!parseRunOptions(args, 0, &options) ||
+      options.pauseBeforeCall.empty() != options.pauseFile.empty()) {
     return failure(
         "usage: run EXE [--cwd DIR] [--timeout-ms N] [--answer-after-ms N] "
-        "[--trace-calls 1] [--kill-before-call API:N]");
+        "[--trace-calls 1] [--kill-before-call API:N] "
+        "[--pause-before-call API:N --pause-file FILE]");
   }
   std::vector<Child> children(1);
-  const bool debugged = options.traceCalls || !options.killBeforeCall.empty();
+  const bool debugged =
+      options.traceCalls || !options.killBeforeCall.empty() || !options.pauseBeforeCall.empty();
   if (!startChild(options, false, &children[0], debugged)) return 0;
   if (debugged) {
     superviseDebugged(&children[0], options);
