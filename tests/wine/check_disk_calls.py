@@ -7,7 +7,8 @@ Lists the calls that the seam's objects (--seam) make into Windows and its C
 runtime: their imports (__imp__CreateFileW@28) and the C functions that
 neither they nor the rest of the core (--core) define. Each call must be a row
 of the table's kWatchedCalls, which the driver stops at, or of kPassedCalls,
-with why it may pass; each row must still be a call. The objects are 32-bit
+with why it may pass; each row must still be a call. kInlinedHelpers may
+pass too, but need not be called: a compiler may inline them. The objects are 32-bit
 COFF, whose C names begin with an underscore.
 
 Prints one "ok:" or "FAIL:" line per finding and exits 1 when anything
@@ -74,6 +75,7 @@ def main(argv):
             header = file.read()
         watched = rows(header, "kWatchedCalls", r'\{\s*"(\w+)",\s*PathArguments::k\w+\s*\}')
         passed = rows(header, "kPassedCalls", r'\{\s*"(\w+)",\s*"[^"]')
+        inlined = rows(header, "kInlinedHelpers", r'\{\s*"(\w+)",\s*"[^"]')
         own = set()
         made = {}  # call -> the objects that make it
         for path in args.seam:
@@ -94,9 +96,10 @@ def main(argv):
             calls.setdefault(call, set()).update(paths)
 
     failures = []
-    for name in sorted({n for n in watched + passed if (watched + passed).count(n) > 1}):
+    listed = watched + passed + inlined
+    for name in sorted({n for n in listed if listed.count(n) > 1}):
         failures.append(f"{name} has more than one row")
-    for call in sorted(set(calls) - set(watched) - set(passed)):
+    for call in sorted(set(calls) - set(listed)):
         objects = ", ".join(sorted(p.rsplit("/", 1)[-1] for p in calls[call]))
         failures.append(f"the disk seam calls {call} ({objects}), which the kill driver does "
                         "not watch: a row in kWatchedCalls, or in kPassedCalls with why")

@@ -53,10 +53,16 @@ constexpr PassedCall kPassedCalls[] = {
     {"fflush", "a stream's bytes reach the file through WriteFile"},
     {"fclose", "a stream's last bytes reach the file through WriteFile, then CloseHandle"},
     {"ferror", "reads a stream's error flag"},
-    {"memcpy", "copies memory"},
-    {"strlen", "measures a string"},
     {"_Unwind_Resume", "the C++ runtime's exception unwinding, linked in"},
     {"__gxx_personality_v0", "the C++ runtime's exception unwinding, linked in"},
+};
+
+// The C library's memory and string helpers, which one compiler calls where
+// another inlines them: they may pass, and need not be called.
+constexpr PassedCall kInlinedHelpers[] = {
+    {"memcpy", "copies memory"},
+    {"strlen", "measures a string"},
+    {"wcslen", "measures a wide string"},
 };
 
 #endif  // FERNHOLT_TESTS_WINE_DRIVER_DISK_CALLS_H_
