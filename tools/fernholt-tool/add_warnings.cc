@@ -210,16 +210,17 @@ class AddListWarner {
     // Which encoding the list is in is known only at its end: the warning is
     // told in both.
     EncodedWarning warning{line_.front().first.line, {}};
-    for (TextEncoding encoding : {TextEncoding::kShiftJis, TextEncoding::kUtf8}) {
-      warning.text[static_cast<size_t>(encoding)] = lineWarning(reports, pieces, mode_, encoding);
+    warning.text[0] = lineWarning(reports, pieces, mode_, TextEncoding::kShiftJis);
+    if (!warning.text[0].empty()) {
+      warning.text[1] = lineWarning(reports, pieces, mode_, TextEncoding::kUtf8);
+      lineWarnings_.push_back(std::move(warning));
     }
-    if (!warning.text[0].empty()) lineWarnings_.push_back(std::move(warning));
     line_.clear();
   }
 
   struct EncodedWarning {
     size_t line;
-    std::string text[2];  // by TextEncoding
+    std::string text[2];  // by TextEncoding: Shift-JIS, UTF-8
   };
 
   std::vector<std::pair<AddPiece, PieceReport>> line_;  // the pieces of the line being read

@@ -17,7 +17,7 @@ std::string displayCp932(const std::string& bytes);
 std::string quotedText(const std::string& text);
 
 // The encoding an Add list was saved in, as its editor showed it.
-enum class TextEncoding { kShiftJis, kUtf8 };
+enum class TextEncoding { kShiftJis = 0, kUtf8 = 1 };
 
 // Text of an Add list as its editor showed it: printable ASCII as it is, a
 // backslash as "\\", a character of the encoding as UTF-8, except one that
