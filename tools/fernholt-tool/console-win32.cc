@@ -110,6 +110,10 @@ void prepareConsole() {
     return;
   }
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(writer), _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(writer);  // the copier meets the pipe's end at once
+    return;
+  }
   // Both streams into the one pipe keep the order in which they were
   // written; unbuffered, standard output goes in as it is written, as it
   // went to the console.
@@ -125,7 +129,6 @@ void finishConsole() {
   if (!Copier) return;
   // The copier reads to the end once the pipe's last writing end is closed:
   // standard output's is by now, standard error's is here.
-  std::fflush(stdout);
   std::fclose(stderr);
   WaitForSingleObject(Copier, INFINITE);
   closeHandle(&Copier);

@@ -9,8 +9,9 @@
 // Call once, before anything is written. Platform-specific.
 void prepareConsole();
 
-// Call once, when nothing more is to be written: what is on its way to a
-// console gets there before the tool ends. Standard error may be closed.
+// Call once, once standard output is closed and nothing more is to be
+// written: what is on its way to a console gets there before the tool ends.
+// Standard error may be closed.
 void finishConsole();
 
 // A path or other argument as the tool prints it. Arguments are UTF-8 on
