@@ -18,6 +18,11 @@ so, and the read-mes then call it a sample. The list is first checked with
 "fernholt-tool list --strict" (the --tool given must run on this machine),
 and a list it refuses stops the release.
 
+The read-mes give the publisher's support contact (--contact, a URL or a
+mail address) wherever they send a player to support; without one there is
+no release either, since a player would be sent to support with nowhere to
+go. --contact none makes read-mes that say nothing of support.
+
 The exes are signed with osslsigncode when the environment names the
 publisher's certificate; without it the release is unsigned and the
 read-mes say so:
@@ -34,13 +39,14 @@ $SOURCE_DATE_EPOCH), so that one commit always gives the same zip.
 
 The usual way to run it is the build's release target:
   cmake --preset windows -DFERNHOLT_ADD_TXT=path/to/Add.txt
+      -DFERNHOLT_CONTACT=https://example.com/support
       [-DFERNHOLT_REQUIRE_SIGNATURE=ON]
   cmake --build --preset windows --target release
 Directly:
   make_release_zip.py --exe FernholtUpdate.exe --exe FernholtUndo.exe
       --tool-exe fernholt-tool.exe --tool build/native/fernholt-tool
       --version 1.0.0 --dist dist
-      --add-txt Add.txt [--contact https://example.com/support]
+      --add-txt Add.txt --contact https://example.com/support
       [--require-signature]
 """
 
@@ -68,6 +74,13 @@ NO_LIST = ("no Add.txt was given: the release ships the publisher's list, so nam
            "configuring (cmake -DFERNHOLT_ADD_TXT=path/to/Add.txt) or to this script "
            f"(--add-txt path/to/Add.txt); the sample list {SAMPLE_ADD_TXT} is packed only when "
            "named so")
+# The contact that stands for none: read-mes that say nothing of support.
+NO_CONTACT_GIVEN = "none"
+NO_CONTACT = ("no support contact was given: the read-mes send players to the publisher's "
+              "support, so name it when configuring (cmake "
+              "-DFERNHOLT_CONTACT=https://example.com/support, or a mail address) or to this "
+              f"script (--contact ...); -DFERNHOLT_CONTACT={NO_CONTACT_GIVEN} (--contact "
+              f"{NO_CONTACT_GIVEN}) makes read-mes that name no contact")
 CHECK_TIMEOUT_SECONDS = 120
 
 
@@ -170,15 +183,18 @@ def make_release(args, environ=None):
     # What an earlier run left must not pass for this one's if it fails.
     remove_outputs(args.dist, outputs)
 
-    if not args.add_txt:
-        raise ReleaseError(NO_LIST)
+    missing = [words for given, words in ((args.add_txt, NO_LIST), (args.contact, NO_CONTACT))
+               if not given]
+    if missing:
+        raise ReleaseError("\n".join(missing))
     signer = code_signing.signer_from_environment(environ)
     if args.require_signature and signer is None:
         raise ReleaseError(f"a signed release is required (--require-signature, "
                            f"FERNHOLT_REQUIRE_SIGNATURE), but {code_signing.PKCS12} is not set")
     check_add_txt(args.tool, args.add_txt)
     add_txt = read(args.add_txt)
-    release = readme_text.Release(version=args.version, contact=args.contact,
+    contact = "" if args.contact == NO_CONTACT_GIVEN else args.contact
+    release = readme_text.Release(version=args.version, contact=contact,
                                   sample_list=is_sample(args.add_txt), signed=signer is not None)
     readme_ja = readme_text.readme(read(args.readme_ja), release)
     readme_en = readme_text.readme(read(args.readme_en), release)
@@ -241,7 +257,7 @@ def parse_args(argv):
                         help="refuse a release the environment names no certificate for")
     parser.add_argument("--contact", default="",
                         help="the publisher's support contact (URL or mail address) the "
-                             "read-mes give; without it they give none")
+                             "read-mes give; needed (none: read-mes that give none)")
     parser.add_argument("--source-date-epoch", type=epoch_argument,
                         default=os.environ.get("SOURCE_DATE_EPOCH", ""),
                         help="the release time in seconds since 1970 that zip entries carry "

@@ -9,18 +9,26 @@ can match it against the box.
 
 A source is UTF-8 with any line ends. What the release holds fills it in:
   @VERSION@            the version
-  @CONTACT@            the publisher's contact; a line holding it is left
-                       out when there is none
+  @CONTACT@            the publisher's support contact; a line holding it
+                       is left out when there is none
   "@SAMPLE " at the start of a line: the line only when Add.txt is the sample
   "@LIST " at the start of a line: the line only when it is the publisher's
   "@SIGNED " / "@UNSIGNED ": the line only when the exes are / are not signed
+  "@CONTACT " / "@NOCONTACT ": the line only when there is / is not a contact
+A marker alone on a line stands for an empty line under the same condition.
+Every place that sends a player to support goes on lines marked "@CONTACT "
+with the contact on a line of its own, so that a release without one says
+nothing of support at all.
 """
 
 import re
 from dataclasses import dataclass
 
 BOM = "\ufeff"
-LINE_MARKER = re.compile(r"@[A-Z]+ ")
+LINE_MARKER = re.compile(r"@[A-Z]+(?: |$)")
+# What a contact line may hold: the longest line that carries one is this
+# much wider, and Notepad does not wrap by default.
+MAX_CONTACT_CHARACTERS = 64
 
 
 @dataclass(frozen=True)
@@ -49,6 +57,9 @@ def check_contact(contact):
     if not contact.isascii():
         raise ValueError("the support contact must be ASCII, which every player can "
                          "type: write an internationalised address in its ASCII form")
+    if len(contact) > MAX_CONTACT_CHARACTERS:
+        raise ValueError(f"the support contact must be at most {MAX_CONTACT_CHARACTERS} "
+                         f"characters, to fit a line of the read-mes; it is {len(contact)}")
 
 
 def fill(source_text, release):
@@ -59,6 +70,8 @@ def fill(source_text, release):
         "@LIST ": not release.sample_list,
         "@SIGNED ": release.signed,
         "@UNSIGNED ": not release.signed,
+        "@CONTACT ": bool(release.contact),
+        "@NOCONTACT ": not release.contact,
     }
     text = source_text[1:] if source_text.startswith(BOM) else source_text
     lines = []
@@ -66,16 +79,20 @@ def fill(source_text, release):
         kept = True
         marker = LINE_MARKER.match(line)
         if marker:
-            if marker.group(0) not in conditions:
-                raise ValueError(f"unknown read-me marker {marker.group(0)!r} in {line!r}")
-            kept = conditions[marker.group(0)]
+            name = marker.group(0).rstrip() + " "
+            if name not in conditions:
+                raise ValueError(f"unknown read-me marker {name!r} in {line!r}")
+            kept = conditions[name]
             line = line[marker.end():]
+        # The version first: a contact is put in as it is given.
+        line = line.replace("@VERSION@", release.version)
         if "@CONTACT@" in line:
             kept = kept and bool(release.contact)
             line = line.replace("@CONTACT@", release.contact)
         if kept:
-            lines.append(line.replace("@VERSION@", release.version))
-    if lines and lines[-1] == "":
+            lines.append(line)
+    # A section left out at the end leaves no blank lines behind it.
+    while lines and lines[-1] == "":
         lines.pop()
     return lines
 

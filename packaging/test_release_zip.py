@@ -7,8 +7,8 @@ and checks SHA256SUMS and the exes beside it; Info-ZIP's unzip and 7-Zip,
 where they are installed, must list the same names. The message texts it
 looks for in the read-mes are those of src/main/messages.txt, which the
 programs' own texts are made from (scripts/fernholt_messages.py), so a changed
-message that a read-me does not follow fails here. PublisherListTest packs the publisher's lists,
-good and bad. ZipWriterTest and ReadmeTextTest cover the writer's and the
+message that a read-me does not follow fails here. PublisherListTest packs the publisher's lists
+and contacts, good and bad. ZipWriterTest and ReadmeTextTest cover the writer's and the
 read-mes' edge cases on small inputs.
 """
 
@@ -47,6 +47,10 @@ TOOL_README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "to
                            "fernholt-tool", "README.md")
 # Notepad does not wrap by default; a longer line runs off a small window.
 MAX_README_COLUMNS = 80
+# The contact these tests pack when the build names none.
+TEST_CONTACT = "https://support.vorlane.example/fernholt"
+# What a read-me says where it sends a player to support.
+SUPPORT_WORDS = ("support", "Support", "問い合わせ", "サポート", "窓口")
 # --- a reader of zip records, independent of the packer ---------------------
 class RawEntry:
     pass
@@ -181,8 +185,10 @@ def expected_release_time():
 def release_arguments(dist, **changes):
     """The release target's arguments with changes (option name: value)."""
     options = dict(vars(RELEASE))
-    # A build that names no list makes no release; these tests name the sample.
+    # A build that names no list or no contact makes no release; these tests
+    # name the sample and a contact of their own.
     options["add_txt"] = options["add_txt"] or packer.SAMPLE_ADD_TXT
+    options["contact"] = options["contact"] or TEST_CONTACT
     options.update(dist=dist, **changes)
     args = ["--dist", options["dist"], "--version", options["version"], "--tool",
             options["tool"], "--tool-exe", options["tool_exe"], "--add-txt=" + options["add_txt"],
@@ -198,6 +204,34 @@ def release_arguments(dist, **changes):
 
 def tool_zip_path():
     return os.path.join(os.path.dirname(ARGS.zip), f"fernholt-tool-{RELEASE.version}.zip")
+
+
+def readmes_of(zip_path):
+    """(Japanese, English) read-me texts of the players' zip at zip_path."""
+    folder = f"FernholtUpdate-{RELEASE.version}/"
+    with zipfile.ZipFile(zip_path) as archive:
+        return tuple(archive.read(folder + name).decode("utf-8-sig")
+                     for name in (README_NAME, "README.txt"))
+
+
+def check_support_lines(test, text, contact):
+    """With a contact: every line that sends a player to support has it in
+    the lines just after it (its paragraph, or its section's). Without one
+    (contact ""): no line speaks of support or of a contact."""
+    lines = text.split("\r\n")
+    sending = [number for number, line in enumerate(lines)
+               if any(words in line for words in SUPPORT_WORDS)]
+    if not contact:
+        test.assertEqual([lines[number] for number in sending], [])
+        test.assertNotIn("Contact", text)
+        return
+    test.assertTrue(sending)
+    holding = [number for number, line in enumerate(lines) if contact in line]
+    for number in sending:
+        with test.subTest(line=lines[number]):
+            test.assertTrue(any(number <= held <= number + 6 for held in holding))
+    for number in holding:
+        test.assertTrue(lines[number].endswith(contact), lines[number])
 
 
 def pack(dist, environ=None, **changes):
@@ -229,8 +263,9 @@ class ReleaseZipTest(unittest.TestCase):
                                env=environment)
         cls.build = build
         cls.left_in_dist = sorted(os.listdir(dist)) if os.path.isdir(dist) else []
-        if not RELEASE.add_txt:
-            # Refused (see the test below); the packer packs the sample, named.
+        if not RELEASE.add_txt or not RELEASE.contact:
+            # Refused (see the test below); the packer packs the sample and a
+            # contact, named.
             code, cls.build_output = pack(dist)
             if code != 0:
                 raise AssertionError(f"packing the sample list failed:\n{cls.build_output}")
@@ -244,6 +279,8 @@ class ReleaseZipTest(unittest.TestCase):
         cls.by_name = {entry.name: entry for entry in cls.entries}
         cls.messages = MESSAGES
         cls.folder = f"FernholtUpdate-{RELEASE.version}/"
+        contact = RELEASE.contact or TEST_CONTACT
+        cls.contact = "" if contact == packer.NO_CONTACT_GIVEN else contact
 
     def entry(self, name):
         return self.by_name[(self.folder + name).encode("ascii")]
@@ -390,7 +427,8 @@ class ReleaseZipTest(unittest.TestCase):
                 for number, line in enumerate(text.split("\r\n"), start=1):
                     self.assertLessEqual(display_columns(line), MAX_README_COLUMNS,
                                          f"line {number}")
-                    self.assertNotIn("@", line.replace("@CONTACT@", ""), f"line {number}: a marker")
+                    self.assertNotIn("@", line.replace(self.contact, "") if self.contact else line,
+                                     f"line {number}: a marker")
 
     def test_readmes_show_every_message_the_program_can_show(self):
         texts = {name: text for name, text in self.messages.items() if name.endswith("Text")}
@@ -468,12 +506,17 @@ class ReleaseZipTest(unittest.TestCase):
                 self.assertIn(next_step, text)
                 self.assertLess(text.index(first_step), text.index(next_step))
 
-    def test_the_release_target_refuses_a_build_that_names_no_list(self):
-        if RELEASE.add_txt:
-            self.skipTest("this build names a list")
+    def test_the_release_target_refuses_a_build_that_names_no_list_or_no_contact(self):
+        if RELEASE.add_txt and RELEASE.contact:
+            self.skipTest("this build names a list and a contact")
         self.assertNotEqual(self.build.returncode, 0, self.build.stdout)
-        self.assertIn("no Add.txt was given", self.build.stdout)
-        self.assertIn("-DFERNHOLT_ADD_TXT=path/to/Add.txt", self.build.stdout)
+        if not RELEASE.add_txt:
+            self.assertIn("no Add.txt was given", self.build.stdout)
+            self.assertIn("-DFERNHOLT_ADD_TXT=path/to/Add.txt", self.build.stdout)
+        if not RELEASE.contact:
+            self.assertIn("no support contact was given", self.build.stdout)
+            self.assertIn("-DFERNHOLT_CONTACT=https://example.com/support", self.build.stdout)
+            self.assertIn("-DFERNHOLT_CONTACT=none", self.build.stdout)
         self.assertEqual(self.left_in_dist, [])
 
     def test_sample_list_is_shipped_as_a_sample(self):
@@ -484,14 +527,12 @@ class ReleaseZipTest(unittest.TestCase):
         self.assertIn("見本のデータが", self.readme_text())
         self.assertIn("only a sample", self.english_text())
 
-    def test_contact_line_is_there_only_with_a_contact(self):
+    def test_readmes_give_the_contact_wherever_they_send_a_player_to_support(self):
         for text, prefix in ((self.readme_text(), "お問い合わせ先: "),
                              (self.english_text(), "Contact: ")):
+            check_support_lines(self, text, self.contact)
             lines = [line for line in text.split("\r\n") if line.startswith(prefix)]
-            if RELEASE.contact:
-                self.assertEqual(lines, [prefix + RELEASE.contact])
-            else:
-                self.assertEqual(lines, [])
+            self.assertEqual(lines, [prefix + self.contact] if self.contact else [])
 
     def test_packing_again_gives_the_same_bytes(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -539,8 +580,19 @@ class PublisherListTest(unittest.TestCase):
             self.assertIn("list --strict", words)
             self.assertEqual(os.listdir(dist), [])
 
+    def test_without_a_contact_the_readmes_say_nothing_of_support(self):
+        with tempfile.TemporaryDirectory() as dist:
+            code, words = pack(dist, contact=packer.NO_CONTACT_GIVEN)
+            self.assertEqual(code, 0, words)
+            for text in readmes_of(os.path.join(dist, f"FernholtUpdate-{RELEASE.version}.zip")):
+                check_support_lines(self, text, "")
+                # What the read-mes say to do stands without the contact.
+                self.assertTrue("Keep it as it\r\n      is.\r\n" in text
+                                or "そのまま保管してください。" in text, text)
+
     def test_no_list_or_no_required_signature_is_no_release(self):
         cases = [("no list", {"add_txt": ""}, "no Add.txt was given"),
+                 ("no contact", {"contact": ""}, "no support contact was given"),
                  ("a signature required, no certificate", {"require_signature": True},
                   "a signed release is required")]
         for label, changes, words in cases:
@@ -552,15 +604,25 @@ class PublisherListTest(unittest.TestCase):
                 self.assertIn("no release was written", output)
                 self.assertEqual(os.listdir(dist), [])
 
-    def test_a_contact_that_is_not_one_line_is_refused(self):
+    def test_a_contact_that_does_not_fit_a_line_is_refused(self):
+        longest = "https://support.vorlane.example/" + "x" * (
+            readme_text.MAX_CONTACT_CHARACTERS - len("https://support.vorlane.example/"))
+        cases = [("a\nb", "one line"), ("サポート窓口", "must be ASCII"),
+                 (longest + "x", f"at most {readme_text.MAX_CONTACT_CHARACTERS} characters")]
+        for contact, words in cases:
+            with self.subTest(contact=contact), tempfile.TemporaryDirectory() as folder:
+                code, output = pack(folder, contact=contact)
+                self.assertEqual(code, 1, output)
+                self.assertIn(words, output)
+                self.assertEqual(os.listdir(folder), [])
+        # The longest that is taken fits every line it is put on.
         with tempfile.TemporaryDirectory() as folder:
-            code, words = pack(folder, contact="a\nb")
-            self.assertEqual(code, 1, words)
-            self.assertIn("one line", words)
-            code, words = pack(folder, contact="サポート窓口")
-            self.assertEqual(code, 1, words)
-            self.assertIn("must be ASCII", words)
-            self.assertEqual(os.listdir(folder), [])
+            code, output = pack(folder, contact=longest)
+            self.assertEqual(code, 0, output)
+            for text in readmes_of(os.path.join(folder, f"FernholtUpdate-{RELEASE.version}.zip")):
+                check_support_lines(self, text, longest)
+                for line in text.split("\r\n"):
+                    self.assertLessEqual(display_columns(line), MAX_README_COLUMNS, line)
 
 
 class SignerTest(unittest.TestCase):
@@ -655,14 +717,18 @@ class ZipWriterTest(unittest.TestCase):
 
 class ReadmeTextTest(unittest.TestCase):
     SOURCE = ("\ufeff版 @VERSION@\r\n@SAMPLE 見本\n@LIST 配布\n@SIGNED 署名あり\n"
-              "@UNSIGNED 署名なし\n連絡先: @CONTACT@\n\u00a9 VORLANE\n").encode("utf-8")
+              "@UNSIGNED 署名なし\n@CONTACT 窓口:\n  @CONTACT@\n@NOCONTACT 窓口なし\n"
+              "\u00a9 VORLANE\n\n@CONTACT 連絡先\n@CONTACT\n連絡先: @CONTACT@\n").encode("utf-8")
 
     def test_markers_follow_the_release(self):
         cases = [
-            (readme_text.Release("9.8.7"), ["版 9.8.7", "見本", "署名なし", "\u00a9 VORLANE"]),
-            (readme_text.Release("1.0.0", contact="https://vorlane.example/", sample_list=False,
-                                 signed=True),
-             ["版 1.0.0", "配布", "署名あり", "連絡先: https://vorlane.example/", "\u00a9 VORLANE"]),
+            # No blank lines are left where a closing section is left out.
+            (readme_text.Release("9.8.7"),
+             ["版 9.8.7", "見本", "署名なし", "窓口なし", "\u00a9 VORLANE"]),
+            (readme_text.Release("1.0.0", contact="https://vorlane.example/@VERSION@",
+                                 sample_list=False, signed=True),
+             ["版 1.0.0", "配布", "署名あり", "窓口:", "  https://vorlane.example/@VERSION@",
+              "\u00a9 VORLANE", "", "連絡先", "", "連絡先: https://vorlane.example/@VERSION@"]),
         ]
         for release, lines in cases:
             with self.subTest(release=release):

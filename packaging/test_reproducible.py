@@ -112,7 +112,7 @@ class ReproducibleReleaseTest(unittest.TestCase):
 
     def configure(self, source, env, add_txt, *more):
         """Configures with the list (None: none named) and the contact, and more."""
-        named = [f"-DFERNHOLT_ADD_TXT={add_txt}", f"-DFERNHOLT_SUPPORT_CONTACT={CONTACT}"]
+        named = [f"-DFERNHOLT_ADD_TXT={add_txt}", f"-DFERNHOLT_CONTACT={CONTACT}"]
         code, output = self.run_cmake(
             source, ["--preset", "windows", "-DBUILD_TESTING=OFF",
                      f"-DFERNHOLT_HOST_TOOL={ARGS.tool}", *(named if add_txt else []), *more],
@@ -179,6 +179,7 @@ class ReproducibleReleaseTest(unittest.TestCase):
         code, output = self.build_release(first_source, env)
         self.assertNotEqual(code, 0, output)
         self.assertIn("no Add.txt was given", output)
+        self.assertIn("no support contact was given", output)
         self.assertEqual(os.listdir(os.path.join(first_source, "dist")), [])
 
         # A signature required, and no certificate in the environment.

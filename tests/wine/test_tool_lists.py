@@ -1,12 +1,21 @@
 """Lists scrambled by fernholt-tool.exe give the updater the same identifiers
 as their plain form: the tool and the updater agree on the key, the pieces
-and the line ends."""
+and the line ends. The tool's warnings read right in a console and through
+a pipe, whatever the list's encoding and the system's code page."""
+import fcntl
 import os
+import pty
+import re
+import select
 import shutil
+import struct
+import subprocess
+import termios
+import time
 import unittest
 
-from harness import (COMPLETED, LOCALE_932, LOCALE_1252, UpdaterTestCase, add_txt, run_quietly,
-                     save_bytes, setUpModule, tearDownModule)
+from harness import (COMPLETED, LOCALE_932, LOCALE_1252, UpdaterTestCase, add_txt,
+                     run_quietly, save_bytes, scramble_line, setUpModule, tearDownModule)
 
 IDS = [101, 102]
 
@@ -104,6 +113,181 @@ class ToolFileNamesTest(UpdaterTestCase):
         missing = self.win(self.case / "Chloë.txt")
         self.assertEqual(self.tool(LOCALE_932, "list", missing),
                          (1, "", "fernholt-tool: %s: no such file\n" % missing))
+
+
+# Columns of the terminal the console runs in: wide enough that no line wraps.
+CONSOLE_COLUMNS = 400
+CSI = re.compile(r"\x1b\[([0-9;?]*)([A-Za-z])")
+
+
+def run_in_console(args, env, stdout=None, timeout=60):
+    """Runs a Wine command on a terminal of its own, so that its standard
+    streams are a console (Wine's conhost, which writes what the console
+    shows to the terminal as UTF-8 in a UTF-8 locale), standard output into
+    the file stdout when given; (exit code, the terminal's bytes)."""
+    leader, follower = pty.openpty()
+    fcntl.ioctl(follower, termios.TIOCSWINSZ, struct.pack("HHHH", 50, CONSOLE_COLUMNS, 0, 0))
+    try:
+        proc = subprocess.Popen(args, env=env, stdin=follower, stdout=stdout or follower,
+                                stderr=follower, start_new_session=True)
+    finally:
+        os.close(follower)
+    shown = b""
+    deadline = time.monotonic() + timeout
+    quiet_since = None
+    try:
+        # A service Wine starts may keep the terminal open: read until the
+        # run has ended and the terminal has had nothing more for a while.
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([leader], [], [], 0.1)
+            data = b""
+            if ready:
+                try:
+                    data = os.read(leader, 65536)
+                except OSError:  # the terminal's last writer has gone
+                    data = b""
+            shown += data
+            if proc.poll() is None or data:
+                quiet_since = None
+            elif quiet_since is None:
+                quiet_since = time.monotonic()
+            elif time.monotonic() - quiet_since > 0.5:
+                break
+        else:
+            proc.kill()
+            raise AssertionError("the console run did not end: %r" % shown)
+    finally:
+        os.close(leader)
+    return proc.wait(), shown
+
+
+def screen_lines(shown):
+    """The lines a terminal shows for its bytes: text, CR, LF and the few
+    control sequences conhost writes (cursor right, erase to the end of the
+    line, cursor shown or hidden). A byte that is no UTF-8 shows as U+FFFD."""
+    lines = [[]]
+    row = col = 0
+    text = shown.decode("utf-8", "replace")
+    at = 0
+    while at < len(text):
+        sequence = CSI.match(text, at)
+        if sequence:
+            params, final = sequence.groups()
+            if final == "C":
+                col += int(params or 1)
+            elif final == "K":
+                del lines[row][col:]
+            elif final not in "hl":
+                raise AssertionError("unknown control sequence %r" % sequence.group(0))
+            at = sequence.end()
+            continue
+        char = text[at]
+        at += 1
+        if char == "\r":
+            col = 0
+        elif char == "\n":
+            row += 1
+            if row == len(lines):
+                lines.append([])
+        else:
+            line = lines[row]
+            line.extend(" " * (col + 1 - len(line)))
+            line[col] = char
+            col += 1
+    lines = ["".join(line).rstrip() for line in lines]
+    while lines and not lines[-1]:
+        lines.pop()
+    return lines
+
+
+def run_into_pipes(args, env, timeout=60):
+    """Runs a Wine command with its standard output and error each a pipe;
+    (exit code, stdout bytes, stderr bytes). Whatever the run wrote is in
+    the pipes once it has ended, and is read without waiting for their end,
+    which a service Wine starts may hold off."""
+    out_read, out_write = os.pipe()
+    err_read, err_write = os.pipe()
+    try:
+        proc = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, stdout=out_write,
+                                stderr=err_write)
+        os.close(out_write)
+        os.close(err_write)
+        out_write = err_write = None
+        code = proc.wait(timeout=timeout)
+        got = []
+        for end in (out_read, err_read):
+            os.set_blocking(end, False)
+            data = b""
+            while True:
+                try:
+                    chunk = os.read(end, 65536)
+                except BlockingIOError:
+                    break
+                if not chunk:
+                    break
+                data += chunk
+            got.append(data)
+        return code, got[0], got[1]
+    finally:
+        for end in (out_read, err_read, out_write, err_write):
+            if end is not None:
+                os.close(end)
+
+
+class ToolConsoleTest(UpdaterTestCase):
+    """A list's text as the tool quotes it, in a console and through pipes:
+    a UTF-8 list as UTF-8 (a no-break space by its code point), a Shift-JIS
+    list as Shift-JIS, in a folder with a Japanese name, under code page 932
+    and 1252 alike."""
+
+    LISTS = [
+        ("UTF-8", "[Add]\r\n１００１\r\n1002\u00a0\r\n".encode("utf-8"),
+         ['no digits in "１００１"', '"<U+00A0>"']),
+        ("Shift-JIS", "[Add]\r\n５０１\r\nアリス 9\r\n".encode("cp932"),
+         ['no digits in "５０１"', 'does not start with a number: "アリス 9"']),
+    ]
+
+    def test_warnings_read_right_in_a_console_and_through_a_pipe(self):
+        tool = self.case / "fernholt-tool.exe"
+        shutil.copyfile(os.environ["FERNHOLT_TOOL_EXE"], tool)
+        folder = self.case / "一覧"
+        folder.mkdir()
+        for name, data, quoted in self.LISTS:
+            path = folder / ("%s.txt" % name)
+            path.write_bytes(data)
+            args = ["wine", self.win(tool), "list", "--explain", self.win(path)]
+            for locale in (LOCALE_932, LOCALE_1252):
+                with self.subTest(name, locale=locale):
+                    env = self.prefix.env_in(locale)
+                    code, out, err = run_into_pipes(args, env)
+                    self.assertEqual(code, 0, err)
+                    out, err = out.decode("utf-8"), err.decode("utf-8")
+                    for words in quoted:
+                        self.assertIn(words, out)
+                        self.assertIn(words, err)
+                    self.assertIn("fernholt-tool: %s: line 2: warning: " % self.win(path), err)
+                    # The console shows the same text: the report, then the
+                    # warnings, in the order written.
+                    code, shown = run_in_console(args, env)
+                    self.assertEqual(code, 0, shown)
+                    self.assertEqual(screen_lines(shown), (out + err).splitlines(), shown)
+        # Standard output redirected while standard error is the console: the
+        # scrambled list keeps its bytes, the warnings read right.
+        path = folder / "UTF-8.txt"
+        scrambled = self.case / "scrambled.txt"
+        with open(scrambled, "wb") as out:
+            code, shown = run_in_console(["wine", self.win(tool), "scramble", self.win(path)],
+                                         self.prefix.env, stdout=out)
+        self.assertEqual(code, 0, shown)
+        self.assertEqual(scrambled.read_bytes(), b"FernholtAdd scrambled\r\n"
+                         + scramble_line("１００１\r\n".encode("utf-8"))
+                         + scramble_line("1002\u00a0\r\n".encode("utf-8")))
+        self.assertEqual(screen_lines(shown), [
+            'fernholt-tool: %s: line 2: warning: gives nothing: no digits in "１００１"; it holds '
+            'full-width digits (０ to ９), which are no digits to the updater' % self.win(path),
+            'fernholt-tool: %s: line 3: warning: the updater reads 1002 and ignores "<U+00A0>" '
+            'after it; it holds a no-break space (U+00A0), which is no white space to the '
+            'updater' % self.win(path)])
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 
 #include "addlist/add_text_stream.h"
 #include "addlist/decimal_conversion.h"
+#include "list_encoding.h"
 #include "text_display.h"
 
 namespace {
@@ -47,15 +48,17 @@ std::string placeOf(const PieceReport& report, const AddPiece& piece) {
   return place;
 }
 
-std::string outcomeOf(const PieceReport& report, AddLineMode mode) {
+std::string outcomeOf(const PieceReport& report, AddLineMode mode, TextEncoding encoding) {
   const std::string modeName = mode == AddLineMode::kPlain ? "plain" : "scrambled";
   switch (report.result) {
     case PieceResult::kModeLine:
-      return "first line, not converted: " + quotedText(report.text);
+      return "first line, not converted: " + quotedText(report.text, encoding);
     case PieceResult::kValue: {
       std::string out = modeName + ": value " + std::to_string(report.value);
       if (report.wrapped) out += " (wrapped: " + report.digits + " does not fit 32 bits)";
-      if (!report.ignored.empty()) out += " (ignored after it: " + quotedText(report.ignored) + ")";
+      if (!report.ignored.empty()) {
+        out += " (ignored after it: " + quotedText(report.ignored, encoding) + ")";
+      }
       return out;
     }
     case PieceResult::kEmpty:
@@ -64,22 +67,7 @@ std::string outcomeOf(const PieceReport& report, AddLineMode mode) {
     case PieceResult::kNoNumber:
       break;
   }
-  return modeName + ": nothing: " + whyNothing(report);
-}
-
-// A list saved as UTF-8 without a byte order mark reads like any other to the
-// updater, but its text is not what the publisher's editor showed.
-std::string utf8Hint(const AddFile& file) {
-  std::string bytes;
-  bool ascii = true;
-  for (const AddPiece& piece : file.pieces) {
-    bytes += piece.bytes;
-    for (char c : piece.bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  }
-  if (ascii || !isValidUtf8(bytes)) return "";
-  return "it is UTF-8 text without a byte order mark; the updater reads its bytes as "
-         "Shift-JIS, so text that is not ASCII is shown here as Shift-JIS; save it as "
-         "Shift-JIS or ASCII";
+  return modeName + ": nothing: " + whyNothing(report, encoding);
 }
 
 }  // namespace
@@ -152,12 +140,22 @@ std::string formatAddListReport(const AddListReport& report, const std::string& 
     out += name +
            ": note: a UTF-8 byte order mark (EF BB BF) opens the file; it is skipped, as "
            "the updater skips it\n";
-  } else if (const std::string hint = utf8Hint(file); !hint.empty()) {
-    out += name + ": note: " + hint + "\n";
+  }
+  ListEncodingGuess guess;
+  for (const PieceReport& piece : report.pieces) {
+    const AddPiece& read = file.pieces[piece.index];
+    guess.add(read.bytes, piece.text, read.endsLine);
+  }
+  const TextEncoding encoding = guess.encoding();
+  if (encoding == TextEncoding::kUtf8 && guess.holdsMoreThanAscii()) {
+    out += name +
+           ": note: it is UTF-8 text and is shown as such; the updater reads its digits, signs "
+           "and spaces as it reads them in Shift-JIS\n";
   }
   size_t values = 0;
   for (const PieceReport& piece : report.pieces) {
-    out += placeOf(piece, file.pieces[piece.index]) + ": " + outcomeOf(piece, report.mode);
+    out +=
+        placeOf(piece, file.pieces[piece.index]) + ": " + outcomeOf(piece, report.mode, encoding);
     if (piece.cutAtNul) out += " (a NUL byte ends what is read of it)";
     out += "\n";
     if (piece.result == PieceResult::kValue) ++values;
@@ -176,8 +174,8 @@ bool isNonBlankWithoutValue(const PieceReport& piece) {
          !onlyConversionSpace(piece.text, 0);
 }
 
-std::string whyNothing(const PieceReport& piece) {
+std::string whyNothing(const PieceReport& piece, TextEncoding encoding) {
   return (piece.result == PieceResult::kNoNumber ? "does not start with a number: "
                                                  : "no digits in ") +
-         quotedText(piece.text);
+         quotedText(piece.text, encoding);
 }

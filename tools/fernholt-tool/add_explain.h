@@ -53,7 +53,7 @@ std::string formatAddListReport(const AddListReport& report, const std::string& 
 bool isNonBlankWithoutValue(const PieceReport& piece);
 
 // How a piece that gave nothing is told: "no digits in \"abc\"" or
-// "does not start with a number: \"# 600\"".
-std::string whyNothing(const PieceReport& piece);
+// "does not start with a number: \"# 600\"", its text in the list's encoding.
+std::string whyNothing(const PieceReport& piece, TextEncoding encoding);
 
 #endif  // FERNHOLT_TOOL_ADD_EXPLAIN_H_

@@ -72,8 +72,9 @@ bool isPlainDecimalLine(const std::string& bytes) {
   return bytes.find_first_not_of("0123456789+- \t\r\n") == std::string::npos;
 }
 
-std::string scrambledFirstLineWarning(const std::string& firstLine, bool laterArePlain) {
-  const std::string shown = quotedText(withoutLineEnd(firstLine));
+std::string scrambledFirstLineWarning(const std::string& firstLine, bool laterArePlain,
+                                      TextEncoding encoding) {
+  const std::string shown = quotedText(withoutLineEnd(firstLine), encoding);
   const std::string consequence =
       ", so the updater takes the list as scrambled and unscrambles every later line";
   if (normalizedTag(firstLine) == "[add]") {

@@ -8,6 +8,7 @@
 #include "add_first_line.h"
 #include "addlist/add_text_stream.h"
 #include "addlist/unscramble.h"
+#include "list_encoding.h"
 #include "pasted_text.h"
 
 namespace {
@@ -41,7 +42,7 @@ std::string overlongWarning(const std::vector<const PieceReport*>& pieces,
          " bytes, each converted by itself, and gets " + valuesGiven(pieces);
 }
 
-std::string pieceWarning(const PieceReport& piece) {
+std::string pieceWarning(const PieceReport& piece, TextEncoding encoding) {
   std::string text;
   if (piece.result == PieceResult::kValue) {
     if (piece.wrapped) {
@@ -50,9 +51,11 @@ std::string pieceWarning(const PieceReport& piece) {
     } else if (!piece.ignored.empty()) {
       text = "the updater reads " + std::to_string(piece.value);
     }
-    if (!piece.ignored.empty()) text += " and ignores " + quotedText(piece.ignored) + " after it";
+    if (!piece.ignored.empty()) {
+      text += " and ignores " + quotedText(piece.ignored, encoding) + " after it";
+    }
   } else if (isNonBlankWithoutValue(piece)) {
-    text = "gives nothing: " + whyNothing(piece);
+    text = "gives nothing: " + whyNothing(piece, encoding);
   }
   if (piece.cutAtNul) {
     text += std::string(text.empty() ? "" : "; ") + "a NUL byte ends what is read of it";
@@ -65,9 +68,32 @@ std::string pieceWarning(const PieceReport& piece) {
   return text;
 }
 
+// A later line of a list read as scrambled that was written as plain text:
+// the warning that names it, or "". Its unscrambled bytes are what the other
+// warnings would tell of, and they only show the symptom.
+std::string plainLineWarning(const PieceReport& piece, const AddPiece& raw, TextEncoding encoding) {
+  std::string bytes = raw.bytes;
+  if (raw.endsLine) bytes.pop_back();
+  // A title line above the tag made the whole list scrambled.
+  if (bytes.compare(0, std::strlen(kPlainListTag), kPlainListTag) == 0) {
+    return "is " + quotedText(bytes, encoding) + ": the first line must be \"" + kPlainListTag +
+           "\" for a plain list";
+  }
+  // A line that unscrambles into a clean number may well be scrambled (the
+  // scrambled form of 12 is "59"); one that gives more than a number is not.
+  if (isPlainDecimalLine(bytes) && bytes.find_first_of("0123456789") != std::string::npos &&
+      !isPlainDecimalLine(piece.text)) {
+    return "is plain text in a scrambled list; the updater " +
+           (piece.result == PieceResult::kValue ? "reads it as " + std::to_string(piece.value)
+                                                : std::string("gets nothing from it"));
+  }
+  return "";
+}
+
 // The warning for one line, given its pieces; "" when it reads as it shows.
 std::string lineWarning(const std::vector<const PieceReport*>& pieces,
-                        const std::vector<const AddPiece*>& raw) {
+                        const std::vector<const AddPiece*>& raw, AddLineMode mode,
+                        TextEncoding encoding) {
   std::vector<const PieceReport*> converted;
   for (const PieceReport* piece : pieces) {
     if (piece->result != PieceResult::kModeLine) converted.push_back(piece);
@@ -77,7 +103,12 @@ std::string lineWarning(const std::vector<const PieceReport*>& pieces,
       std::count_if(converted.begin() + (firstLine || converted.empty() ? 0 : 1), converted.end(),
                     [](const PieceReport* piece) { return !isBlank(*piece); });
   if (laterNonBlank > 0) return overlongWarning(pieces, raw);
-  return converted.empty() || firstLine ? "" : pieceWarning(*converted.front());
+  if (converted.empty() || firstLine) return "";
+  if (mode == AddLineMode::kScrambled) {
+    std::string named = plainLineWarning(*converted.front(), *raw.front(), encoding);
+    if (!named.empty()) return named;
+  }
+  return pieceWarning(*converted.front(), encoding);
 }
 
 // Takes the pieces in file order and warns of each line once it has ended.
@@ -86,9 +117,11 @@ class AddListWarner {
   void add(const AddPiece& piece, const PieceReport& report) {
     if (!line_.empty() && line_.front().first.line != piece.line) endLine();
     anyValue_ = anyValue_ || report.result == PieceResult::kValue;
+    encoding_.add(piece.bytes, report.text, piece.endsLine);
     if (report.result == PieceResult::kModeLine) {
       firstLine_ = piece.bytes;
       if (piece.endsLine) firstLine_.pop_back();
+      mode_ = addModeOfFirstLine(piece.bytes.c_str());
     } else {
       laterArePlain_ = laterArePlain_ && isPlainDecimalLine(piece.bytes);
       laterDigit_ = laterDigit_ || piece.bytes.find_first_of("0123456789") != std::string::npos;
@@ -101,7 +134,11 @@ class AddListWarner {
 
   std::vector<AddListWarning> finish(bool stopped, uint64_t stopOffset, uint64_t size) {
     endLine();
-    warnFirstLine();
+    const TextEncoding encoding = encoding_.encoding();
+    for (EncodedWarning& warning : lineWarnings_) {
+      warnings_.push_back({warning.line, std::move(warning.text[static_cast<size_t>(encoding)])});
+    }
+    warnFirstLine(encoding);
     warnRepeats();
     // In the file's order, the list as a whole last.
     std::stable_sort(warnings_.begin(), warnings_.end(),
@@ -125,7 +162,7 @@ class AddListWarner {
   }
 
  private:
-  void warnFirstLine() {
+  void warnFirstLine(TextEncoding encoding) {
     if (!sawFirstLine()) return;
     std::string text;
     if (looksLikeUtf16(firstLine_)) {
@@ -134,7 +171,7 @@ class AddListWarner {
           "character): the updater reads it byte by byte and gets no identifiers from it; save "
           "it again as Shift-JIS or UTF-8";
     } else if (addModeOfFirstLine(firstLine_.c_str()) == AddLineMode::kScrambled) {
-      text = scrambledFirstLineWarning(firstLine_, laterArePlain_ && laterDigit_);
+      text = scrambledFirstLineWarning(firstLine_, laterArePlain_ && laterDigit_, encoding);
     }
     if (!text.empty()) warnings_.push_back({1, text});
   }
@@ -170,13 +207,27 @@ class AddListWarner {
       pieces.push_back(&entry.first);
       reports.push_back(&entry.second);
     }
-    const std::string text = lineWarning(reports, pieces);
-    if (!text.empty()) warnings_.push_back({line_.front().first.line, text});
+    // Which encoding the list is in is known only at its end: the warning is
+    // told in both.
+    EncodedWarning warning{line_.front().first.line, {}};
+    warning.text[0] = lineWarning(reports, pieces, mode_, TextEncoding::kShiftJis);
+    if (!warning.text[0].empty()) {
+      warning.text[1] = lineWarning(reports, pieces, mode_, TextEncoding::kUtf8);
+      lineWarnings_.push_back(std::move(warning));
+    }
     line_.clear();
   }
 
+  struct EncodedWarning {
+    size_t line;
+    std::string text[2];  // by TextEncoding: Shift-JIS, UTF-8
+  };
+
   std::vector<std::pair<AddPiece, PieceReport>> line_;  // the pieces of the line being read
+  std::vector<EncodedWarning> lineWarnings_;
   std::vector<AddListWarning> warnings_;
+  ListEncodingGuess encoding_;
+  AddLineMode mode_ = AddLineMode::kPlain;
   bool anyValue_ = false;
   bool holdsCr_ = false;
   std::string firstLine_;  // its first piece's bytes, LF dropped

@@ -116,7 +116,7 @@ TEST(AddListWarnings, AFirstLineThatMakesAPlainListScrambled) {
        "Add\x81\x6E\nx\n",
        nearTag("\"［Add］\"")},
       {"a second byte order mark", "\xEF\xBB\xBF\xEF\xBB\xBF[Add]\n1\n",
-       nearTag("\"\\xEFｻｿ[Add]\"")},
+       nearTag("\"<U+FEFF>[Add]\"")},
       // Not plain numbers below a first line unlike the tag: a list that may
       // well be scrambled by another tool, whose lines draw their own warnings.
       {"words below another first line", "Fernholt\nSword\n", ""},
@@ -135,6 +135,74 @@ TEST(AddListWarnings, AFirstLineThatMakesAPlainListScrambled) {
       if (line.compare(0, w.size(), w) == 0) firstLine += line + "\n";
     }
     EXPECT_EQ(firstLine, c.warnings);
+  }
+}
+
+// A list is quoted as its editor showed it: UTF-8 when all of it is UTF-8,
+// with a byte order mark or not, else Shift-JIS; both readings agree.
+TEST(AddListWarnings, QuoteTheListInItsOwnEncoding) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* quoted;  // a warning holds it
+  };
+  const std::string fullWidth1001 = "\xEF\xBC\x91\xEF\xBC\x90\xEF\xBC\x90\xEF\xBC\x91";
+  const Case cases[] = {
+      {"UTF-8", "[Add]\n" + fullWidth1001 + "\n", "no digits in \"１００１\""},
+      {"UTF-8 with a byte order mark", "\xEF\xBB\xBF[Add]\r\n" + fullWidth1001 + "\r\n",
+       "no digits in \"１００１\""},
+      {"a no-break space pasted from a web page", "[Add]\n1001\xC2\xA0\n",
+       "ignores \"<U+00A0>\" after it"},
+      {"a zero-width space",
+       "[Add]\n\xE2\x80\x8B"
+       "1001\n",
+       "does not start with a number: \"<U+200B>1001\""},
+      {"Shift-JIS", "[Add]\n\x82\x50\x82\x4F\x82\x4F\x82\x50\n", "no digits in \"１００１\""},
+      // One line that is no UTF-8 makes the whole list Shift-JIS.
+      {"UTF-8 text beside a Shift-JIS line", "[Add]\n\x82\x50\n7\xC2\xA0\n",
+       "ignores \"ﾂ\\xA0\" after it"},
+      {"neither", "[Add]\n\x80\xFD\n", "no digits in \"\\x80\\xFD\""},
+      {"a scrambled UTF-8 list, as the updater unscrambles it",
+       rewritten("[Add]\n1\n" + fullWidth1001 + "\n", AddLineMode::kScrambled),
+       "no digits in \"１００１\""},
+      // A plain list taken for a scrambled one is the publisher's text as it
+      // stands, although its lines unscrambled are no UTF-8.
+      {"a plain UTF-8 list below a title",
+       "\xE4\xB8\x80\xE8\xA6\xA7\n[Add] \xE4\xB8\x80\xE8\xA6\xA7\n1\n", "is \"[Add] 一覧\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string warnings = warningsOf(c.bytes);
+    EXPECT_NE(warnings.find(c.quoted), std::string::npos) << warnings;
+  }
+}
+
+// A plain list read as scrambled: the lines that show it are told as what
+// they are, not as the bytes that unscrambling made of them.
+TEST(AddListWarnings, PlainLinesOfAListReadAsScrambledAreNamed) {
+  const std::string w = "fernholt-tool: a.txt: ";
+  const std::string scrambled = rewritten("[Add]\r\n1001\r\n1002\r\n", AddLineMode::kScrambled);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string warnings;
+  };
+  const Case cases[] = {
+      {"a title line above the tag", "Fernholt IDs\r\n[Add]\r\n",
+       w + "line 2: warning: is \"[Add]\": the first line must be \"[Add]\" for a plain list\n" +
+           w + "warning: the list gives no identifiers\n"},
+      {"plain lines added to a scrambled list", scrambled + "1001\r\n-7\r\n",
+       w + "line 4: warning: is plain text in a scrambled list; the updater reads it as 5\n" + w +
+           "line 5: warning: is plain text in a scrambled list; the updater gets nothing from "
+           "it\n"},
+      // The scrambled form of 12 is "59": a line that unscrambles into a
+      // clean number is no plain line.
+      {"a scrambled line of digits", rewritten("[Add]\n12\n", AddLineMode::kScrambled), ""},
+      {"a scrambled list", scrambled, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(warningsOf(c.bytes), c.warnings);
   }
 }
 

@@ -252,7 +252,14 @@ class AddListTest(ToolTest):
                 'which are no digits to the updater')]),
         ("header only", b"[Add]\r\n", [NO_IDENTIFIERS]),
         ("UTF-8 without BOM", "[Add]\n剣 510\n511\n".encode("utf-8"), [
-            (2, 'gives nothing: does not start with a number: "蜑｣ 510"')]),
+            (2, 'gives nothing: does not start with a number: "剣 510"')]),
+        # Excel's "CSV UTF-8" opens with a byte order mark; a web page's
+        # no-break space is named where it stands.
+        ("UTF-8 with BOM", "\ufeff[Add]\r\n１００１\r\n1002\u00a0\r\n".encode("utf-8"), [
+            (2, 'gives nothing: no digits in "１００１"; it holds full-width digits (０ to ９), '
+                'which are no digits to the updater'),
+            (3, 'the updater reads 1002 and ignores "<U+00A0>" after it; it holds a no-break '
+                'space (U+00A0), which is no white space to the updater')]),
         ("wrapped and text after", b"[Add]\n-4294967297kg\n", [
             (2, '-4294967297 does not fit 32 bits; the updater reads -1 and ignores "kg" '
                 'after it')]),
@@ -298,6 +305,12 @@ class AddListTest(ToolTest):
          "it holds full-width digits"),
         ("a no-break space from a web page", b"[Add]\r\n501\xC2\xA0\r\n", 2,
          "it holds a no-break space (U+00A0)"),
+        ("a title line above the tag", b"Fernholt IDs\r\n[Add]\r\n1001\r\n", 2,
+         'is "[Add]": the first line must be "[Add]" for a plain list'),
+        ("plain lines added to a scrambled list",
+         b"FernholtAdd scrambled\r\n" + b"".join(fernholt_formats.scramble_line(line)
+                                                  for line in (b"1001\r\n", b"1002\r\n", b"1003\r\n"))
+         + b"1001\r\n", 5, "is plain text in a scrambled list; the updater reads it as 5"),
         # A first line of ASCII in UTF-16 is refused outright, as the updater
         # refuses it; one with other characters in it is read, and warned of.
         ("UTF-16 without a byte order mark", "ID番号\r\n501\r\n".encode("utf-16-le"), 1,
@@ -337,13 +350,12 @@ class AddListTest(ToolTest):
         code, out, _ = self.tool("list", "a.txt", "--explain")
         self.assertEqual(code, 0)
         self.assertEqual(out.splitlines()[1:], [
-            "a.txt: note: it is UTF-8 text without a byte order mark; the updater reads its "
-            "bytes as Shift-JIS, so text that is not ASCII is shown here as Shift-JIS; save it "
-            "as Shift-JIS or ASCII",
+            "a.txt: note: it is UTF-8 text and is shown as such; the updater reads its digits, "
+            "signs and spaces as it reads them in Shift-JIS",
             'piece 1, line 1: first line, not converted: "[Add]"',
             'piece 2, line 2: plain: nothing: does not start with a number: "# 600"',
             'piece 3, line 3: plain: value 503 (ignored after it: " 504")',
-            'piece 4, line 4: plain: nothing: does not start with a number: "蜑｣ 510"',
+            'piece 4, line 4: plain: nothing: does not start with a number: "剣 510"',
             "a.txt: 1 identifier"])
 
     def test_output_onto_the_input_or_into_a_missing_folder_is_refused(self):

@@ -2,3 +2,5 @@
 
 // POSIX streams already pass bytes unchanged, and terminals take UTF-8.
 void prepareConsole() {}
+
+void finishConsole() {}

@@ -1,6 +1,7 @@
 // Bytes from the game's files shown as text: code page 932 characters as
-// UTF-8, everything else as an escape, so that nothing is hidden and the
-// result is always valid UTF-8.
+// UTF-8 (or, for an Add list saved as UTF-8, its own characters), everything
+// else as an escape, so that nothing is hidden and the result is always valid
+// UTF-8.
 #ifndef FERNHOLT_TOOL_TEXT_DISPLAY_H_
 #define FERNHOLT_TOOL_TEXT_DISPLAY_H_
 
@@ -14,6 +15,19 @@ std::string displayCp932(const std::string& bytes);
 
 // displayCp932 of the text, in double quotes.
 std::string quotedText(const std::string& text);
+
+// The encoding an Add list was saved in, as its editor showed it.
+enum class TextEncoding { kShiftJis = 0, kUtf8 = 1 };
+
+// Text of an Add list as its editor showed it: printable ASCII as it is, a
+// backslash as "\\", a character of the encoding as UTF-8, except one that
+// shows as a blank or as nothing (a no-break space, a zero-width space, the
+// ideographic space) by its code point, "<U+00A0>", and any other byte as
+// "\xNN".
+std::string displayText(const std::string& bytes, TextEncoding encoding);
+
+// displayText of the text, in double quotes.
+std::string quotedText(const std::string& text, TextEncoding encoding);
 
 // "1 entry", "2 entries".
 std::string entryCount(uint64_t count);

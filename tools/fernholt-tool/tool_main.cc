@@ -11,11 +11,12 @@
 
 int runToolMain(const std::vector<std::string>& args) {
   prepareConsole();
-  const int exitCode = runTool(args);
+  int exitCode = runTool(args);
   std::string problem;
   if (!closeStandardOutput(&problem)) {
     std::fprintf(stderr, "fernholt-tool: %s: %s\n", kStandardOutputName, problem.c_str());
-    return exitCode == kExitOk ? kExitBadData : exitCode;
+    if (exitCode == kExitOk) exitCode = kExitBadData;
   }
+  finishConsole();
   return exitCode;
 }
