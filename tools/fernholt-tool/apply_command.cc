@@ -63,7 +63,7 @@ namespace {
 int reportSaveMissingBesideBackup(const std::string& savePath, bool saveExisted) {
   return reportFileProblem(
       savePath, std::string("not changed: ") + (saveExisted ? "it is empty" : "no such file") +
-                    ", but its backup " + printableArgument(saveBackupPath(savePath)) +
+                    ", but its backup " + printableArgument(saveNamesOf(savePath).backup) +
                     " is there (put it back first with "
                     "\"fernholt-tool undo\")");
 }
@@ -76,7 +76,7 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
   const bool saveExisted = !checkReplaceable(savePath.c_str(), &present, &fault) || present;
   // The updater refuses this whatever is asked: a save lost beside its
   // backup is put back, not made anew.
-  if (!saveExisted && soundBackupStands(savePath)) {
+  if (!saveExisted && soundBackupStands(saveNamesOf(savePath))) {
     return reportSaveMissingBesideBackup(savePath, false);
   }
   // The updater makes a new save where none is; here a mistyped path would
@@ -140,7 +140,7 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
   std::printf("identifiers added: %zu\n", added);
   std::printf("ID entries after: %zu\n", after);
   if (saveExisted) {
-    std::printf("previous save: %s\n", printableArgument(saveBackupPath(savePath)).c_str());
+    std::printf("previous save: %s\n", printableArgument(saveNamesOf(savePath).backup).c_str());
   } else {
     std::printf("previous save: none\n");
   }

@@ -32,7 +32,7 @@ std::string entryCounts(const std::string& path) {
 }  // namespace
 
 int runUndo(const std::string& savePath) {
-  const std::string backupPath = saveBackupPath(savePath);
+  const std::string backupPath = saveNamesOf(savePath).backup;
   SaveFault backupFault;
   const SaveOutcome outcome = undoLastUpdate(savePath, &backupFault);
   switch (outcome.kind) {
