@@ -73,9 +73,8 @@ AddListLoadResult readAddListStream(FILE* file, uint64_t sizeAtOpen,
 // (disk_retry.h).
 AddListLoadResult loadAddListFile(const char* path);
 
-// Reads Add.txt from the current directory; tells the user and returns false
-// when it is missing, UTF-16 text or cannot be opened or read.
-// Platform-specific.
-bool loadAddList();
+// Reads Add.txt from the current directory. Platform-specific; the caller
+// tells the user what anything but kLoaded means (main/outcome_table.h).
+AddListLoadResult loadAddList();
 
 #endif  // FERNHOLT_ADDLIST_ADD_LIST_H_

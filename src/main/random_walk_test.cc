@@ -110,7 +110,7 @@ const char* nameOf(Trouble trouble) {
 class RandomWalkTest : public SaveFolderTest {
  protected:
   std::vector<std::string> neighbours() const {
-    return {save_, backup_, swap_, saveTempPath(save_), saveNewBackupPath(save_)};
+    return {save_, backup_, swap_, temp_, nextBackup_};
   }
 
   Version versionAt(const std::string& path) const {
@@ -176,7 +176,7 @@ class RandomWalkTest : public SaveFolderTest {
         for (int step = 1; step <= recorder.steps(); ++step) {
           const FolderState made = recorder.afterKill(step);
           const FolderState was = recorder.afterKill(step - 1);
-          for (const std::string& name : {saveNewBackupPath(save_), swap_}) {
+          for (const std::string& name : {nextBackup_, swap_}) {
             if (made.names.count(name) && !was.names.count(name)) copies.emplace_back(step, name);
           }
         }
@@ -189,7 +189,7 @@ class RandomWalkTest : public SaveFolderTest {
         Bytes& bytes = state.data[file];
         bytes = recorder.afterKill(copy.first + 1).data.at(file);
         bytes.resize(static_cast<size_t>(pick(static_cast<int>(bytes.size()) - 1)));
-        const bool tidied = pick(1) == 1 && state.names.erase(saveTempPath(save_)) != 0;
+        const bool tidied = pick(1) == 1 && state.names.erase(temp_) != 0;
         *log += " at step " + std::to_string(copy.first) + ", " +
                 copy.second.substr(copy.second.size() - 3) + " cut at byte " +
                 std::to_string(bytes.size()) + (tidied ? ", tmp removed" : "");
@@ -210,8 +210,7 @@ class RandomWalkTest : public SaveFolderTest {
         return {run(program, added) ? after : before};
       }
       case Trouble::kFolderInTheWay: {
-        const std::vector<std::string> names = {saveTempPath(save_), saveNewBackupPath(save_),
-                                                swap_, backup_};
+        const std::vector<std::string> names = {temp_, nextBackup_, swap_, backup_};
         const std::string& name = names[static_cast<size_t>(pick(before.backup ? 2 : 3))];
         *log += " at " + name.substr(name.size() - 3);
         EXPECT_TRUE(makeFolder(name));
@@ -257,7 +256,7 @@ class RandomWalkTest : public SaveFolderTest {
       const std::vector<Pair> allowed = runWith(program, trouble, &random, model, added, &log);
       // The next run's recovery, then what it finds.
       bool undoFinished = false;
-      const SaveOutcome recovered = recoverLeftovers(save_, &undoFinished);
+      const SaveOutcome recovered = recoverLeftovers(saveNamesOf(save_), &undoFinished);
       const Pair found = {versionAt(save_), versionAt(backup_)};
       log += ": " + textOf(found);
       bool fits = false;
@@ -265,7 +264,7 @@ class RandomWalkTest : public SaveFolderTest {
       EXPECT_EQ(recovered, SaveOutcomeKind::kDone) << log;
       EXPECT_TRUE(fits) << log << "\n  expected " << textOf(allowed.front())
                         << (allowed.size() > 1 ? " or " + textOf(allowed.back()) : "");
-      for (const std::string& leftover : {saveTempPath(save_), saveNewBackupPath(save_), swap_}) {
+      for (const std::string& leftover : {temp_, nextBackup_, swap_}) {
         EXPECT_FALSE(pathExists(leftover)) << leftover << "\n" << log;
       }
       if (::testing::Test::HasFailure()) return false;

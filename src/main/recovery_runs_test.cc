@@ -32,14 +32,11 @@ Ids updated(Ids ids) {
 
 class RecoveryRunTest : public SaveFolderTest {
  protected:
-  std::string temp() const { return saveTempPath(save_); }
-  std::string newBackup() const { return saveNewBackupPath(save_); }
-
   // Only the save and the backup stand, holding these.
   void expectPair(const Ids& save, const Ids& backup) const {
     EXPECT_EQ(readFileBytes(save_), saveOfIds(save));
     EXPECT_EQ(readFileBytes(backup_), saveOfIds(backup));
-    for (const std::string& leftover : {temp(), newBackup(), swap_}) {
+    for (const std::string& leftover : {temp_, nextBackup_, swap_}) {
       EXPECT_FALSE(pathExists(leftover)) << leftover;
     }
   }
@@ -47,15 +44,10 @@ class RecoveryRunTest : public SaveFolderTest {
 
 enum class Program { kUpdater, kUndo };
 
-// The names a case plants its files under.
-struct Names {
-  std::string save, backup, swap, temp, newBackup;
-};
-
 TEST_F(RecoveryRunTest, EachRunFinishesWhatAnEarlierOneLeftAndDoesItsOwnOnce) {
   struct Case {
     const char* label;
-    void (*plant)(const Names& t);
+    void (*plant)(const SaveNames& t);
     Ids updateSave, updateBackup;  // after an update
     Ids undoSave, undoBackup;      // after an undo
   };
@@ -63,35 +55,35 @@ TEST_F(RecoveryRunTest, EachRunFinishesWhatAnEarlierOneLeftAndDoesItsOwnOnce) {
       // The save's rename happened, the backup's did not (a kill, or both
       // it and the roll-back refused): the old save waits as the next backup.
       {"new save, next backup holds the old one",
-       [](const Names& t) {
+       [](const SaveNames& t) {
          writeFileBytes(t.save, saveOfIds(kNew));
-         writeFileBytes(t.newBackup, saveOfIds(kOld));
+         writeFileBytes(t.nextBackup, saveOfIds(kOld));
          writeFileBytes(t.backup, saveOfIds(kPrevious));
        },
        updated(kNew), kNew, kOld, kNew},
       // Cut before the save's rename: the next backup is the save itself.
       {"next backup a link of the save, temporary file cut short",
-       [](const Names& t) {
+       [](const SaveNames& t) {
          writeFileBytes(t.save, saveOfIds(kOld));
-         makeHardLink(t.save, t.newBackup);
+         makeHardLink(t.save, t.nextBackup);
          writeFileBytes(t.temp, Bytes(7, 0xEE));
          writeFileBytes(t.backup, saveOfIds(kPrevious));
        },
        updated(kOld), kOld, kPrevious, kOld},
       {"next backup a copy of the save, no temporary file",
-       [](const Names& t) {
+       [](const SaveNames& t) {
          writeFileBytes(t.save, saveOfIds(kOld));
-         writeFileBytes(t.newBackup, saveOfIds(kOld));
+         writeFileBytes(t.nextBackup, saveOfIds(kOld));
          writeFileBytes(t.backup, saveOfIds(kPrevious));
        },
        updated(kOld), kOld, kPrevious, kOld},
       // Beside the temporary file a next backup is never the only old save,
       // even when it is not the save's bytes.
       {"next backup a copy cut short, beside the temporary file",
-       [](const Names& t) {
+       [](const SaveNames& t) {
          writeFileBytes(t.save, saveOfIds(kOld));
          const Bytes old = saveOfIds(kOld);
-         writeFileBytes(t.newBackup, Bytes(old.begin(), old.begin() + 9));
+         writeFileBytes(t.nextBackup, Bytes(old.begin(), old.begin() + 9));
          writeFileBytes(t.temp, saveOfIds(updated(kOld)));
          writeFileBytes(t.backup, saveOfIds(kPrevious));
        },
@@ -99,29 +91,29 @@ TEST_F(RecoveryRunTest, EachRunFinishesWhatAnEarlierOneLeftAndDoesItsOwnOnce) {
       // A copy cut short (FAT32 keeps no links) whose temporary file the
       // player removed: it is no old save, and the backup stays.
       {"next backup a copy cut short, no temporary file",
-       [](const Names& t) {
+       [](const SaveNames& t) {
          writeFileBytes(t.save, saveOfIds(kOld));
          const Bytes old = saveOfIds(kOld);
-         writeFileBytes(t.newBackup, Bytes(old.begin(), old.begin() + 9));
+         writeFileBytes(t.nextBackup, Bytes(old.begin(), old.begin() + 9));
          writeFileBytes(t.backup, saveOfIds(kPrevious));
        },
        updated(kOld), kOld, kPrevious, kOld},
       {"next backup empty, no temporary file",
-       [](const Names& t) {
+       [](const SaveNames& t) {
          writeFileBytes(t.save, saveOfIds(kOld));
-         writeFileBytes(t.newBackup, {});
+         writeFileBytes(t.nextBackup, {});
          writeFileBytes(t.backup, saveOfIds(kPrevious));
        },
        updated(kOld), kOld, kPrevious, kOld},
       // An undo cut after the backup became the save: that was the undo.
       {"undo's swap name without a backup",
-       [](const Names& t) {
+       [](const SaveNames& t) {
          writeFileBytes(t.save, saveOfIds(kOld));
          writeFileBytes(t.swap, saveOfIds(kNew));
        },
        updated(kOld), kOld, kOld, kNew},
       {"undo's swap name beside the backup",
-       [](const Names& t) {
+       [](const SaveNames& t) {
          writeFileBytes(t.save, saveOfIds(kNew));
          makeHardLink(t.save, t.swap);
          writeFileBytes(t.backup, saveOfIds(kOld));
@@ -130,7 +122,7 @@ TEST_F(RecoveryRunTest, EachRunFinishesWhatAnEarlierOneLeftAndDoesItsOwnOnce) {
       // A manual copy keeps the mark. Only Windows refuses to rename over
       // it: POSIX and Wine (root or not) rename over it anyway.
       {"a read-only backup",
-       [](const Names& t) {
+       [](const SaveNames& t) {
          writeFileBytes(t.save, saveOfIds(kNew));
          writeFileBytes(t.backup, saveOfIds(kOld));
          makeReadOnly(t.backup);
@@ -143,7 +135,7 @@ TEST_F(RecoveryRunTest, EachRunFinishesWhatAnEarlierOneLeftAndDoesItsOwnOnce) {
       TearDown();
       SetUp();
       AddList = {501, 502};
-      c.plant({save_, backup_, swap_, temp(), newBackup()});
+      c.plant(saveNamesOf(save_));
       if (run == Program::kUpdater) {
         EXPECT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kDone);
         expectPair(c.updateSave, c.updateBackup);
@@ -164,23 +156,23 @@ TEST_F(RecoveryRunTest, LeftoverThatIsNoSaveGoesAndTheBackupStandsAsItWas) {
   const Bytes cut(old.begin(), old.begin() + 9);
   struct Case {
     const char* label;
-    void (*plant)(const Names& t, const Bytes& leftover);
+    void (*plant)(const SaveNames& t, const Bytes& leftover);
     Bytes leftover;
     SaveOutcomeKind updated, undone;
     // After the update, then after the undo: the save and the backup, or
     // nothing for no file.
     std::optional<Ids> updateSave, updateBackup, undoSave, undoBackup;
   };
-  const auto noSaveNewBackupBesideTemp = [](const Names& t, const Bytes& leftover) {
+  const auto noSaveNewBackupBesideTemp = [](const SaveNames& t, const Bytes& leftover) {
     writeFileBytes(t.backup, saveOfIds(kPrevious));
     writeFileBytes(t.temp, saveOfIds(updated(kOld)));
-    writeFileBytes(t.newBackup, leftover);
+    writeFileBytes(t.nextBackup, leftover);
   };
-  const auto swapNameBesideSave = [](const Names& t, const Bytes& leftover) {
+  const auto swapNameBesideSave = [](const SaveNames& t, const Bytes& leftover) {
     writeFileBytes(t.save, saveOfIds(kOld));
     writeFileBytes(t.swap, leftover);
   };
-  const auto onlySwapName = [](const Names& t, const Bytes& leftover) {
+  const auto onlySwapName = [](const SaveNames& t, const Bytes& leftover) {
     writeFileBytes(t.swap, leftover);
   };
   const Case cases[] = {
@@ -226,7 +218,7 @@ TEST_F(RecoveryRunTest, LeftoverThatIsNoSaveGoesAndTheBackupStandsAsItWas) {
       TearDown();
       SetUp();
       AddList = {501, 502};
-      c.plant({save_, backup_, swap_, temp(), newBackup()}, c.leftover);
+      c.plant(saveNamesOf(save_), c.leftover);
       if (run == Program::kUpdater) {
         EXPECT_EQ(updateSaveWithAddList(save_, nullptr), c.updated);
         expectFile(save_, c.updateSave);
@@ -236,7 +228,7 @@ TEST_F(RecoveryRunTest, LeftoverThatIsNoSaveGoesAndTheBackupStandsAsItWas) {
         expectFile(save_, c.undoSave);
         expectFile(backup_, c.undoBackup);
       }
-      for (const std::string& leftover : {temp(), newBackup(), swap_}) {
+      for (const std::string& leftover : {temp_, nextBackup_, swap_}) {
         EXPECT_FALSE(pathExists(leftover)) << leftover;
       }
     }
@@ -269,8 +261,8 @@ TEST_F(RecoveryRunTest, LoneSwapNameBecomesTheBackupThatTheUndoRestores) {
 TEST_F(RecoveryRunTest, UpdateThatAddsNothingStillClearsLeftovers) {
   writeFileBytes(save_, saveOfIds(kNew));
   writeFileBytes(backup_, saveOfIds(kOld));
-  makeHardLink(save_, newBackup());
-  writeFileBytes(temp(), Bytes(7, 0xEE));
+  makeHardLink(save_, nextBackup_);
+  writeFileBytes(temp_, Bytes(7, 0xEE));
   AddList.clear();
   EXPECT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kDone);
   expectPair(kNew, kOld);

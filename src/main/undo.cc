@@ -3,6 +3,7 @@
 #include "savefile/disk.h"
 #include "savefile/save_lists.h"
 #include "savefile/save_lock.h"
+#include "savefile/save_names.h"
 #include "savefile/save_recovery.h"
 #include "savefile/save_store.h"
 #include "savefile/save_swap.h"
@@ -10,11 +11,11 @@
 namespace {
 
 // With the lock held and any leftover put back.
-SaveOutcome undoLocked(const std::string& savePath, SaveFault* fault) {
-  const std::string backupPath = saveBackupPath(savePath);
+SaveOutcome undoLocked(const SaveNames& names, SaveFault* fault) {
+  const std::string& backupPath = names.backup;
   // A backup made a second name of the save by hand holds nothing else to
   // put back; a swap would trade the file for itself.
-  if (isSameFile(backupPath.c_str(), replaceTargetOf(savePath).c_str())) {
+  if (isSameFile(backupPath.c_str(), names.target.c_str())) {
     return SaveOutcomeKind::kBackupIsTheSave;
   }
   bool emptyFile = false;
@@ -35,7 +36,7 @@ SaveOutcome undoLocked(const std::string& savePath, SaveFault* fault) {
   if (emptyFile) {
     return SaveOutcomeKind::kBackupMalformed;
   }
-  return swapSaveWithBackup(savePath);
+  return swapSaveWithBackup(names);
 }
 
 }  // namespace
@@ -44,15 +45,16 @@ SaveOutcome undoLastUpdate(const std::string& savePath, SaveFault* fault) {
   if (fault) *fault = SaveFault();
   DiskFault lockFault;
   if (!lockSave(savePath, &lockFault)) return {SaveOutcomeKind::kNotStored, lockFault};
+  const SaveNames names = saveNamesOf(savePath);
   bool undoFinished = false;
-  SaveOutcome outcome = recoverLeftovers(savePath, &undoFinished);
+  SaveOutcome outcome = recoverLeftovers(names, &undoFinished);
   if (outcome == SaveOutcomeKind::kDone && undoFinished) {
     // An earlier undo had put the backup in place before it was cut short:
     // finishing it was the undo asked for, and a swap now would take it back.
     loadSave(savePath, 0, nullptr);  // the lists hold the save, as after a swap
     outcome = SaveOutcomeKind::kSwapped;
   } else if (outcome == SaveOutcomeKind::kDone) {
-    outcome = undoLocked(savePath, fault);
+    outcome = undoLocked(names, fault);
   }
   unlockSave();
   return outcome;

@@ -9,7 +9,7 @@
 #include "main/install_dir.h"
 #include "main/message_box.h"
 #include "main/messages.h"
-#include "main/outcome_messages.h"
+#include "main/outcome_table.h"
 #include "main/running_game.h"
 #include "main/single_run.h"
 #include "main/undo.h"

@@ -40,7 +40,7 @@ TEST_F(UndoTest, UndoPutsTheSaveBeforeTheUpdateBackAndASecondUndoRedoes) {
   EXPECT_EQ(readFileBytes(save_), updated);
   EXPECT_EQ(readFileBytes(backup_), kSave);
   EXPECT_FALSE(pathExists(swap_));
-  EXPECT_FALSE(pathExists(saveTempPath(save_)));
+  EXPECT_FALSE(pathExists(temp_));
 }
 
 TEST_F(UndoTest, RefusalsChangeNoFile) {
@@ -102,7 +102,7 @@ TEST_F(UndoTest, UpdaterRefusesAMissingSaveBesideABackupOrALeftover) {
     // A leftover has become the backup again; nothing else changed.
     EXPECT_EQ(readFileBytes(backup_), kSave);
     EXPECT_FALSE(pathExists(swap_));
-    EXPECT_FALSE(pathExists(saveTempPath(save_)));
+    EXPECT_FALSE(pathExists(temp_));
   }
 }
 
@@ -145,7 +145,7 @@ TEST_F(UndoTest, UpdaterRefusesNoSaveOrAnEmptyOneOnlyBesideASoundBackup) {
     EXPECT_EQ(updateSaveWithAddList(save_, nullptr), c.outcome);
     EXPECT_EQ(pathExists(save_) ? File(readFileBytes(save_)) : File(), c.saveAfter);
     EXPECT_EQ(pathExists(backup_) ? File(readFileBytes(backup_)) : File(), c.backupAfter);
-    EXPECT_FALSE(pathExists(saveTempPath(save_)));
+    EXPECT_FALSE(pathExists(temp_));
   }
 }
 

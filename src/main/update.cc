@@ -24,9 +24,9 @@ void appendAddListToIdList() {
 
 // A backup the undo could not put back holds nothing the new save would
 // leave behind; one that could not be read may, and counts as sound.
-bool soundBackupStands(const std::string& savePath) {
+bool soundBackupStands(const SaveNames& names) {
   bool sound = false;
-  const SaveOutcome checked = checkSoundSave(saveBackupPath(savePath), &sound);
+  const SaveOutcome checked = checkSoundSave(names.backup, &sound);
   return checked == SaveOutcomeKind::kDone ? sound : checked != SaveOutcomeKind::kAbsent;
 }
 
@@ -41,8 +41,9 @@ SaveOutcome updateSaveWithAddList(const std::string& savePath, SaveFault* fault)
   if (!lockSave(savePath, &lockFault)) return {SaveOutcomeKind::kNotStored, lockFault};
   // An undo an earlier run left unfinished counts as done; this run's own
   // update goes on from there.
+  const SaveNames names = saveNamesOf(savePath);
   bool undoFinished = false;
-  SaveOutcome outcome = recoverLeftovers(savePath, &undoFinished);
+  SaveOutcome outcome = recoverLeftovers(names, &undoFinished);
   if (outcome != SaveOutcomeKind::kDone) {
     unlockSave();
     return outcome;
@@ -55,14 +56,14 @@ SaveOutcome updateSaveWithAddList(const std::string& savePath, SaveFault* fault)
       outcome == SaveOutcomeKind::kAbsent || (outcome == SaveOutcomeKind::kDone && emptySave);
   // A new save here, or one built on the empty file, would leave behind the
   // names and values a sound backup keeps.
-  if (noLists && soundBackupStands(savePath)) {
+  if (noLists && soundBackupStands(names)) {
     outcome = SaveOutcomeKind::kSaveMissing;
   } else if (outcome == SaveOutcomeKind::kDone || outcome == SaveOutcomeKind::kAbsent) {
     outcome = SaveOutcomeKind::kDone;  // a list that adds nothing changes no file
     if (!AddList.empty()) {
       try {
         appendAddListToIdList();
-        outcome = storeSave(savePath);
+        outcome = storeSave(names);
       } catch (const std::bad_alloc&) {
         outcome = SaveOutcomeKind::kNotStored;  // nothing was written
       } catch (const std::length_error&) {

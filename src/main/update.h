@@ -5,18 +5,19 @@
 
 #include <string>
 
+#include "savefile/save_names.h"
 #include "savefile/save_outcome.h"
 #include "savefile/save_store.h"
 
 // Appends AddList at the end of IdList, in list order, duplicates included.
 void appendAddListToIdList();
 
-// Whether the backup beside savePath is one the undo would put back (or
+// Whether the backup of names is one the undo would put back (or
 // could not be read to tell): beside it a missing save, or an empty one,
 // is a save to put back, not a new game, and the update refuses it as
 // kSaveMissing, so that the names and values the backup keeps are not left
 // behind. A damaged backup is as none.
-bool soundBackupStands(const std::string& savePath);
+bool soundBackupStands(const SaveNames& names);
 
 // With AddList already read: locks the save, loads it, appends AddList and
 // stores it back crash-safely, then unlocks. A save that is not understood

@@ -9,7 +9,7 @@
 #include "main/install_dir.h"
 #include "main/message_box.h"
 #include "main/messages.h"
-#include "main/outcome_messages.h"
+#include "main/outcome_table.h"
 #include "main/program_folder.h"
 #include "main/running_game.h"
 #include "main/single_run.h"
@@ -43,7 +43,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   }
   // Read before the save is locked, so that its message never keeps another
   // run waiting.
-  if (!loadAddList()) return 0;
+  const AddListLoadResult listRead = loadAddList();
+  if (listRead != AddListLoadResult::kLoaded) {
+    const BoxMessage refused = messageOfAddList(
+        listRead, listRead == AddListLoadResult::kNotOpened && programFolderIsTemporary());
+    showMessage(refused.text, refused.caption);
+    return 0;
+  }
   // Last before the save is touched: the game left open would write its own
   // copy over the update.
   if (gameRunsFrom(installDir)) {

@@ -49,7 +49,7 @@ TEST_F(UpdateTest, AppendsTheAddListAndLeavesTheOtherSectionsByteIdentical) {
   EXPECT_EQ(readFileBytes(save_),
             saveWithIds(14, joined({kIdEntries, wordEntries({501, 502, 501, 502})})));
   EXPECT_EQ(readFileBytes(backup_), once);
-  EXPECT_FALSE(pathExists(saveTempPath(save_)));
+  EXPECT_FALSE(pathExists(temp_));
 }
 
 TEST_F(UpdateTest, ListThatGivesNothingChangesNoFile) {
@@ -88,7 +88,7 @@ TEST_F(UpdateTest, SaveThatIsNotUnderstoodIsNeverWritten) {
   EXPECT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kMalformed);
   EXPECT_EQ(readFileBytes(save_), malformed);
   EXPECT_FALSE(pathExists(backup_));
-  EXPECT_FALSE(pathExists(saveTempPath(save_)));
+  EXPECT_FALSE(pathExists(temp_));
 }
 
 TEST_F(UpdateTest, SaveThatCannotBeReplacedIsReportedNotStored) {
@@ -101,7 +101,7 @@ TEST_F(UpdateTest, SaveThatCannotBeReplacedIsReportedNotStored) {
   ASSERT_TRUE(makeReadOnly(save_));
   EXPECT_EQ(updateSaveWithAddList(save_, nullptr), SaveOutcomeKind::kReadOnly);
   EXPECT_EQ(readFileBytes(save_), before);
-  EXPECT_FALSE(pathExists(saveTempPath(save_)));
+  EXPECT_FALSE(pathExists(temp_));
 }
 
 TEST_F(UpdateTest, AnyOneFailedDiskCallLeavesTheSaveOrStoresItWhole) {
@@ -132,8 +132,8 @@ TEST_F(UpdateTest, AnyOneFailedDiskCallLeavesTheSaveOrStoresItWhole) {
     EXPECT_EQ(result == SaveOutcomeKind::kDone, stored);
     EXPECT_EQ(readFileBytes(save_), stored ? after : before);
     EXPECT_EQ(readFileBytes(backup_), stored ? before : previousBackup);
-    EXPECT_FALSE(pathExists(saveTempPath(save_)));
-    EXPECT_FALSE(pathExists(saveNewBackupPath(save_)));
+    EXPECT_FALSE(pathExists(temp_));
+    EXPECT_FALSE(pathExists(nextBackup_));
   }
   EXPECT_EQ(n, unhindered + 1);
 }

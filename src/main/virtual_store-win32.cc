@@ -131,11 +131,12 @@ bool findSaveTheGameReads(const std::wstring& savePath, std::string* save) {
   // Past MAX_PATH the plain wide calls of the disk seam fail, also for the
   // neighbours, whose paths are as long as the save's.
   const bool openable = !copyBytes.empty() && copy.size() < MAX_PATH;
-  const std::wstring backup = wideOf(saveBackupPath(copyBytes), CP_UTF8);
+  const SaveNames copyNames = saveNamesOf(copyBytes);
+  const std::wstring backup = wideOf(copyNames.backup, CP_UTF8);
   // A damaged backup stands in for nothing: the update would not refuse a
   // missing save beside it, and would start one there that the game reads.
   FileStamp copyBackup = stampOfFullPath(backup);
-  copyBackup.present = copyBackup.present && (!openable || soundBackupStands(copyBytes));
+  copyBackup.present = copyBackup.present && (!openable || soundBackupStands(copyNames));
   switch (chooseSaveCopy(stampOf(savePath), stampOfFullPath(copy), copyBackup, openable)) {
     case SaveCopyChoice::kOriginal:
       return true;

@@ -107,12 +107,12 @@ class PowerLossTest : public SaveFolderTest {
 
   void play(LostRun run) {
     if (run == LostRun::kStore || run == LostRun::kFirstStore) {
-      EXPECT_EQ(storeSave(save_), SaveOutcomeKind::kDone);
+      EXPECT_EQ(storeSave(saveNamesOf(save_)), SaveOutcomeKind::kDone);
       return;
     }
-    EXPECT_EQ(swapSaveWithBackup(save_), run == LostRun::kUndoWithNoSave
-                                             ? SaveOutcomeKind::kRestored
-                                             : SaveOutcomeKind::kSwapped);
+    EXPECT_EQ(swapSaveWithBackup(saveNamesOf(save_)), run == LostRun::kUndoWithNoSave
+                                                          ? SaveOutcomeKind::kRestored
+                                                          : SaveOutcomeKind::kSwapped);
   }
 
   // What a file holds, in the words of the scenarios.
@@ -129,7 +129,7 @@ class PowerLossTest : public SaveFolderTest {
   // The next run's recovery of what an earlier one left, then what it finds.
   Pair nextRunFinds() {
     bool undoFinished = false;
-    EXPECT_EQ(recoverLeftovers(save_, &undoFinished), SaveOutcomeKind::kDone);
+    EXPECT_EQ(recoverLeftovers(saveNamesOf(save_), &undoFinished), SaveOutcomeKind::kDone);
     return {labelOf(save_), labelOf(backup_)};
   }
 
@@ -154,7 +154,7 @@ class PowerLossTest : public SaveFolderTest {
     const size_t cutOrNot = variants.size();
     for (size_t i = 0; i < cutOrNot; ++i) {
       FolderState tidied = variants[i];
-      if (tidied.names.erase(saveTempPath(save_)) != 0) variants.push_back(tidied);
+      if (tidied.names.erase(temp_) != 0) variants.push_back(tidied);
     }
     return variants;
   }
@@ -175,8 +175,7 @@ class PowerLossTest : public SaveFolderTest {
   std::vector<std::string> lossesFoundWrong(const Scenario& scenario,
                                             DroppedFlush dropped = DroppedFlush::kNone) {
     arrange(scenario.run);
-    PowerLossRecorder recorder(
-        {save_, backup_, swap_, saveTempPath(save_), saveNewBackupPath(save_)});
+    PowerLossRecorder recorder({save_, backup_, swap_, temp_, nextBackup_});
     {
       DiskCountdown links;  // fails nothing; with noLinks, every link
       links.noLinks = scenario.noLinks;

@@ -1,6 +1,6 @@
 // How a run's work on the save ended: one value from the disk call that
-// failed up to the box that tells the player (src/main/outcome_messages.cc)
-// and the tool's words and exit code (tools/fernholt-tool/apply_command.cc).
+// failed (fault_outcome.h) up to the box that tells the player and the
+// tool's words and exit code (src/main/outcome_table.cc).
 // Every step returns it as it is, or names a kind of its own, so that a
 // cause is decided once, where it is seen, and its system error number
 // travels with it.

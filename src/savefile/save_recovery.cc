@@ -6,11 +6,14 @@
 
 #include "savefile/disk.h"
 #include "savefile/disk_retry.h"
+#include "savefile/fault_outcome.h"
+#include "savefile/save_steps.h"
+#include "savefile/save_store.h"
 
 namespace {
 
 // What went wrong in a step the run cannot go on past.
-SaveOutcome failureOf(DiskFault fault) { return outcomeOfDiskFault(fault, false); }
+SaveOutcome failureOf(DiskFault fault) { return outcomeOfDiskFault(fault, DiskStep::kWriteBeside); }
 
 FILE* openWaiting(const std::string& path, DiskFault* fault) {
   FILE* stream = nullptr;
@@ -69,10 +72,10 @@ SaveOutcome leftoverIsSave(const std::string& path, bool* isSave) {
 // backup over the save and the old save waits here for the backup's name;
 // with one, the swap had not got that far and this is a second name or a
 // copy (whole or cut short) of the save.
-SaveOutcome settleSwapName(const std::string& savePath, bool* undoFinished) {
-  const std::string swapPath = saveSwapPath(savePath);
+SaveOutcome settleSwapName(const SaveNames& names, bool* undoFinished) {
+  const std::string& swapPath = names.swap;
   if (!fileExists(swapPath.c_str())) return SaveOutcomeKind::kDone;
-  const std::string backupPath = saveBackupPath(savePath);
+  const std::string& backupPath = names.backup;
   DiskFault fault = DiskFaultKind::kNone;
   bool isSave = false;
   if (!fileExists(backupPath.c_str())) {
@@ -85,7 +88,7 @@ SaveOutcome settleSwapName(const std::string& savePath, bool* undoFinished) {
   }
   if (!moveToBackup(swapPath, backupPath, &fault)) return failureOf(fault);
   // Without a save there was no swap to finish, only a name to put back.
-  *undoFinished = fileExists(replaceTargetOf(savePath).c_str());
+  *undoFinished = fileExists(names.target.c_str());
   return SaveOutcomeKind::kDone;
 }
 
@@ -98,25 +101,25 @@ SaveOutcome settleSwapName(const std::string& savePath, bool* undoFinished) {
 // save: a copy cut short whose temporary file the player removed by hand,
 // or whose save they moved away, holds nothing the backup should give way
 // to.
-SaveOutcome settleStoreNames(const std::string& savePath) {
-  const std::string target = replaceTargetOf(savePath);
-  const std::string tempPath = saveTempPath(target);
-  const std::string newBackupPath = saveNewBackupPath(savePath);
+SaveOutcome settleStoreNames(const SaveNames& names) {
+  const std::string& target = names.target;
+  const std::string& tempPath = names.temp;
+  const std::string& nextBackupPath = names.nextBackup;
   DiskFault fault = DiskFaultKind::kNone;
-  if (fileExists(newBackupPath.c_str())) {
+  if (fileExists(nextBackupPath.c_str())) {
     bool onlyOldSave = !fileExists(target.c_str());
     if (!onlyOldSave && !fileExists(tempPath.c_str()) &&
-        !isSameFile(newBackupPath.c_str(), target.c_str())) {
+        !isSameFile(nextBackupPath.c_str(), target.c_str())) {
       bool sameBytes = false;
-      if (!holdSameBytes(newBackupPath, target, &sameBytes, &fault)) return failureOf(fault);
+      if (!holdSameBytes(nextBackupPath, target, &sameBytes, &fault)) return failureOf(fault);
       onlyOldSave = !sameBytes;
     }
     if (onlyOldSave) {
-      const SaveOutcome weighed = leftoverIsSave(newBackupPath, &onlyOldSave);
+      const SaveOutcome weighed = leftoverIsSave(nextBackupPath, &onlyOldSave);
       if (weighed != SaveOutcomeKind::kDone) return weighed;
     }
-    const bool settled = onlyOldSave ? moveToBackup(newBackupPath, saveBackupPath(savePath), &fault)
-                                     : removeSaveLeftover(newBackupPath, &fault);
+    const bool settled = onlyOldSave ? moveToBackup(nextBackupPath, names.backup, &fault)
+                                     : removeSaveLeftover(nextBackupPath, &fault);
     if (!settled) return failureOf(fault);
   }
   // Nothing depends on the temporary file; should it stay, the next store
@@ -128,15 +131,13 @@ SaveOutcome settleStoreNames(const std::string& savePath) {
 
 }  // namespace
 
-SaveOutcome recoverLeftovers(const std::string& savePath, bool* undoFinished) {
+SaveOutcome recoverLeftovers(const SaveNames& names, bool* undoFinished) {
   *undoFinished = false;
-  const std::string target = replaceTargetOf(savePath);
   // Nothing a run makes, and nothing it could clear or rename onto.
-  for (const std::string& name : {saveTempPath(target), saveNewBackupPath(savePath),
-                                  saveBackupPath(savePath), saveSwapPath(savePath)}) {
-    if (isOtherThanFile(name.c_str())) return SaveOutcomeKind::kNotStored;
+  for (const std::string* name : {&names.temp, &names.nextBackup, &names.backup, &names.swap}) {
+    if (isOtherThanFile(name->c_str())) return SaveOutcomeKind::kNotStored;
   }
-  const SaveOutcome swapSettled = settleSwapName(savePath, undoFinished);
+  const SaveOutcome swapSettled = settleSwapName(names, undoFinished);
   if (swapSettled != SaveOutcomeKind::kDone) return swapSettled;
-  return settleStoreNames(savePath);
+  return settleStoreNames(names);
 }

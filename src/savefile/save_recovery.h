@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "savefile/save_store.h"
+#include "savefile/save_names.h"
+#include "savefile/save_outcome.h"
 
 // Call with the save lock held, before the save or its backup is read. kDone:
 // no next backup or swap name is left (a temporary file the disk would not
@@ -16,6 +17,6 @@
 // counts as that undo. Anything else: a leftover stands (or something that is
 // not a file stands at one of those names, or at the backup's), and the run
 // must change nothing, or a later recovery could take the wrong side.
-SaveOutcome recoverLeftovers(const std::string& savePath, bool* undoFinished);
+SaveOutcome recoverLeftovers(const SaveNames& names, bool* undoFinished);
 
 #endif  // FERNHOLT_SAVEFILE_SAVE_RECOVERY_H_

@@ -1,6 +1,5 @@
 #include "savefile/save_store.h"
 
-#include <cctype>
 #include <cstdio>
 #include <initializer_list>
 #include <new>
@@ -9,37 +8,10 @@
 
 #include "savefile/disk.h"
 #include "savefile/disk_retry.h"
+#include "savefile/fault_outcome.h"
 #include "savefile/save_file.h"
 #include "savefile/save_lists.h"
-
-namespace {
-
-// name.sav -> name.ext, same length; any other name -> name.ext appended.
-std::string savePathWithExtension(const std::string& savePath, const char* extension) {
-  const size_t separator = savePath.find_last_of("/\\");
-  const size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
-  const size_t length = savePath.size();
-  const bool endsInSav = length >= nameStart + 5 && savePath[length - 4] == '.' &&
-                         std::tolower(static_cast<unsigned char>(savePath[length - 3])) == 's' &&
-                         std::tolower(static_cast<unsigned char>(savePath[length - 2])) == 'a' &&
-                         std::tolower(static_cast<unsigned char>(savePath[length - 1])) == 'v';
-  if (endsInSav) return savePath.substr(0, length - 3) + extension;
-  return savePath + "." + extension;
-}
-
-}  // namespace
-
-std::string saveTempPath(const std::string& savePath) {
-  return savePathWithExtension(savePath, "tmp");
-}
-
-std::string saveBackupPath(const std::string& savePath) {
-  return savePathWithExtension(savePath, "bak");
-}
-
-std::string saveNewBackupPath(const std::string& savePath) {
-  return savePathWithExtension(savePath, "nbk");
-}
+#include "savefile/save_steps.h"
 
 namespace {
 
@@ -52,21 +24,8 @@ FILE* openSave(const std::string& savePath, SaveOutcome* failed) {
   retryDiskCall(&diskFault, [&](DiskFault* tried) {
     return (stream = openForReading(savePath.c_str(), tried)) != nullptr;
   });
-  if (stream) return stream;
-  switch (diskFault.kind) {
-    case DiskFaultKind::kNotFound:
-      *failed = {SaveOutcomeKind::kAbsent, diskFault};
-      break;
-    case DiskFaultKind::kBusy:
-      *failed = {SaveOutcomeKind::kInUse, diskFault};
-      break;
-    case DiskFaultKind::kNotAFile:
-      *failed = {SaveOutcomeKind::kNotAFile, diskFault};
-      break;
-    default:
-      *failed = {SaveOutcomeKind::kUnreadable, diskFault};
-  }
-  return nullptr;
+  if (!stream) *failed = outcomeOfDiskFault(diskFault, DiskStep::kReadSave);
+  return stream;
 }
 
 // A read's verdict as the load's outcome.
@@ -135,68 +94,6 @@ SaveOutcome checkSoundSave(const std::string& path, bool* sound) {
   return checked == SaveOutcomeKind::kMalformed ? SaveOutcome() : checked;
 }
 
-// What a failed step means to the player. Access denied is a hold when it
-// is the save itself that was refused: Windows says so for a rename over a
-// file another program has open. Anywhere else (opening the save to write,
-// making a file in its folder) it outlasted the retries and is a permission:
-// closing the game will not mend it, running with the rights to the folder
-// will. The fault goes on as the cause.
-SaveOutcome outcomeOfDiskFault(DiskFault fault, bool onTheSave) {
-  switch (fault.kind) {
-    case DiskFaultKind::kBusy:
-      return {SaveOutcomeKind::kInUse, fault};
-    case DiskFaultKind::kDenied:
-      return {onTheSave ? SaveOutcomeKind::kInUse : SaveOutcomeKind::kNoPermission, fault};
-    case DiskFaultKind::kReadOnly:
-      return {SaveOutcomeKind::kReadOnly, fault};
-    case DiskFaultKind::kDiskFull:
-      return {SaveOutcomeKind::kDiskFull, fault};
-    default:
-      return {SaveOutcomeKind::kNotStored, fault};
-  }
-}
-
-bool removeSaveLeftover(const std::string& path, DiskFault* fault) {
-  return retryDiskCall(fault, [&](DiskFault* tried) { return removeFile(path.c_str(), tried); });
-}
-
-// Only a hold that outlasts the retries or a full disk, which a copy would
-// meet too, stops here; any other refusal (no links on FAT32 or a share, a
-// file at its link limit, the access denied or the EPERM some file systems
-// give for links alone) leaves the copy to try.
-bool linkRefusalLeavesTheCopy(DiskFault fault) {
-  return fault.kind != DiskFaultKind::kBusy && fault.kind != DiskFaultKind::kDiskFull;
-}
-
-// A link where the file system makes one, so that a full disk cannot stop
-// it, else a copy.
-bool keepSaveAs(const std::string& target, const std::string& path, DiskFault* fault) {
-  if (retryDiskCall(
-          fault, [&](DiskFault* tried) { return linkFile(target.c_str(), path.c_str(), tried); })) {
-    return true;
-  }
-  if (!linkRefusalLeavesTheCopy(*fault)) return false;
-  return retryDiskCall(fault, [&](DiskFault* tried) {
-    return copyFileFlushed(target.c_str(), path.c_str(), tried);
-  });
-}
-
-bool renameSaveFile(const std::string& from, const std::string& to, DiskFault* fault) {
-  return retryDiskCall(
-      fault, [&](DiskFault* tried) { return renameReplacing(from.c_str(), to.c_str(), tried); });
-}
-
-bool moveToBackup(const std::string& from, const std::string& backupPath, DiskFault* fault) {
-  // A manual copy keeps its read-only mark, which Windows will not rename over.
-  clearReadOnlyQuietly(backupPath.c_str());
-  if (!renameSaveFile(from, backupPath, fault)) return false;
-  // Two names of one file: POSIX leaves both and calls the rename done.
-  if (fileExists(from.c_str()) && isSameFile(from.c_str(), backupPath.c_str())) {
-    return removeSaveLeftover(from, fault);
-  }
-  return true;
-}
-
 namespace {
 
 // Removes what a failed run made, in order, up to the first that stays:
@@ -235,33 +132,16 @@ bool writeSaveToDisk(const std::string& path, DiskFault* fault) {
 
 }  // namespace
 
-SaveOutcome checkSaveTarget(const std::string& target, bool* present) {
-  DiskFault fault = DiskFaultKind::kNone;
-  if (retryDiskCall(&fault, [&](DiskFault* tried) {
-        return checkReplaceable(target.c_str(), present, tried);
-      })) {
-    return SaveOutcomeKind::kDone;
-  }
-  switch (fault.kind) {
-    case DiskFaultKind::kReadOnly:
-    case DiskFaultKind::kBusy:
-    case DiskFaultKind::kDenied:
-      return outcomeOfDiskFault(fault, false);
-    default:  // nothing a rename could replace
-      return {SaveOutcomeKind::kNotAFile, fault};
-  }
-}
-
-SaveOutcome storeSave(const std::string& savePath) {
-  const std::string target = replaceTargetOf(savePath);
-  const std::string tempPath = saveTempPath(target);
-  const std::string newBackupPath = saveNewBackupPath(savePath);
-  const std::string backupPath = saveBackupPath(savePath);
+SaveOutcome storeSave(const SaveNames& names) {
+  const std::string& target = names.target;
+  const std::string& tempPath = names.temp;
+  const std::string& nextBackupPath = names.nextBackup;
+  const std::string& backupPath = names.backup;
 
   // A next backup still there may be the only old save: the recovery
   // (save_recovery.h) settles it first. Nothing but a file may stand at the
   // names the store renames onto.
-  if (fileExists(newBackupPath.c_str()) || isOtherThanFile(tempPath.c_str()) ||
+  if (fileExists(nextBackupPath.c_str()) || isOtherThanFile(tempPath.c_str()) ||
       isOtherThanFile(backupPath.c_str())) {
     return SaveOutcomeKind::kNotStored;
   }
@@ -273,7 +153,7 @@ SaveOutcome storeSave(const std::string& savePath) {
   DiskFault fault = DiskFaultKind::kNone;
   if (!writeSaveToDisk(tempPath, &fault)) {
     removeLeftovers({&tempPath});
-    return outcomeOfDiskFault(fault, false);
+    return outcomeOfDiskFault(fault, DiskStep::kWriteBeside);
   }
   // A hidden save stays hidden. A failure here costs the player nothing that
   // failing the whole run would spare them, so the run goes on.
@@ -282,29 +162,25 @@ SaveOutcome storeSave(const std::string& savePath) {
 
   // The next backup goes first: should it stay (a copy cut short, say), the
   // temporary file beside it tells the next run it is no backup.
-  if (replacing && !keepSaveAs(target, newBackupPath, &fault)) {
-    removeLeftovers({&newBackupPath, &tempPath});
-    return outcomeOfDiskFault(fault, false);
+  if (replacing && !keepSaveAs(target, nextBackupPath, &fault)) {
+    removeLeftovers({&nextBackupPath, &tempPath});
+    return outcomeOfDiskFault(fault, DiskStep::kWriteBeside);
   }
   if (!renameSaveFile(tempPath, target, &fault)) {
-    removeLeftovers({&newBackupPath, &tempPath});
-    return outcomeOfDiskFault(fault, true);
+    removeLeftovers({&nextBackupPath, &tempPath});
+    return outcomeOfDiskFault(fault, DiskStep::kRenameOverSave);
   }
   // Only now, with the new save in place, is the previous backup let go: a
   // run that failed before this point left it as it was.
-  if (replacing && !moveToBackup(newBackupPath, backupPath, &fault)) {
+  if (replacing && !moveToBackup(nextBackupPath, backupPath, &fault)) {
     // The old save goes back, so that the run changed nothing, as it says.
     DiskFault rollBackFault = DiskFaultKind::kNone;
-    if (renameSaveFile(newBackupPath, target, &rollBackFault)) {
-      return outcomeOfDiskFault(fault, true);
+    if (renameSaveFile(nextBackupPath, target, &rollBackFault)) {
+      return outcomeOfDiskFault(fault, DiskStep::kRenameOverSave);
     }
     // Neither rename would go: the new save stands, so the run did store
     // it; the old one stays under the next backup's name, and the next run's
     // recovery makes it the backup.
   }
   return SaveOutcomeKind::kDone;
-}
-
-std::string saveSwapPath(const std::string& savePath) {
-  return savePathWithExtension(savePath, "und");
 }

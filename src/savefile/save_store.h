@@ -7,7 +7,10 @@
 //   1. lockSave(savePath, &fault)    save_lock.h; false: no lock could be
 //                                    made. Nothing was read or written;
 //                                    do not go on.
-//   1a. recoverLeftovers(savePath, &undoFinished)
+//   1a. names = saveNamesOf(savePath)
+//                                    save_names.h: the save's neighbours,
+//                                    once, for every step below.
+//   1b. recoverLeftovers(names, &undoFinished)
 //                                    save_recovery.h: what an earlier run
 //                                    left is finished or dropped (the table
 //                                    below). Anything but kDone: a
@@ -30,7 +33,7 @@
 //                                    nothing skips step 4, so that no file
 //                                    changes and the backup stays the
 //                                    player's undo of the last real update.
-//   4. storeSave(savePath)           kDone: the new save is in place and
+//   4. storeSave(names)              kDone: the new save is in place and
 //                                    the old one is the backup (where there
 //                                    was no save, any backup is left alone),
 //                                    or, when the backup's rename and then
@@ -44,8 +47,9 @@
 //   5. unlockSave()                  always, on every path after a true
 //                                    lockSave, before any message is shown.
 //
-// The undo (src/main/undo.cc) runs 1, 1a, loadSave of the backup, then
-// swapSaveWithBackup (save_swap.h) in place of 3 and 4, and 5.
+// The undo (src/main/undo.cc) runs 1 to 1b, loadSave of the backup, then
+// swapSaveWithBackup (save_swap.h) in place of 3 and 4, and 5. The swap and
+// the recovery work with the store's own steps (save_steps.h).
 // Nothing here keeps state between calls: the lists are the data, the
 // headroom goes in and the fault comes out through the arguments.
 //
@@ -123,6 +127,7 @@
 
 #include "savefile/disk.h"
 #include "savefile/save_lists.h"
+#include "savefile/save_names.h"
 #include "savefile/save_outcome.h"
 
 // Empties the lists and reads the save at savePath into them, with room for
@@ -149,17 +154,6 @@ SaveOutcome checkSave(const std::string& path, SaveFault* fault, bool* emptyFile
 // too; kAbsent, or why the file could not be read, with *sound false.
 SaveOutcome checkSoundSave(const std::string& path, bool* sound);
 
-// The files beside the save, named so that none needs a longer path than
-// the save itself: a save that fits MAX_PATH is never refused for its
-// neighbours. For "GlobalData.sav" they are "GlobalData.tmp" (the new
-// contents, written first and then renamed over the save),
-// "GlobalData.bak" (the previous contents, kept so that a player can undo
-// one run) and "GlobalData.nbk" (the next backup, while it is made). A save
-// whose name does not end in ".sav" gets ".tmp", ".bak" and ".nbk" appended.
-std::string saveTempPath(const std::string& savePath);
-std::string saveBackupPath(const std::string& savePath);
-std::string saveNewBackupPath(const std::string& savePath);
-
 // The buffer the lists are written through: a save's small sections and the
 // tail of its ID list then leave together, in one write after the long run of
 // whole blocks, instead of in several small ones around the C library's
@@ -171,39 +165,15 @@ constexpr size_t kSaveWriteBufferBytes = size_t{16} << 10;
 // Writes the lists to the temporary file and flushes it; gives the old save
 // a second name as the next backup (a hard link, or a flushed copy where the
 // file system has no links); renames the temporary file over the save, and
-// then the next backup over the backup. A symbolic link at savePath stays:
-// the file it names is replaced. The new save keeps the old one's
-// attributes. Calls that another program's brief hold makes fail are
-// retried (disk_retry.h).
+// then the next backup over the backup, all under the names of names
+// (save_names.h). A symbolic link at the save stays: the file it names is
+// replaced. The new save keeps the old one's attributes. Calls that another
+// program's brief hold makes fail are retried (disk_retry.h).
 //
 // On any failure the save and the backup are left as they were and nothing
 // of the run stays behind; the outcome's cause is the fault of the step that
-// failed it. A kill at any moment leaves the old save or the
-// new one, and the previous backup or the old save as the backup.
-SaveOutcome storeSave(const std::string& savePath);
-
-// Where the save waits while FernholtUndo.exe renames the backup over it
-// ("GlobalData.und" beside "GlobalData.sav"); see save_swap.h.
-std::string saveSwapPath(const std::string& savePath);
-
-// The store's own steps, for the swap of save_swap.h; each waits out brief
-// holds as storeSave does.
-// Whether the file at target may be replaced (or made): kDone, with
-// *present telling which, or the reason it may not.
-SaveOutcome checkSaveTarget(const std::string& target, bool* present);
-// Each of the next four sets *fault when it fails.
-// Gives the file at target the further name path: a link, or a flushed copy
-// where the link was refused and linkRefusalLeavesTheCopy says so.
-bool linkRefusalLeavesTheCopy(DiskFault fault);
-bool keepSaveAs(const std::string& target, const std::string& path, DiskFault* fault);
-bool renameSaveFile(const std::string& from, const std::string& to, DiskFault* fault);
-// Renames from over the backup, a read-only one too; where both were names
-// of one file, from is removed.
-bool moveToBackup(const std::string& from, const std::string& backupPath, DiskFault* fault);
-// Removes path; true when it is gone, also when it was never there.
-bool removeSaveLeftover(const std::string& path, DiskFault* fault);
-// What a failed step's fault means to the player; onTheSave as storeSave
-// weighs it.
-SaveOutcome outcomeOfDiskFault(DiskFault fault, bool onTheSave);
+// failed it. A kill at any moment leaves the old save or the new one, and
+// the previous backup or the old save as the backup.
+SaveOutcome storeSave(const SaveNames& names);
 
 #endif  // FERNHOLT_SAVEFILE_SAVE_STORE_H_

@@ -31,7 +31,7 @@ class StoreFailureTest : public SaveFolderTest {
     removeTree(folder_);
     ASSERT_TRUE(makeFolder(folder_));
     ASSERT_TRUE(writeFileBytes(save_, kOldSave));
-    ASSERT_TRUE(writeFileBytes(saveBackupPath(save_), kPreviousBackup));
+    ASSERT_TRUE(writeFileBytes(backup_, kPreviousBackup));
     clearSaveLists();
     HsList = {"new"};
     IdList = {1, 2};
@@ -40,24 +40,22 @@ class StoreFailureTest : public SaveFolderTest {
 
   SaveOutcome storeWith(DiskCountdown* countdown) {
     ScopedDiskCountdown scoped(countdown);
-    return storeSave(save_);
+    return storeSave(saveNamesOf(save_));
   }
 
-  bool tempFilesLeft() const {
-    return pathExists(saveTempPath(save_)) || pathExists(saveNewBackupPath(save_));
-  }
+  bool tempFilesLeft() const { return pathExists(temp_) || pathExists(nextBackup_); }
 
   // The run changed nothing.
   void expectUnchanged() const {
     EXPECT_EQ(readFileBytes(save_), kOldSave);
-    EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kPreviousBackup);
+    EXPECT_EQ(readFileBytes(backup_), kPreviousBackup);
     EXPECT_FALSE(tempFilesLeft());
   }
 
   // The run stored the new save, with the old one as the backup.
   void expectStored() const {
     EXPECT_EQ(readFileBytes(save_), newSave_);
-    EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kOldSave);
+    EXPECT_EQ(readFileBytes(backup_), kOldSave);
     EXPECT_FALSE(tempFilesLeft());
   }
 
@@ -68,7 +66,7 @@ TEST_F(StoreFailureTest, AnyOneFailedCallLeavesTheSaveTheBackupAndNoTemporaryFil
   for (const bool noLinks : {false, true}) {
     SCOPED_TRACE(noLinks ? "backup by copy" : "backup by link");
     arrange();
-    const int unhindered = countCalls([&] { storeSave(save_); }, noLinks).calls();
+    const int unhindered = countCalls([&] { storeSave(saveNamesOf(save_)); }, noLinks).calls();
     int failures = 0;
     for (int n = 1; n <= kMostCalls; ++n) {
       arrange();
@@ -113,41 +111,41 @@ TEST_F(StoreFailureTest, EveryCallFromTheNthFailingLeavesAWholeSaveAndTheNextSto
       const SaveOutcome result = storeWith(&countdown);
       SCOPED_TRACE(traceOf(countdown));
       if (countdown.calls() < n) break;
-      const bool newBackupLeft = pathExists(saveNewBackupPath(save_));
+      const bool nextBackupLeft = pathExists(nextBackup_);
       if (result == SaveOutcomeKind::kDone) {
         EXPECT_EQ(readFileBytes(save_), newSave_);
-        if (newBackupLeft) {
+        if (nextBackupLeft) {
           // The backup's rename and the roll-back both failed: the new save
           // stands, as reported, the old one under the next backup's name
           // and the previous backup as it was.
           rollBackFailed = true;
-          EXPECT_EQ(readFileBytes(saveNewBackupPath(save_)), kOldSave);
-          EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kPreviousBackup);
+          EXPECT_EQ(readFileBytes(nextBackup_), kOldSave);
+          EXPECT_EQ(readFileBytes(backup_), kPreviousBackup);
         } else {
-          EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kOldSave);
+          EXPECT_EQ(readFileBytes(backup_), kOldSave);
         }
       } else {
         // The removals of this run's files fail too, so they may stay; the
         // save and the backup never change.
         EXPECT_EQ(readFileBytes(save_), kOldSave);
-        EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kPreviousBackup);
-        if (newBackupLeft) {
-          EXPECT_EQ(readFileBytes(saveNewBackupPath(save_)), kOldSave);
+        EXPECT_EQ(readFileBytes(backup_), kPreviousBackup);
+        if (nextBackupLeft) {
+          EXPECT_EQ(readFileBytes(nextBackup_), kOldSave);
         }
       }
       // The disk works again: the next run's recovery settles what is left,
       // the old save as the backup where it was left as the next backup.
       bool undoFinished = false;
-      ASSERT_EQ(recoverLeftovers(save_, &undoFinished), SaveOutcomeKind::kDone);
+      ASSERT_EQ(recoverLeftovers(saveNamesOf(save_), &undoFinished), SaveOutcomeKind::kDone);
       EXPECT_FALSE(tempFilesLeft());
-      EXPECT_EQ(readFileBytes(saveBackupPath(save_)),
+      EXPECT_EQ(readFileBytes(backup_),
                 result == SaveOutcomeKind::kDone ? kOldSave : kPreviousBackup);
       const Bytes saveBefore = readFileBytes(save_);
       IdList.push_back(3);
       const Bytes newerSave = writtenSaveBytes();
-      ASSERT_EQ(storeSave(save_), SaveOutcomeKind::kDone);
+      ASSERT_EQ(storeSave(saveNamesOf(save_)), SaveOutcomeKind::kDone);
       EXPECT_EQ(readFileBytes(save_), newerSave);
-      EXPECT_EQ(readFileBytes(saveBackupPath(save_)), saveBefore);
+      EXPECT_EQ(readFileBytes(backup_), saveBefore);
       EXPECT_FALSE(tempFilesLeft());
     }
     EXPECT_TRUE(rollBackFailed) << "no run reached the failed roll-back";
@@ -158,7 +156,7 @@ TEST_F(StoreFailureTest, ABriefHoldOnAnyCallIsWaitedOutAndIsNotTheRunsFailure) {
   for (const bool noLinks : {false, true}) {
     SCOPED_TRACE(noLinks ? "backup by copy" : "backup by link");
     arrange();
-    const int unhindered = countCalls([&] { storeSave(save_); }, noLinks).calls();
+    const int unhindered = countCalls([&] { storeSave(saveNamesOf(save_)); }, noLinks).calls();
     for (int n = 1; n <= kMostCalls; ++n) {
       arrange();
       DiskCountdown countdown;
@@ -198,7 +196,8 @@ TEST_F(StoreFailureTest, AccessDeniedPastTheRetriesIsAPermissionExceptOverTheSav
       {DiskCall::kRenameReplacing, SaveOutcomeKind::kInUse},
   };
   arrange();
-  const std::vector<DiskCall> calls = countCalls([&] { storeSave(save_); }, false).made;
+  const std::vector<DiskCall> calls =
+      countCalls([&] { storeSave(saveNamesOf(save_)); }, false).made;
   for (const auto& c : cases) {
     SCOPED_TRACE(diskCallName(c.call));
     arrange();
@@ -210,7 +209,7 @@ TEST_F(StoreFailureTest, AccessDeniedPastTheRetriesIsAPermissionExceptOverTheSav
     countdown.fault = DiskFaultKind::kDenied;
     EXPECT_EQ(storeWith(&countdown), c.result);
     EXPECT_EQ(readFileBytes(save_), kOldSave);
-    EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kPreviousBackup);
+    EXPECT_EQ(readFileBytes(backup_), kPreviousBackup);
   }
 }
 
@@ -294,21 +293,22 @@ TEST_F(StoreFailureTest, LinkRefusedForAnyReasonButAHoldOrAFullDiskFallsBackToTh
       const FileIdentity oldSave = fileIdentity(save_);
       DiskCallFailure = failLinks;
       DiskRetryPause = skipPause;
-      const SaveOutcome result = undo ? swapSaveWithBackup(save_) : storeSave(save_);
+      const SaveOutcome result =
+          undo ? swapSaveWithBackup(saveNamesOf(save_)) : storeSave(saveNamesOf(save_));
       const SaveOutcomeKind done = undo ? SaveOutcomeKind::kSwapped : SaveOutcomeKind::kDone;
       DiskCallFailure = nullptr;
       DiskRetryPause = pauseMilliseconds;
       if (!c.copied) {
         EXPECT_NE(result, done);
         expectUnchanged();
-        EXPECT_FALSE(pathExists(saveSwapPath(save_)));
+        EXPECT_FALSE(pathExists(swap_));
         continue;
       }
       EXPECT_EQ(result, done);
       EXPECT_EQ(readFileBytes(save_), undo ? kPreviousBackup : newSave_);
-      EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kOldSave);
-      EXPECT_FALSE(fileIdentity(saveBackupPath(save_)) == oldSave) << "linked, not copied";
-      EXPECT_FALSE(tempFilesLeft() || pathExists(saveSwapPath(save_)));
+      EXPECT_EQ(readFileBytes(backup_), kOldSave);
+      EXPECT_FALSE(fileIdentity(backup_) == oldSave) << "linked, not copied";
+      EXPECT_FALSE(tempFilesLeft() || pathExists(swap_));
     }
   }
 }

@@ -43,7 +43,7 @@ TEST(SaveStorePaths, NeighboursNeedNoLongerPathThanTheSave) {
     const char* save;
     const char* temp;
     const char* backup;
-    const char* newBackup;
+    const char* nextBackup;
   };
   const Case cases[] = {
       {"/g/save/GlobalData.sav", "/g/save/GlobalData.tmp", "/g/save/GlobalData.bak",
@@ -58,19 +58,19 @@ TEST(SaveStorePaths, NeighboursNeedNoLongerPathThanTheSave) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.save);
-    EXPECT_EQ(saveTempPath(c.save), c.temp);
-    EXPECT_EQ(saveBackupPath(c.save), c.backup);
-    EXPECT_EQ(saveNewBackupPath(c.save), c.newBackup);
+    EXPECT_EQ(saveNamesOf(c.save).temp, c.temp);
+    EXPECT_EQ(saveNamesOf(c.save).backup, c.backup);
+    EXPECT_EQ(saveNamesOf(c.save).nextBackup, c.nextBackup);
   }
 }
 
 TEST_F(SaveStoreTest, FirstStoreCreatesTheSaveAndNoBackup) {
   setNewLists();
   const Bytes expected = writtenSaveBytes();
-  ASSERT_EQ(storeSave(savePath_), SaveOutcomeKind::kDone);
+  ASSERT_EQ(storeSave(saveNamesOf(savePath_)), SaveOutcomeKind::kDone);
   EXPECT_EQ(readFileBytes(savePath_), expected);
-  EXPECT_FALSE(pathExists(saveBackupPath(savePath_)));
-  EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
+  EXPECT_FALSE(pathExists(saveNamesOf(savePath_).backup));
+  EXPECT_FALSE(pathExists(saveNamesOf(savePath_).temp));
 }
 
 TEST_F(SaveStoreTest, OldSaveBecomesTheBackupWithoutACopy) {
@@ -78,23 +78,23 @@ TEST_F(SaveStoreTest, OldSaveBecomesTheBackupWithoutACopy) {
 #if !defined(_WIN32)
   ASSERT_EQ(::chmod(savePath_.c_str(), 0600), 0);
 #endif
-  ASSERT_TRUE(writeFileBytes(saveBackupPath(savePath_), bytesOf("an older backup")));
+  ASSERT_TRUE(writeFileBytes(saveNamesOf(savePath_).backup, bytesOf("an older backup")));
   const FileIdentity old = fileIdentity(savePath_);
   ASSERT_NE(old.index, 0u);
   setNewLists();
   const Bytes expected = writtenSaveBytes();
-  ASSERT_EQ(storeSave(savePath_), SaveOutcomeKind::kDone);
+  ASSERT_EQ(storeSave(saveNamesOf(savePath_)), SaveOutcomeKind::kDone);
   EXPECT_EQ(readFileBytes(savePath_), expected);
-  EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), kOldSave);
-  EXPECT_TRUE(fileIdentity(saveBackupPath(savePath_)) == old)
+  EXPECT_EQ(readFileBytes(saveNamesOf(savePath_).backup), kOldSave);
+  EXPECT_TRUE(fileIdentity(saveNamesOf(savePath_).backup) == old)
       << "the backup was copied, not linked";
 #if !defined(_WIN32)
   struct stat saved {};
   ASSERT_EQ(::stat(savePath_.c_str(), &saved), 0);
   EXPECT_EQ(saved.st_mode & 07777, 0600u) << "the new save lost the old one's permissions";
 #endif
-  EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
-  EXPECT_FALSE(pathExists(saveNewBackupPath(savePath_)));
+  EXPECT_FALSE(pathExists(saveNamesOf(savePath_).temp));
+  EXPECT_FALSE(pathExists(saveNamesOf(savePath_).nextBackup));
 }
 
 #if !defined(_WIN32)
@@ -104,19 +104,20 @@ TEST_F(SaveStoreTest, AFolderThisUserMayNotWriteIsAPermissionAndChangesNothing) 
   const std::string folder = root_ + "/save";
   ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
   setNewLists();
-  const SaveOutcome result = storeSave(savePath_);
+  const SaveOutcome result = storeSave(saveNamesOf(savePath_));
   ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
   EXPECT_EQ(result, SaveOutcomeKind::kNoPermission);
   EXPECT_EQ(readFileBytes(savePath_), kOldSave);
-  EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
-  EXPECT_FALSE(pathExists(saveBackupPath(savePath_)));
+  EXPECT_FALSE(pathExists(saveNamesOf(savePath_).temp));
+  EXPECT_FALSE(pathExists(saveNamesOf(savePath_).backup));
 }
 #endif
 
 TEST_F(SaveStoreTest, LeftoversOfAKilledRunAreReplacedAndGone) {
   ASSERT_TRUE(writeFileBytes(savePath_, kOldSave));
   // Longer than the new save: a reuse that does not truncate would show.
-  for (const std::string& leftover : {saveTempPath(savePath_), saveNewBackupPath(savePath_)}) {
+  for (const std::string& leftover :
+       {saveNamesOf(savePath_).temp, saveNamesOf(savePath_).nextBackup}) {
     ASSERT_TRUE(writeFileBytes(leftover, Bytes(4096, 0xEE)));
     ASSERT_TRUE(makeReadOnly(leftover));
   }
@@ -124,21 +125,21 @@ TEST_F(SaveStoreTest, LeftoversOfAKilledRunAreReplacedAndGone) {
   const Bytes expected = writtenSaveBytes();
   // The store refuses while a next backup stands, which may be the only old
   // save; the recovery settles it first, as every run does.
-  EXPECT_EQ(storeSave(savePath_), SaveOutcomeKind::kNotStored);
+  EXPECT_EQ(storeSave(saveNamesOf(savePath_)), SaveOutcomeKind::kNotStored);
   bool undoFinished = false;
-  ASSERT_EQ(recoverLeftovers(savePath_, &undoFinished), SaveOutcomeKind::kDone);
-  ASSERT_EQ(storeSave(savePath_), SaveOutcomeKind::kDone);
+  ASSERT_EQ(recoverLeftovers(saveNamesOf(savePath_), &undoFinished), SaveOutcomeKind::kDone);
+  ASSERT_EQ(storeSave(saveNamesOf(savePath_)), SaveOutcomeKind::kDone);
   EXPECT_EQ(readFileBytes(savePath_), expected);
-  EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), kOldSave);
-  EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
-  EXPECT_FALSE(pathExists(saveNewBackupPath(savePath_)));
+  EXPECT_EQ(readFileBytes(saveNamesOf(savePath_).backup), kOldSave);
+  EXPECT_FALSE(pathExists(saveNamesOf(savePath_).temp));
+  EXPECT_FALSE(pathExists(saveNamesOf(savePath_).nextBackup));
   // Root may write into a file without write bits, so the store above can
   // pass as root even if a leftover's read-only mark was never cleared. The
   // mark would then have come along into the save or the backup, and the
   // next run, which refuses a read-only save, shows it to root too.
   EXPECT_FALSE(isReadOnly(savePath_));
-  EXPECT_FALSE(isReadOnly(saveBackupPath(savePath_)));
-  EXPECT_EQ(storeSave(savePath_), SaveOutcomeKind::kDone);
+  EXPECT_FALSE(isReadOnly(saveNamesOf(savePath_).backup));
+  EXPECT_EQ(storeSave(saveNamesOf(savePath_)), SaveOutcomeKind::kDone);
 }
 
 #if !defined(_WIN32)
@@ -155,18 +156,18 @@ TEST_F(SaveStoreTest, SymbolicLinkStaysAndItsTargetIsReplaced) {
     ASSERT_NE(::mkdtemp(&folder[0]), nullptr);
     const std::string target = folder + "/real.sav";
     ASSERT_TRUE(writeFileBytes(target, kOldSave));
-    ASSERT_TRUE(writeFileBytes(saveBackupPath(savePath_), bytesOf("an older backup")));
+    ASSERT_TRUE(writeFileBytes(saveNamesOf(savePath_).backup, bytesOf("an older backup")));
     ASSERT_EQ(::symlink(target.c_str(), savePath_.c_str()), 0);
     setNewLists();
     const Bytes expected = writtenSaveBytes();
-    EXPECT_EQ(storeSave(savePath_), SaveOutcomeKind::kDone);
+    EXPECT_EQ(storeSave(saveNamesOf(savePath_)), SaveOutcomeKind::kDone);
     struct stat link {};
     ASSERT_EQ(::lstat(savePath_.c_str(), &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link was replaced by a file";
     EXPECT_EQ(readFileBytes(target), expected);
-    EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), kOldSave);
-    EXPECT_FALSE(pathExists(saveTempPath(target)));
-    EXPECT_FALSE(pathExists(saveNewBackupPath(savePath_)));
+    EXPECT_EQ(readFileBytes(saveNamesOf(savePath_).backup), kOldSave);
+    EXPECT_FALSE(pathExists(saveNamesOf(target).temp));
+    EXPECT_FALSE(pathExists(saveNamesOf(savePath_).nextBackup));
     removeTree(folder);
   }
 }
@@ -197,16 +198,16 @@ TEST_F(SaveStoreTest, FailedStoreLeavesTheSaveAndTheBackupAsTheyWere) {
       {"backup cannot be replaced",
        [](const std::string& p) {
          writeFileBytes(p, kOldSave);
-         makeFolder(saveBackupPath(p));
-         writeFileBytes(saveBackupPath(p) + "/keep", bytesOf("x"));
+         makeFolder(saveNamesOf(p).backup);
+         writeFileBytes(saveNamesOf(p).backup + "/keep", bytesOf("x"));
        },
        SaveOutcomeKind::kNotStored, true},
       {"new backup cannot be made",
        [](const std::string& p) {
          writeFileBytes(p, kOldSave);
-         writeFileBytes(saveBackupPath(p), bytesOf("an older backup"));
-         makeFolder(saveNewBackupPath(p));
-         writeFileBytes(saveNewBackupPath(p) + "/keep", bytesOf("x"));
+         writeFileBytes(saveNamesOf(p).backup, bytesOf("an older backup"));
+         makeFolder(saveNamesOf(p).nextBackup);
+         writeFileBytes(saveNamesOf(p).nextBackup + "/keep", bytesOf("x"));
        },
        SaveOutcomeKind::kNotStored, true},
   };
@@ -215,15 +216,15 @@ TEST_F(SaveStoreTest, FailedStoreLeavesTheSaveAndTheBackupAsTheyWere) {
     TearDown();
     SetUp();
     c.arrange(savePath_);
-    const Bytes backupBefore = readFileBytes(saveBackupPath(savePath_));
-    const bool backupWasThere = pathExists(saveBackupPath(savePath_));
+    const Bytes backupBefore = readFileBytes(saveNamesOf(savePath_).backup);
+    const bool backupWasThere = pathExists(saveNamesOf(savePath_).backup);
     const bool readOnlyBefore = isReadOnly(savePath_);
     const FileIdentity before = fileIdentity(savePath_);
     setNewLists();
-    EXPECT_EQ(storeSave(savePath_), c.result);
-    EXPECT_FALSE(pathExists(saveTempPath(savePath_)));
-    EXPECT_EQ(pathExists(saveBackupPath(savePath_)), backupWasThere);
-    EXPECT_EQ(readFileBytes(saveBackupPath(savePath_)), backupBefore);
+    EXPECT_EQ(storeSave(saveNamesOf(savePath_)), c.result);
+    EXPECT_FALSE(pathExists(saveNamesOf(savePath_).temp));
+    EXPECT_EQ(pathExists(saveNamesOf(savePath_).backup), backupWasThere);
+    EXPECT_EQ(readFileBytes(saveNamesOf(savePath_).backup), backupBefore);
     if (c.saveIsFile) {
       EXPECT_EQ(readFileBytes(savePath_), kOldSave);
       EXPECT_EQ(isReadOnly(savePath_), readOnlyBefore);

@@ -5,6 +5,8 @@
 
 #include "savefile/disk.h"
 #include "savefile/disk_retry.h"
+#include "savefile/fault_outcome.h"
+#include "savefile/save_steps.h"
 
 StepFate (*SwapStepFate)(SwapStep step) = nullptr;
 
@@ -12,7 +14,7 @@ namespace {
 
 struct Step {
   SwapStep name;
-  bool onTheSave;  // whether a refusal means the save is held (storeSave's weighing)
+  DiskStep doing;                       // what its fault is weighed as (fault_outcome.h)
   std::function<bool(DiskFault*)> run;  // sets the fault when it fails
 };
 
@@ -26,7 +28,7 @@ SaveOutcome runSteps(const std::string& cleanUp, std::initializer_list<Step> ste
     DiskFault fault = DiskFaultKind::kNone;
     if (fate == StepFate::kFail || !step.run(&fault)) {
       if (fate == StepFate::kFail) fault = DiskFaultKind::kFailed;
-      const SaveOutcome outcome = outcomeOfDiskFault(fault, step.onTheSave);
+      const SaveOutcome outcome = outcomeOfDiskFault(fault, step.doing);
       DiskFault ignored = DiskFaultKind::kNone;  // the step's fault is the one told
       if (!cleanUp.empty()) removeSaveLeftover(cleanUp, &ignored);
       return outcome;
@@ -49,10 +51,10 @@ bool copyWithAttributes(const std::string& from, const std::string& to, DiskFaul
 
 }  // namespace
 
-SaveOutcome swapSaveWithBackup(const std::string& savePath) {
-  const std::string target = replaceTargetOf(savePath);
-  const std::string swapPath = saveSwapPath(savePath);
-  const std::string backupPath = saveBackupPath(savePath);
+SaveOutcome swapSaveWithBackup(const SaveNames& names) {
+  const std::string& target = names.target;
+  const std::string& swapPath = names.swap;
+  const std::string& backupPath = names.backup;
   bool present = false;
   const SaveOutcome checked = checkSaveTarget(target, &present);
   if (checked != SaveOutcomeKind::kDone) return checked;
@@ -62,9 +64,9 @@ SaveOutcome swapSaveWithBackup(const std::string& savePath) {
     // the next update's backup would be a link to the very file it replaces.
     const SaveOutcome copied = runSteps(
         swapPath,
-        {{SwapStep::kCopyBackup, false,
+        {{SwapStep::kCopyBackup, DiskStep::kWriteBeside,
           [&](DiskFault* fault) { return copyWithAttributes(backupPath, swapPath, fault); }},
-         {SwapStep::kCopiedToSave, true,
+         {SwapStep::kCopiedToSave, DiskStep::kRenameOverSave,
           [&](DiskFault* fault) { return renameSaveFile(swapPath, target, fault); }}});
     return copied == SaveOutcomeKind::kDone ? SaveOutcome(SaveOutcomeKind::kRestored) : copied;
   }
@@ -74,7 +76,7 @@ SaveOutcome swapSaveWithBackup(const std::string& savePath) {
   // 2. The backup becomes the save, in one step. From here the old save
   // lives only under the swap name, which a recovery takes as the backup.
   const SaveOutcome moved = runSteps(
-      swapPath, {{SwapStep::kKeepSave, false,
+      swapPath, {{SwapStep::kKeepSave, DiskStep::kWriteBeside,
                   [&](DiskFault* fault) {
                     if (!keepSaveAs(target, swapPath, fault)) return false;
                     DiskFault ignored = DiskFaultKind::kNone;
@@ -82,7 +84,7 @@ SaveOutcome swapSaveWithBackup(const std::string& savePath) {
                                        &ignored);  // what a link would share
                     return true;
                   }},
-                 {SwapStep::kBackupToSave, true,
+                 {SwapStep::kBackupToSave, DiskStep::kRenameOverSave,
                   [&](DiskFault* fault) { return renameSaveFile(backupPath, target, fault); }}});
   if (moved != SaveOutcomeKind::kDone) return moved;
   // A hidden save stays hidden, whatever the backup was.
@@ -90,7 +92,7 @@ SaveOutcome swapSaveWithBackup(const std::string& savePath) {
   copyFileAttributes(swapPath.c_str(), target.c_str(), &ignored);
   // 3. The old save takes the backup's name. Failing here leaves it for the
   // next run's recovery: the swap itself is done.
-  runSteps("", {{SwapStep::kKeptToBackup, false,
+  runSteps("", {{SwapStep::kKeptToBackup, DiskStep::kWriteBeside,
                  [&](DiskFault* fault) { return renameSaveFile(swapPath, backupPath, fault); }}});
   return SaveOutcomeKind::kSwapped;
 }

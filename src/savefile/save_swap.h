@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "savefile/save_store.h"
+#include "savefile/save_names.h"
+#include "savefile/save_outcome.h"
 
 // With the lock held and the backup read and found sound: the backup
 // becomes the save and the old save the backup (kSwapped). Where there is
@@ -15,8 +16,8 @@
 // Once the backup has replaced the save the swap is done; should the old
 // save not reach the backup name then, it stays under the swap name for the
 // next recovery. The new save keeps the old one's attributes, and a
-// symbolic link at savePath stays, as storeSave does.
-SaveOutcome swapSaveWithBackup(const std::string& savePath);
+// symbolic link at the save stays, as storeSave does.
+SaveOutcome swapSaveWithBackup(const SaveNames& names);
 
 // The steps above, for tests that cut the swap short.
 enum class SwapStep {

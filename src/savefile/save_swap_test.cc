@@ -68,10 +68,10 @@ class SaveSwapTest : public SaveFolderTest {
     Fate = fate;
     SwapStepFate = fateForTest;
   }
-  SaveOutcome swap() { return swapSaveWithBackup(save_); }
+  SaveOutcome swap() { return swapSaveWithBackup(saveNamesOf(save_)); }
   SaveOutcome recover() {
     bool undoFinished = false;
-    return recoverLeftovers(save_, &undoFinished);
+    return recoverLeftovers(saveNamesOf(save_), &undoFinished);
   }
   // The contents under each of the three names, "-" for none.
   std::vector<std::string> names() const {
@@ -90,9 +90,9 @@ class SaveSwapTest : public SaveFolderTest {
 using Names = std::vector<std::string>;
 
 TEST_F(SaveSwapTest, SwapNameIsNoLongerThanTheSave) {
-  EXPECT_EQ(saveSwapPath("C:\\Games\\Fernholt\\save\\GlobalData.sav").size(),
+  EXPECT_EQ(saveNamesOf("C:\\Games\\Fernholt\\save\\GlobalData.sav").swap.size(),
             std::string("C:\\Games\\Fernholt\\save\\GlobalData.sav").size());
-  const std::string others[] = {save_, backup_, saveTempPath(save_), saveNewBackupPath(save_)};
+  const std::string others[] = {save_, backup_, temp_, nextBackup_};
   for (const std::string& other : others) EXPECT_NE(swap_, other);
 }
 

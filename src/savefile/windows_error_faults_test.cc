@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "savefile/save_store.h"
+#include "savefile/save_steps.h"
 
 namespace {
 

@@ -97,11 +97,12 @@ class CutAddListTest(UpdaterTestCase):
         self.assertEqual(self.save_path.read_bytes(), before)
 
         add = self.win(self.app / "Add.txt")
+        # list and apply refuse it in the same words.
         unread = ("fernholt-tool: %s: cannot be read to its end (it broke off, or its size "
-                  "changed while it was read)" % add)
-        self.assertEqual(self.tool("list", add), (1, "", unread + "\n"))
+                  "changed while it was read); nothing was changed\n" % add)
+        self.assertEqual(self.tool("list", add), (1, "", unread))
         self.assertEqual(self.tool("apply", "--save", self.win(self.save_path), "--add", add),
-                         (1, "", unread + "; nothing was changed\n"))
+                         (1, "", unread))
         self.assertEqual(self.folder_snapshot(), snapshot)
 
     def test_a_list_served_whole_is_read(self):

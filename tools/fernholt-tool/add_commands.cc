@@ -7,6 +7,7 @@
 #include "add_warnings.h"
 #include "commands.h"
 #include "console.h"
+#include "main/outcome_table.h"
 #include "output_file.h"
 
 namespace {
@@ -80,15 +81,13 @@ int runList(const std::string& in, bool explain, bool strict) {
   // readings after it only tell of it. Without --explain they hold one line
   // at a time, so that a long list costs no more than the updater's reading.
   AddList.clear();
-  switch (readAddListStream(stream, streamSizeAtOpen(stream))) {
-    case AddListLoadResult::kLoaded:
-      break;
-    case AddListLoadResult::kUtf16:
-      std::fclose(stream);
-      return reportFileProblem(in, kUtf16ListProblem);
-    default:
-      std::fclose(stream);
-      return reportFileProblem(in, kUnreadListProblem);
+  const AddListLoadResult loaded = readAddListStream(stream, streamSizeAtOpen(stream));
+  if (loaded != AddListLoadResult::kLoaded) {
+    std::fclose(stream);
+    // In apply's words: the list is refused as the updater refuses it.
+    const OutcomeWords& words = wordsOfAddList(loaded);
+    reportFileProblem(in, toolWordsOf(words));
+    return words.exitCode;
   }
   std::rewind(stream);
   AddListReport report;

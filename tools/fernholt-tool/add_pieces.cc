@@ -4,6 +4,7 @@
 
 #include "addlist/add_text_stream.h"
 #include "addlist/unscramble.h"
+#include "main/outcome_table.h"
 #include "savefile/disk.h"
 
 const char kScrambledFirstLine[] = "FernholtAdd scrambled";
@@ -82,9 +83,7 @@ void appendLineEnd(const AddPiece& piece, std::string* out) {
 
 }  // namespace
 
-const char kUtf16ListProblem[] =
-    "its encoding is not supported: it is UTF-16 text; save it again as Shift-JIS or UTF-8 and "
-    "run again; nothing was changed";
+const char* const kUtf16ListProblem = wordsOfAddList(AddListLoadResult::kUtf16).toolWords;
 
 const char kUnreadListProblem[] =
     "cannot be read to its end (it broke off, or its size changed while it was read)";

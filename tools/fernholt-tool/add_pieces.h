@@ -44,8 +44,8 @@ bool readAddFilePath(const std::string& path, AddFile* out, std::string* problem
 AddLineMode addFileMode(const AddFile& file);
 
 // What the tool says of a UTF-16 list, as the updater does: it is refused,
-// and nothing is changed.
-extern const char kUtf16ListProblem[];
+// and nothing is changed (the outcome table's words).
+extern const char* const kUtf16ListProblem;
 
 // What it says of a list that broke off, or did not end at the size it had
 // when it was opened: the updater reads none of it.

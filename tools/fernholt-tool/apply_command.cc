@@ -1,10 +1,12 @@
 // apply: the updater's update, on files named on the command line.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "add_pieces.h"
 #include "commands.h"
 #include "console.h"
+#include "main/outcome_table.h"
 #include "main/update.h"
 #include "save_report.h"
 #include "savefile/disk.h"
@@ -12,48 +14,13 @@
 #include "savefile/save_store.h"
 #include "system_error.h"
 
-namespace {
-
-// What the tool says for each cause the updater's boxes name for a save left
-// as it was, and the exit code `apply --help` lists for it.
-struct NotStoredReport {
-  SaveOutcomeKind kind;
-  int exitCode;
-  const char* problem;
-};
-constexpr NotStoredReport kNotStoredReports[] = {
-    {SaveOutcomeKind::kInUse, kExitSaveInUse,
-     "not changed: it is in use by another program (close the game and try again)"},
-    {SaveOutcomeKind::kReadOnly, kExitSaveReadOnly,
-     "not changed: it is read-only (clear that and try again)"},
-    {SaveOutcomeKind::kDiskFull, kExitDiskFull,
-     "not changed: the disk is full (free some space and try again)"},
-    {SaveOutcomeKind::kNoPermission, kExitNoPermission,
-     "not changed: no permission to write it or its folder (run as a user who may, or as "
-     "administrator)"},
-    {SaveOutcomeKind::kNotAFile, kExitBadData, "not changed: it is not a file"},
-};
-
-}  // namespace
-
 int reportNotStored(const std::string& savePath, const SaveOutcome& outcome) {
-  const NotStoredReport* report = nullptr;
-  for (const NotStoredReport& known : kNotStoredReports) {
-    if (known.kind == outcome.kind) report = &known;
-  }
-  const std::string words = systemErrorWords(outcome.cause.systemError);
-  std::string problem;
-  if (report) {
-    problem = report->problem;
-  } else {
-    // Without the system's words the cause can only be guessed at.
-    problem = words.empty() ? "not changed: the new save could not be written (is the folder "
-                              "missing or not writable?)"
-                            : "not changed: the new save could not be written";
-  }
-  if (!words.empty()) problem += "; the system says: " + words;
-  reportFileProblem(savePath, problem);
-  return report ? report->exitCode : kExitBadData;
+  const OutcomeWords& words = wordsOfOutcome(outcome.kind);
+  const std::string system = systemErrorWords(outcome.cause.systemError);
+  std::vector<std::string> detail;
+  if (!system.empty()) detail.push_back("; the system says: " + system);
+  reportFileProblem(savePath, toolWordsOf(words, detail));
+  return words.exitCode;
 }
 
 namespace {
@@ -61,11 +28,11 @@ namespace {
 // saveExisted: the save is there but empty, which the update refuses
 // beside a sound backup as it refuses a missing one.
 int reportSaveMissingBesideBackup(const std::string& savePath, bool saveExisted) {
-  return reportFileProblem(
-      savePath, std::string("not changed: ") + (saveExisted ? "it is empty" : "no such file") +
-                    ", but its backup " + printableArgument(saveBackupPath(savePath)) +
-                    " is there (put it back first with "
-                    "\"fernholt-tool undo\")");
+  const OutcomeWords& words = wordsOfOutcome(SaveOutcomeKind::kSaveMissing);
+  reportFileProblem(savePath,
+                    toolWordsOf(words, {saveExisted ? "it is empty" : words.noDetail,
+                                        printableArgument(saveNamesOf(savePath).backup)}));
+  return words.exitCode;
 }
 
 }  // namespace
@@ -76,7 +43,7 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
   const bool saveExisted = !checkReplaceable(savePath.c_str(), &present, &fault) || present;
   // The updater refuses this whatever is asked: a save lost beside its
   // backup is put back, not made anew.
-  if (!saveExisted && soundBackupStands(savePath)) {
+  if (!saveExisted && soundBackupStands(saveNamesOf(savePath))) {
     return reportSaveMissingBesideBackup(savePath, false);
   }
   // The updater makes a new save where none is; here a mistyped path would
@@ -95,15 +62,10 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
   AddListHeader header;
   const AddListLoadResult loaded = readAddListStream(addFile, streamSizeAtOpen(addFile), &header);
   std::fclose(addFile);
-  switch (loaded) {
-    case AddListLoadResult::kLoaded:
-      break;
-    case AddListLoadResult::kUtf16:
-      return reportFileProblem(addPath, kUtf16ListProblem);
-    case AddListLoadResult::kNotOpened:  // not from a stream that is open already
-    case AddListLoadResult::kRefused:
-    case AddListLoadResult::kReadError:
-      return reportFileProblem(addPath, std::string(kUnreadListProblem) + "; nothing was changed");
+  if (loaded != AddListLoadResult::kLoaded) {
+    const OutcomeWords& words = wordsOfAddList(loaded);
+    reportFileProblem(addPath, toolWordsOf(words));
+    return words.exitCode;
   }
   const char* mode = !header.hasFirstLine                 ? "empty"
                      : header.mode == AddLineMode::kPlain ? "plain"
@@ -112,9 +74,11 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
   SaveFault saveFault;
   const SaveOutcome outcome = updateSaveWithAddList(savePath, &saveFault);
   if (outcome == SaveOutcomeKind::kMalformed || outcome == SaveOutcomeKind::kUnreadable) {
-    const std::string fault = saveFault.kind == SaveFaultKind::kNone ? std::string("cannot be read")
-                                                                     : describeSaveFault(saveFault);
-    return reportFileProblem(savePath, fault + "; nothing was changed");
+    const OutcomeWords& words = wordsOfOutcome(outcome.kind);
+    std::vector<std::string> detail;
+    if (saveFault.kind != SaveFaultKind::kNone) detail.push_back(describeSaveFault(saveFault));
+    reportFileProblem(savePath, toolWordsOf(words, detail));
+    return words.exitCode;
   }
   if (outcome == SaveOutcomeKind::kSaveMissing) {
     return reportSaveMissingBesideBackup(savePath, saveExisted);
@@ -140,7 +104,7 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
   std::printf("identifiers added: %zu\n", added);
   std::printf("ID entries after: %zu\n", after);
   if (saveExisted) {
-    std::printf("previous save: %s\n", printableArgument(saveBackupPath(savePath)).c_str());
+    std::printf("previous save: %s\n", printableArgument(saveNamesOf(savePath).backup).c_str());
   } else {
     std::printf("previous save: none\n");
   }

@@ -1,6 +1,6 @@
 // The tool's commands, each given its parsed arguments; each returns the
 // process exit code: 0 done, 1 bad data or a failed check, 2 bad usage;
-// apply and undo add 3 to 6 below.
+// apply and undo add the codes of the outcome table (main/outcome_table.h).
 #ifndef FERNHOLT_TOOL_COMMANDS_H_
 #define FERNHOLT_TOOL_COMMANDS_H_
 
@@ -12,18 +12,12 @@
 constexpr int kExitOk = 0;
 constexpr int kExitBadData = 1;
 constexpr int kExitUsage = 2;
-// apply, undo: the save was left as it was, for a cause the player can mend.
-constexpr int kExitSaveInUse = 3;
-constexpr int kExitSaveReadOnly = 4;
-constexpr int kExitDiskFull = 5;
-constexpr int kExitNoPermission = 6;
 
 // Writes "fernholt-tool: FILE: PROBLEM" to standard error; returns kExitBadData.
 int reportFileProblem(const std::string& file, const std::string& problem);
 
-// The causes the updater's boxes name for a save left as it was, in the
-// tool's words and the system's, with the exit codes `apply --help` lists;
-// returns that code.
+// The cause the updater's box names for a save left as it was, in the
+// outcome table's words and the system's; returns the row's exit code.
 int reportNotStored(const std::string& savePath, const SaveOutcome& outcome);
 
 // target kScrambled: scramble; kPlain: unscramble. An empty out means

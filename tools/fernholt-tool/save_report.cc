@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "savefile/disk.h"
+#include "savefile/fault_outcome.h"
 #include "savefile/stream_size.h"
 #include "text_display.h"
 
@@ -196,14 +197,15 @@ bool inspectSave(const std::string& path, SaveInspection* inspection, std::strin
   DiskFault fault = DiskFaultKind::kNone;
   FILE* stream = openForReading(path.c_str(), &fault);
   if (!stream) {
-    switch (fault.kind) {
-      case DiskFaultKind::kNotFound:
+    // Weighed as the updater weighs its own open of the save.
+    switch (outcomeOfDiskFault(fault, DiskStep::kReadSave).kind) {
+      case SaveOutcomeKind::kAbsent:
         *problem = "no such file";
         break;
-      case DiskFaultKind::kNotAFile:
+      case SaveOutcomeKind::kNotAFile:
         *problem = "is not a file";
         break;
-      case DiskFaultKind::kBusy:
+      case SaveOutcomeKind::kInUse:
         *problem = "is in use by another program (is the game running?)";
         break;
       default:

@@ -1,9 +1,11 @@
 // undo: FernholtUndo.exe's swap, on the save named on the command line.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "console.h"
+#include "main/outcome_table.h"
 #include "main/undo.h"
 #include "save_report.h"
 #include "savefile/save_lists.h"
@@ -32,27 +34,27 @@ std::string entryCounts(const std::string& path) {
 }  // namespace
 
 int runUndo(const std::string& savePath) {
-  const std::string backupPath = saveBackupPath(savePath);
+  const std::string backupPath = saveNamesOf(savePath).backup;
   SaveFault backupFault;
   const SaveOutcome outcome = undoLastUpdate(savePath, &backupFault);
   switch (outcome.kind) {
     case SaveOutcomeKind::kSwapped:
     case SaveOutcomeKind::kRestored:
       break;
+    // What the undo read was the backup: these are about it.
     case SaveOutcomeKind::kNoBackup:
-      return reportFileProblem(backupPath,
-                               "no such file: there is nothing to put back; nothing was changed");
     case SaveOutcomeKind::kBackupIsTheSave:
-      return reportFileProblem(
-          backupPath,
-          "the same file as the save: there is nothing to put back; nothing was changed");
     case SaveOutcomeKind::kBackupMalformed:
-      return reportFileProblem(
-          backupPath, (backupFault.kind == SaveFaultKind::kNone ? std::string("empty file")
-                                                                : describeSaveFault(backupFault)) +
-                          "; nothing was changed");
-    case SaveOutcomeKind::kUnreadable:
-      return reportFileProblem(backupPath, "cannot be read; nothing was changed");
+    case SaveOutcomeKind::kUnreadable: {
+      const OutcomeWords& words = wordsOfOutcome(outcome.kind);
+      std::vector<std::string> detail;
+      if (outcome == SaveOutcomeKind::kBackupMalformed &&
+          backupFault.kind != SaveFaultKind::kNone) {
+        detail.push_back(describeSaveFault(backupFault));
+      }
+      reportFileProblem(backupPath, toolWordsOf(words, detail));
+      return words.exitCode;
+    }
     default:
       return reportNotStored(savePath, outcome);
   }
@@ -62,12 +64,12 @@ int runUndo(const std::string& savePath) {
   std::printf("save: %s\n", printableArgument(savePath).c_str());
   std::printf("backup: %s\n", printableArgument(backupPath).c_str());
   if (outcome == SaveOutcomeKind::kSwapped) {
-    std::puts("swapped: the backup is the save now, and the save it replaced is the backup");
+    std::puts(toolWordsOf(wordsOfOutcome(SaveOutcomeKind::kSwapped)).c_str());
     std::printf("save now (was the backup): %s\n", restoredCounts.c_str());
     std::printf("backup now (was the save): %s\n", entryCounts(backupPath).c_str());
     std::puts("run undo again to swap them back");
   } else {
-    std::puts("restored: there was no save; a copy of the backup is the save now");
+    std::puts(toolWordsOf(wordsOfOutcome(SaveOutcomeKind::kRestored)).c_str());
     std::printf("save now (a copy of the backup): %s\n", restoredCounts.c_str());
     std::printf("backup (kept): %s\n", restoredCounts.c_str());
   }
