@@ -228,10 +228,10 @@ bool cutTheCopyShort(DiskCall call, DiskFault* fault) {
 
 TEST_F(StoreFailureTest, ANextBackupCutShortByAFailedCopyIsRemoved) {
   arrange();
-  CutCopyPath = saveNewBackupPath(save_);
+  CutCopyPath = saveNamesOf(save_).nextBackup;
   DiskCallFailure = cutTheCopyShort;
   DiskRetryPause = skipPause;
-  const SaveOutcome result = storeSave(save_);
+  const SaveOutcome result = storeSave(saveNamesOf(save_));
   DiskCallFailure = nullptr;
   DiskRetryPause = pauseMilliseconds;
   EXPECT_EQ(result, SaveOutcomeKind::kDiskFull);
@@ -254,13 +254,13 @@ TEST_F(StoreFailureTest, ASaveThatCannotBeReadToItsEndIsNoBackup) {
   {
     ScopedDiskCountdown scoped(&links);
     DiskCopyReadError = failEveryReadAfterTheFirst;
-    result = storeSave(save_);
+    result = storeSave(saveNamesOf(save_));
     DiskCopyReadError = nullptr;
   }
   EXPECT_EQ(result, SaveOutcomeKind::kNotStored);
   EXPECT_EQ(result.cause.systemError, EIO);
   EXPECT_EQ(readFileBytes(save_), oldSave);
-  EXPECT_EQ(readFileBytes(saveBackupPath(save_)), kPreviousBackup);
+  EXPECT_EQ(readFileBytes(saveNamesOf(save_).backup), kPreviousBackup);
   EXPECT_FALSE(tempFilesLeft());
 }
 #endif
