@@ -8,8 +8,6 @@
 
 const char kScrambledFirstLine[] = "FernholtAdd scrambled";
 
-namespace {
-
 bool readAllBytes(FILE* file, std::string* bytes) {
   std::vector<char> block(size_t{1} << 16);
   size_t got;
@@ -17,6 +15,8 @@ bool readAllBytes(FILE* file, std::string* bytes) {
     bytes->append(block.data(), got);
   return !std::ferror(file);
 }
+
+namespace {
 
 enum class PiecesReadResult { kRead, kUtf16, kChanged };
 

@@ -28,6 +28,9 @@ struct AddFile {
   size_t stopOffset = 0;  // where that byte is
 };
 
+// Appends what is left of an open file to bytes; false on a read error.
+bool readAllBytes(FILE* file, std::string* bytes);
+
 // Reads an open file from its start. False, with problem set, when it cannot
 // be read, changes while it is read, or is UTF-16 text (kUtf16ListProblem).
 bool readAddFile(FILE* file, AddFile* out, std::string* problem);
