@@ -116,7 +116,8 @@ int runImport(const ImportOptions& options) {
       tell(in, "and " + std::to_string(lines.size() - kMostProblemLines) + " more like them");
     }
     const ImportProblemKind kind = result.problems[0].kind;
-    if (kind == ImportProblemKind::kBadCell || kind == ImportProblemKind::kRepeated) {
+    if (kind == ImportProblemKind::kBadCell || kind == ImportProblemKind::kEmptyBesideNumber ||
+        kind == ImportProblemKind::kRepeated) {
       tell(in, "refused: nothing was written");
     }
     return kExitBadData;

@@ -215,6 +215,10 @@ std::string problemLine(const Wording& say, const ImportProblem& problem,
       return say.row(problem.row) + ", " + say.column(problem.column) + ": " +
              say.cell(problem.row, problem.column) +
              " is not an identifier: " + say.why(problem.row, problem.column, problem.reading);
+    case ImportProblemKind::kEmptyBesideNumber:
+      return say.row(problem.row) + ", " + say.column(problem.column) + ": empty, beside " +
+             say.cell(problem.row, problem.columns[0]) + " in " + say.column(problem.columns[0]) +
+             ": is a cell missing or one too many in this row?";
     case ImportProblemKind::kRepeated:
       return std::to_string(problem.value) + " is in " + say.rows(problem.rows) +
              ": every player would get it " + number(problem.rows.size()) +

@@ -179,10 +179,7 @@ ImportResult importTable(const Table& table, const ImportRequest& request) {
   result.tableStart = columns.tableStart;
   for (size_t c = 0; c < columns.width; ++c) {
     size_t header = kNoRow;
-    // A column without numbers is headed where the table's headers are.
-    const size_t end =
-        columns.firstNumber[c] == kNoRow ? columns.tableStart : columns.firstNumber[c];
-    for (size_t r = 0; r < std::min(end, readings.size()); ++r) {
+    for (size_t r = 0; r < std::min(columns.tableStart, readings.size()); ++r) {
       if (readingAt(readings, r, c).kind != CellKind::kEmpty) header = r;
     }
     result.headerRowOfColumn.push_back(header);
@@ -225,7 +222,19 @@ ImportResult importTable(const Table& table, const ImportRequest& request) {
     } else if (reading.kind == CellKind::kInteger) {
       result.ids.push_back(ImportedId{reading.value, r, r});
     } else if (reading.kind == CellKind::kEmpty) {
-      if (rowHoldsAnything(readings[r])) result.emptyCells.push_back(r);
+      // A number beside may be the identifier, moved by a cell too many or
+      // too few; text beside is a row without one.
+      const auto& row = readings[r];
+      const auto number = std::find_if(row.begin(), row.end(), isNumber);
+      if (number != row.end()) {
+        ImportProblem problem = problemOf(ImportProblemKind::kEmptyBesideNumber);
+        problem.row = r;
+        problem.column = column;
+        problem.columns = {static_cast<size_t>(number - row.begin())};
+        result.problems.push_back(problem);
+      } else if (rowHoldsAnything(row)) {
+        result.emptyCells.push_back(r);
+      }
     } else {
       ImportProblem problem = problemOf(ImportProblemKind::kBadCell);
       problem.row = r;

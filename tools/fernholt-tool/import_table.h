@@ -36,17 +36,18 @@ struct ImportRequest {
 };
 
 enum class ImportProblemKind {
-  kEmpty,           // no row holds anything
-  kScrambledList,   // its first line is the one `scramble` writes
-  kNoNumbers,       // no column holds a number (column: the one asked for, when one was)
-  kSeveralColumns,  // columns: each holds only identifiers
-  kNoClearColumn,   // columns hold numbers: from starts on, rows the first that is none (or
-                    // kNoRow); row: the table's first row that holds a number
-  kNoSuchColumn,    // column: asked for, but no row is that wide (count: the widest)
-  kNoSuchHeader,    // no header cell is the name asked for
-  kSeveralHeaders,  // columns: the name heads each of them
-  kBadCell,         // row, column, reading: below the headers, and not an identifier
-  kRepeated,        // value is in every one of rows
+  kEmpty,              // no row holds anything
+  kScrambledList,      // its first line is the one `scramble` writes
+  kNoNumbers,          // no column holds a number (column: the one asked for, when one was)
+  kSeveralColumns,     // columns: each holds only identifiers
+  kNoClearColumn,      // columns hold numbers: from starts on, rows the first that is none (or
+                       // kNoRow); row: the table's first row that holds a number
+  kNoSuchColumn,       // column: asked for, but no row is that wide (count: the widest)
+  kNoSuchHeader,       // no header cell is the name asked for
+  kSeveralHeaders,     // columns: the name heads each of them
+  kBadCell,            // row, column, reading: below the headers, and not an identifier
+  kEmptyBesideNumber,  // row, column: empty below the headers, beside a number in columns[0]
+  kRepeated,           // value is in every one of rows
 };
 
 struct ImportProblem {
@@ -74,8 +75,8 @@ struct ImportResult {
   std::vector<size_t> emptyCells;   // below it: rows with nothing in the column but something else
   std::vector<ImportedId> dropped;  // repeats that dropRepeats left out
   std::vector<ImportProblem> problems;  // any: the table is refused
-  // For each column, the row of its header: the last cell above its first
-  // number that holds anything, or kNoRow.
+  // For each column, the row of its header: its last cell above the table's
+  // first number that holds anything, or kNoRow.
   std::vector<size_t> headerRowOfColumn;
   size_t tableStart = kNoRow;   // the first row that holds a number in any column
   size_t columnStart = kNoRow;  // the first that holds one in the column

@@ -116,6 +116,7 @@ TEST(ImportTable, RefusesATableWhoseColumnIsNotPlain) {
       {"text below the first identifier", "ID\r\n1001\r\nTotal\r\n", {}, {K::kBadCell}},
       {"every bad cell", "1001\r\n1.5\r\n1 003\r\n", {}, {K::kBadCell, K::kBadCell}},
       {"grouped, semicolons", "1001;a\r\n\"1,234\";b\r\n", {}, {K::kBadCell}},
+      {"an identifier a cell to the right", "1001\r\n\t1002\r\n", {}, {K::kEmptyBesideNumber}},
       {"a repeat", "1001\r\n1002\r\n1001\r\n1001.0\r\n", {}, {K::kRepeated}},
   };
   for (const Case& c : cases) {
