@@ -92,7 +92,9 @@ const std::vector<Command> kCommands = {
      "                   the one column that holds only identifiers\n"
      "  --scramble       write the scrambled list, as the release ships it\n"
      "  --drop-repeats   keep the first of an identifier given twice, telling the rest\n"
-     "  -o OUT           write OUT (through OUT.tmp) instead of standard output\n",
+     "  -o OUT           write OUT (through OUT.tmp) instead of standard output; not TABLE\n"
+     "Exit codes: 0 written, 1 refused (nothing written) or a file that cannot be read or\n"
+     "written, 2 bad usage.\n",
      {"TABLE"},
      {"--column", "-o"},
      {"--scramble", "--drop-repeats"},

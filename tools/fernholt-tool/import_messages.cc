@@ -94,16 +94,22 @@ class Wording {
     return (cs.size() == 1 ? "column " : "columns ") + listed(items);
   }
 
-  // What holds anything in a row, quoted.
+  // What holds anything in a row, quoted; of a wide row, its first cells.
   std::string rowCells(size_t r) const {
-    std::vector<std::string> items;
+    constexpr size_t kMostCells = 6;
+    std::string out;
+    size_t shown = 0;
+    size_t more = 0;
     const std::vector<TableCell>& cells = table_.rows[r].cells;
     for (size_t c = 0; c < cells.size(); ++c) {
-      if (!trimmedCell(cells[c].text, table_.shiftJis()).empty()) items.push_back(cell(r, c));
+      if (trimmedCell(cells[c].text, table_.shiftJis()).empty()) continue;
+      if (shown++ < kMostCells) {
+        out += (out.empty() ? "" : ", ") + cell(r, c);
+      } else {
+        ++more;
+      }
     }
-    std::string out;
-    for (const std::string& item : items) out += (out.empty() ? "" : ", ") + item;
-    return out;
+    return more > 0 ? out + " and " + number(more) + " more" : out;
   }
 
   // The cells above the table's first number, where --column looks for a name.
