@@ -114,6 +114,9 @@ const std::vector<Command> kCommands = {
                              "--column " + column + ": columns count from 1",
                              findCommand("import"));
          }
+       } else if (!column.empty() && column.find_first_not_of(" \t") == std::string::npos) {
+         return usageError("fernholt-tool import", "--column needs a header's name or a number",
+                           findCommand("import"));
        } else {
          options.columnName = column;
        }

@@ -185,9 +185,9 @@ class ImportTest(ToolTest):
                 self.assertEqual(self.listed(OUT), ids)
 
     def test_tables_a_reader_could_take_otherwise_are_refused(self):
-        self.write(OUT, b"old")
         for name, data, args, lines in REFUSED:
             with self.subTest(name):
+                self.write(OUT, b"old")
                 self.write(TABLE, data)
                 self.assertEqual(self.tool("import", TABLE, *args, "-o", OUT),
                                  (1, "", self.told(*lines)))
@@ -222,6 +222,8 @@ class ImportTest(ToolTest):
         for args, problem in ((["--column", "0"], "--column 0: columns count from 1"),
                               (["-o", "./" + TABLE], "-o ./%s is the table; write to another "
                                "file" % TABLE),
+                              (["--column", " "], "--column needs a header's name or a "
+                               "number"),
                               (["--column"], "--column needs a value")):
             with self.subTest(args=args):
                 code, out, err = self.tool("import", TABLE, *args)
