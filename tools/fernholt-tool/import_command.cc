@@ -104,7 +104,8 @@ int runImport(const ImportOptions& options) {
     const std::string name = trimmedCell(options.columnName, false);
     request.isColumnName = [&table, name](const std::string& header) {
       std::string utf8;
-      return cellAsUtf8(header, table.shiftJis(), &utf8) && sameIgnoringAsciiCase(utf8, name);
+      return cellAsUtf8(header, isShiftJis(table.encoding), &utf8) &&
+             sameIgnoringAsciiCase(utf8, name);
     };
   }
   const ImportResult result = importTable(table, request);

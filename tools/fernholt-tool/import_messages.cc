@@ -58,131 +58,129 @@ std::string listed(const std::vector<std::string>& items) {
   return out;
 }
 
-class Wording {
- public:
-  Wording(const Table& table, const ImportResult& result) : table_(table), result_(result) {}
-
-  std::string cell(size_t row, size_t column) const {
-    const std::vector<TableCell>& cells = table_.rows[row].cells;
-    return quotedCell(column < cells.size() ? cells[column].text : "", table_.shiftJis());
-  }
-
-  // The spreadsheet's row, and the line where a cell with line ends above
-  // has moved it.
-  std::string row(size_t r) const {
-    const size_t line = table_.rows[r].line;
-    return "row " + number(r + 1) + (line != r + 1 ? " (line " + number(line) + ")" : "");
-  }
-
-  std::string rows(const std::vector<size_t>& rs) const {
-    std::vector<std::string> items;
-    for (size_t r : rs) items.push_back(row(r).substr(4));
-    return (rs.size() == 1 ? "row " : "rows ") + listed(items);
-  }
-
-  std::string columnNumber(size_t c) const {
-    const size_t header =
-        c < result_.headerRowOfColumn.size() ? result_.headerRowOfColumn[c] : kNoRow;
-    return number(c + 1) + (header == kNoRow ? "" : " (" + cell(header, c) + ")");
-  }
-
-  std::string column(size_t c) const { return "column " + columnNumber(c); }
-
-  std::string columns(const std::vector<size_t>& cs) const {
-    std::vector<std::string> items;
-    for (size_t c : cs) items.push_back(columnNumber(c));
-    return (cs.size() == 1 ? "column " : "columns ") + listed(items);
-  }
-
-  // What holds anything in a row, quoted; of a wide row, its first cells.
-  std::string rowCells(size_t r) const {
-    constexpr size_t kMostCells = 6;
-    std::string out;
-    size_t shown = 0;
-    size_t more = 0;
-    const std::vector<TableCell>& cells = table_.rows[r].cells;
-    for (size_t c = 0; c < cells.size(); ++c) {
-      if (trimmedCell(cells[c].text, table_.shiftJis()).empty()) continue;
-      if (shown++ < kMostCells) {
-        out += (out.empty() ? "" : ", ") + cell(r, c);
-      } else {
-        ++more;
-      }
-    }
-    return more > 0 ? out + " and " + number(more) + " more" : out;
-  }
-
-  // The cells above the table's first number, where --column looks for a name.
-  std::string headers() const {
-    std::string out;
-    const size_t end = std::min(result_.tableStart, table_.rows.size());
-    for (size_t r = 0; r < end; ++r) {
-      const std::string cells = rowCells(r);
-      if (!cells.empty()) out += (out.empty() ? "" : ", ") + cells;
-    }
-    return out.empty() ? ": no row above its first number holds anything"
-                       : "; the cells above its first number are " + out;
-  }
-
-  std::string part(const std::string& cellText, const CellReading& reading) const {
-    return quotedCell(cellText.substr(reading.at, reading.length), table_.shiftJis());
-  }
-
-  std::string why(size_t r, size_t c, const CellReading& reading) const {
-    const std::string text = table_.rows[r].cells[c].text;
-    switch (reading.fault) {
-      case CellFault::kNone:
-        return "it is text below the first number, in " + row(result_.columnStart);
-      case CellFault::kFraction:
-        return part(text, reading) + " is a fraction; only zeros may follow the point";
-      case CellFault::kSpaceInside:
-        return spaceName(reading.character) + " inside the number";
-      case CellFault::kOutOfRange:
-        return "it does not fit 32 bits: an identifier is from -2147483648 to 2147483647";
-      case CellFault::kCommaNotGrouping:
-        return std::string("a comma inside the number: in ") + delimiterName(table_.delimiter) +
-               "-separated text it may be a decimal comma; only a quoted cell of "
-               "comma-separated text groups digits with commas";
-      case CellFault::kBadGrouping:
-        return "its commas do not group the digits in threes";
-      case CellFault::kOtherSign:
-        return part(text, reading) + " (" + codeName(reading.character) +
-               ") before the number is no minus sign (\"-\")";
-      case CellFault::kTextAfter:
-        return part(text, reading) + " follows the number";
-      case CellFault::kTextBefore:
-        return part(text, reading) + " comes before the number";
-      case CellFault::kStrayQuote:
-        return "its quotes do not enclose the whole cell";
-    }
-    return "";
-  }
-
- private:
-  static std::string spaceName(char32_t code) {
-    switch (code) {
-      case ' ':
-        return "a space";
-      case '\t':
-        return "a tab";
-      case 0xA0:
-        return "a no-break space (U+00A0)";
-      case 0x202F:
-        return "a narrow no-break space (U+202F)";
-      case 0x2009:
-        return "a thin space (U+2009)";
-      case 0x3000:
-        return "an ideographic space (U+3000)";
-      default:
-        return "a space (" + codeName(code) + ")";
-    }
-  }
-
-  const Table& table_;
-  const ImportResult& result_;
+// The table and what import made of it: what every message names.
+struct Said {
+  const Table& table;
+  const ImportResult& result;
 };
 
-std::string problemLine(const Wording& say, const ImportProblem& problem,
+std::string cellShown(const Said& say, size_t row, size_t column) {
+  const std::vector<TableCell>& cells = say.table.rows[row].cells;
+  return quotedCell(column < cells.size() ? cells[column].text : "",
+                    isShiftJis(say.table.encoding));
+}
+
+// The spreadsheet's row, and the line where a cell with line ends above has
+// moved it.
+std::string rowNamed(const Said& say, size_t r) {
+  const size_t line = say.table.rows[r].line;
+  return "row " + number(r + 1) + (line != r + 1 ? " (line " + number(line) + ")" : "");
+}
+
+std::string rowsNamed(const Said& say, const std::vector<size_t>& rs) {
+  std::vector<std::string> items;
+  for (size_t r : rs) items.push_back(rowNamed(say, r).substr(4));
+  return (rs.size() == 1 ? "row " : "rows ") + listed(items);
+}
+
+// "2 ("ID")": the column's number and its header, where it has one.
+std::string columnLabel(const Said& say, size_t c) {
+  const std::vector<size_t>& headers = say.result.headerRowOfColumn;
+  const size_t header = c < headers.size() ? headers[c] : kNoRow;
+  return number(c + 1) + (header == kNoRow ? "" : " (" + cellShown(say, header, c) + ")");
+}
+
+std::string columnNamed(const Said& say, size_t c) { return "column " + columnLabel(say, c); }
+
+std::string columnsNamed(const Said& say, const std::vector<size_t>& cs) {
+  std::vector<std::string> items;
+  for (size_t c : cs) items.push_back(columnLabel(say, c));
+  return (cs.size() == 1 ? "column " : "columns ") + listed(items);
+}
+
+// What holds anything in a row, quoted; of a wide row, its first cells.
+std::string rowCells(const Said& say, size_t r) {
+  constexpr size_t kMostCells = 6;
+  std::string out;
+  size_t shown = 0;
+  size_t more = 0;
+  const std::vector<TableCell>& cells = say.table.rows[r].cells;
+  for (size_t c = 0; c < cells.size(); ++c) {
+    if (trimmedCell(cells[c].text, isShiftJis(say.table.encoding)).empty()) continue;
+    if (shown++ < kMostCells) {
+      out += (out.empty() ? "" : ", ") + cellShown(say, r, c);
+    } else {
+      ++more;
+    }
+  }
+  return more > 0 ? out + " and " + number(more) + " more" : out;
+}
+
+// The cells above the table's first number, where --column looks for a name.
+std::string headerCells(const Said& say) {
+  std::string out;
+  const size_t end = std::min(say.result.tableStart, say.table.rows.size());
+  for (size_t r = 0; r < end; ++r) {
+    const std::string cells = rowCells(say, r);
+    if (!cells.empty()) out += (out.empty() ? "" : ", ") + cells;
+  }
+  return out.empty() ? ": no row above its first number holds anything"
+                     : "; the cells above its first number are " + out;
+}
+
+std::string spaceName(char32_t code) {
+  switch (code) {
+    case ' ':
+      return "a space";
+    case '\t':
+      return "a tab";
+    case 0xA0:
+      return "a no-break space (U+00A0)";
+    case 0x202F:
+      return "a narrow no-break space (U+202F)";
+    case 0x2009:
+      return "a thin space (U+2009)";
+    case 0x3000:
+      return "an ideographic space (U+3000)";
+    default:
+      return "a space (" + codeName(code) + ")";
+  }
+}
+
+// Why a cell below the headers is no identifier.
+std::string whyNot(const Said& say, size_t r, size_t c, const CellReading& reading) {
+  const std::string part =
+      quotedCell(say.table.rows[r].cells[c].text.substr(reading.at, reading.length),
+                 isShiftJis(say.table.encoding));
+  switch (reading.fault) {
+    case CellFault::kNone:
+      return "it is text below the first number, in " + rowNamed(say, say.result.columnStart);
+    case CellFault::kFraction:
+      return part + " is a fraction; only zeros may follow the point";
+    case CellFault::kSpaceInside:
+      return spaceName(reading.character) + " inside the number";
+    case CellFault::kOutOfRange:
+      return "it does not fit 32 bits: an identifier is from -2147483648 to 2147483647";
+    case CellFault::kCommaNotGrouping:
+      return std::string("a comma inside the number: in ") + delimiterName(say.table.delimiter) +
+             "-separated text it may be a decimal comma; only a quoted cell of "
+             "comma-separated text groups digits with commas";
+    case CellFault::kBadGrouping:
+      return "its commas do not group the digits in threes";
+    case CellFault::kOtherSign:
+      return part + " (" + codeName(reading.character) +
+             ") before the number is no minus sign (\"-\")";
+    case CellFault::kTextAfter:
+      return part + " follows the number";
+    case CellFault::kTextBefore:
+      return part + " comes before the number";
+    case CellFault::kStrayQuote:
+      return "its quotes do not enclose the whole cell";
+  }
+  return "";
+}
+
+std::string problemLine(const Said& say, const ImportProblem& problem,
                         const std::string& columnName) {
   switch (problem.kind) {
     case ImportProblemKind::kEmpty:
@@ -192,19 +190,19 @@ std::string problemLine(const Wording& say, const ImportProblem& problem,
              "form, which import reads";
     case ImportProblemKind::kNoNumbers:
       return problem.columns.empty() ? "no column of it holds a number"
-                                     : say.column(problem.columns[0]) + " holds no number";
+                                     : columnNamed(say, problem.columns[0]) + " holds no number";
     case ImportProblemKind::kSeveralColumns:
-      return say.columns(problem.columns) + (problem.columns.size() == 2 ? " both" : " all") +
+      return columnsNamed(say, problem.columns) + (problem.columns.size() == 2 ? " both" : " all") +
              " hold whole numbers only; name the one with the identifiers with --column";
     case ImportProblemKind::kNoClearColumn: {
       std::vector<std::string> items;
       for (size_t i = 0; i < problem.columns.size(); ++i) {
         const size_t c = problem.columns[i];
         items.push_back(problem.starts[i] != problem.row
-                            ? say.column(c) + " has its first number only in " +
-                                  say.row(problem.starts[i])
-                            : say.column(c) + " has " + say.cell(problem.rows[i], c) + " in " +
-                                  say.row(problem.rows[i]));
+                            ? columnNamed(say, c) + " has its first number only in " +
+                                  rowNamed(say, problem.starts[i])
+                            : columnNamed(say, c) + " has " + cellShown(say, problem.rows[i], c) +
+                                  " in " + rowNamed(say, problem.rows[i]));
       }
       return "no column holds identifiers only: " + listed(items) +
              "; name the column with --column";
@@ -213,20 +211,21 @@ std::string problemLine(const Wording& say, const ImportProblem& problem,
       return "has no column " + number(problem.column + 1) + ": its widest row has " +
              number(problem.count) + (problem.count == 1 ? " cell" : " cells");
     case ImportProblemKind::kNoSuchHeader:
-      return "no column is headed \"" + columnName + "\"" + say.headers();
+      return "no column is headed \"" + columnName + "\"" + headerCells(say);
     case ImportProblemKind::kSeveralHeaders:
-      return "the name heads " + say.columns(problem.columns) +
+      return "the name heads " + columnsNamed(say, problem.columns) +
              "; name the column by its number instead";
     case ImportProblemKind::kBadCell:
-      return say.row(problem.row) + ", " + say.column(problem.column) + ": " +
-             say.cell(problem.row, problem.column) +
-             " is not an identifier: " + say.why(problem.row, problem.column, problem.reading);
+      return rowNamed(say, problem.row) + ", " + columnNamed(say, problem.column) + ": " +
+             cellShown(say, problem.row, problem.column) +
+             " is not an identifier: " + whyNot(say, problem.row, problem.column, problem.reading);
     case ImportProblemKind::kEmptyBesideNumber:
-      return say.row(problem.row) + ", " + say.column(problem.column) + ": empty, beside " +
-             say.cell(problem.row, problem.columns[0]) + " in " + say.column(problem.columns[0]) +
+      return rowNamed(say, problem.row) + ", " + columnNamed(say, problem.column) +
+             ": empty, beside " + cellShown(say, problem.row, problem.columns[0]) + " in " +
+             columnNamed(say, problem.columns[0]) +
              ": is a cell missing or one too many in this row?";
     case ImportProblemKind::kRepeated:
-      return std::to_string(problem.value) + " is in " + say.rows(problem.rows) +
+      return std::to_string(problem.value) + " is in " + rowsNamed(say, problem.rows) +
              ": every player would get it " + number(problem.rows.size()) +
              " times; --drop-repeats keeps the first";
   }
@@ -259,7 +258,7 @@ bool cellAsUtf8(const std::string& bytes, bool shiftJis, std::string* utf8) {
 
 std::vector<std::string> importProblemLines(const Table& table, const ImportResult& result,
                                             const std::string& columnName) {
-  const Wording say(table, result);
+  const Said say{table, result};
   std::vector<std::string> lines;
   for (const ImportProblem& problem : result.problems) {
     lines.push_back(problemLine(say, problem, columnName));
@@ -268,29 +267,29 @@ std::vector<std::string> importProblemLines(const Table& table, const ImportResu
 }
 
 std::vector<std::string> importNoteLines(const Table& table, const ImportResult& result) {
-  const Wording say(table, result);
+  const Said say{table, result};
   std::vector<std::string> lines;
   for (size_t r : result.headerRows) {
-    lines.push_back(say.row(r) + ": skipped as a header: " + say.rowCells(r));
+    lines.push_back(rowNamed(say, r) + ": skipped as a header: " + rowCells(say, r));
   }
   for (size_t r : result.emptyCells) {
-    lines.push_back(say.row(r) + ": skipped: " + say.column(result.column) +
-                    " is empty there, beside " + say.rowCells(r));
+    lines.push_back(rowNamed(say, r) + ": skipped: " + columnNamed(say, result.column) +
+                    " is empty there, beside " + rowCells(say, r));
   }
   for (const ImportedId& id : result.dropped) {
-    lines.push_back(say.row(id.row) + ": " + std::to_string(id.value) + " again, first in " +
-                    say.row(id.firstRow) + ": dropped");
+    lines.push_back(rowNamed(say, id.row) + ": " + std::to_string(id.value) + " again, first in " +
+                    rowNamed(say, id.firstRow) + ": dropped");
   }
   return lines;
 }
 
 std::string importSummary(const Table& table, const ImportResult& result, const std::string& of) {
-  const Wording say(table, result);
+  const Said say{table, result};
   size_t width = 0;
   for (const TableRow& row : table.rows) width = std::max(width, row.cells.size());
   const size_t count = result.ids.size();
   return number(count) + (count == 1 ? " identifier" : " identifiers") + " from " +
-         say.column(result.column) + (of.empty() ? "" : " of " + of) + ", read as " +
+         columnNamed(say, result.column) + (of.empty() ? "" : " of " + of) + ", read as " +
          tableEncodingName(table.encoding) +
          (width > 1 ? std::string(", ") + delimiterName(table.delimiter) + "-separated" : "");
 }

@@ -31,7 +31,7 @@ Readings readAll(const Table& table) {
   for (const TableRow& row : table.rows) {
     readings.emplace_back();
     for (const TableCell& cell : row.cells) {
-      const CellText text{cell.text, table.shiftJis(), cell.quoted, cell.strayQuote};
+      const CellText text{cell.text, isShiftJis(table.encoding), cell.quoted, cell.strayQuote};
       readings.back().push_back(readCell(text, cell.quoted && table.delimiter == ','));
     }
   }
@@ -115,7 +115,7 @@ bool columnByName(const Table& table, const Columns& columns, const ImportReques
   for (size_t r = 0; r < headerEnd; ++r) {
     const std::vector<TableCell>& cells = table.rows[r].cells;
     for (size_t c = 0; c < cells.size(); ++c) {
-      if (request.isColumnName(trimmedCell(cells[c].text, table.shiftJis())) &&
+      if (request.isColumnName(trimmedCell(cells[c].text, isShiftJis(table.encoding))) &&
           std::find(named.begin(), named.end(), c) == named.end()) {
         named.push_back(c);
       }
@@ -190,7 +190,7 @@ ImportResult importTable(const Table& table, const ImportRequest& request) {
   }
   // Its identifiers are scrambled bytes, some of which read as other numbers.
   if (!table.rows[0].cells.empty() &&
-      trimmedCell(table.rows[0].cells[0].text, table.shiftJis()) == kScrambledFirstLine) {
+      trimmedCell(table.rows[0].cells[0].text, isShiftJis(table.encoding)) == kScrambledFirstLine) {
     result.problems.push_back(problemOf(ImportProblemKind::kScrambledList));
     return result;
   }

@@ -18,7 +18,6 @@ struct Table {
   TableEncoding encoding = TableEncoding::kUtf8;
   char delimiter = ',';
   std::vector<TableRow> rows;
-  bool shiftJis() const { return encoding == TableEncoding::kShiftJis; }
 };
 
 // Decodes and splits a table's bytes. False, with problem set, as

@@ -18,12 +18,13 @@ enum class TableEncoding {
 // How the tool names it: "UTF-8", "Shift-JIS", "UTF-16 LE" and so on.
 const char* tableEncodingName(TableEncoding encoding);
 
+// Whether the text stays Shift-JIS, as the tool shows the game's text; every
+// other encoding is decoded to UTF-8.
+inline bool isShiftJis(TableEncoding encoding) { return encoding == TableEncoding::kShiftJis; }
+
 struct TableText {
   TableEncoding encoding = TableEncoding::kUtf8;
-  // Without the mark. UTF-8 but for kShiftJis, which stays Shift-JIS: its
-  // cells are shown as the tool shows the game's text.
-  std::string text;
-  bool shiftJis() const { return encoding == TableEncoding::kShiftJis; }
+  std::string text;  // without the mark; UTF-8 unless isShiftJis(encoding)
 };
 
 // Tells the encoding from the bytes and decodes UTF-16. False, with problem
