@@ -9,8 +9,6 @@
 
 const char kScrambledFirstLine[] = "FernholtAdd scrambled";
 
-namespace {
-
 bool readAllBytes(FILE* file, std::string* bytes) {
   std::vector<char> block(size_t{1} << 16);
   size_t got;
@@ -18,6 +16,8 @@ bool readAllBytes(FILE* file, std::string* bytes) {
     bytes->append(block.data(), got);
   return !std::ferror(file);
 }
+
+namespace {
 
 enum class PiecesReadResult { kRead, kUtf16, kChanged };
 

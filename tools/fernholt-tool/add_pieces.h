@@ -28,6 +28,9 @@ struct AddFile {
   size_t stopOffset = 0;  // where that byte is
 };
 
+// Appends what is left of an open file to bytes; false on a read error.
+bool readAllBytes(FILE* file, std::string* bytes);
+
 // Reads a file just opened from its start. False, with problem set, when it
 // cannot be read, changes while it is read or does not end at the size it
 // had as it was opened, or is UTF-16 text (kUtf16ListProblem).

@@ -76,6 +76,57 @@ const std::vector<Command> kCommands = {
      {},
      {},
      [](const ParsedArgs& a) { return runRewriteCommand(a, "unscramble", AddLineMode::kPlain); }},
+    {"import",
+     "fernholt-tool import TABLE [--column NAME|N] [--scramble] [--drop-repeats] [-o OUT]",
+     "Writes the list of the identifiers in a column of TABLE, a spreadsheet saved as CSV\n"
+     "(commas, or semicolons in every row) or as tab-separated text, in UTF-8, Shift-JIS or\n"
+     "UTF-16 with its byte order mark: \"[Add]\", then one identifier a line, CR LF. Rows\n"
+     "above the column's first number that hold no number there are headers, skipped and\n"
+     "told on standard error. A cell is read as a person reads it: spaces around it,\n"
+     "full-width digits, the minus signs U+2212 and U+FF0D, \"1001.0\" and, in a quoted\n"
+     "cell of comma-separated text, \"1,234\" are taken. Any other cell below the headers\n"
+     "that is not a 32-bit integer (\"1.5\", \"1 003\", \"2147483648\", \"1001 Sword\", a\n"
+     "word) is refused with its row, and so is an identifier given twice: exit 1, nothing\n"
+     "written. What is written passes \"fernholt-tool list --strict\".\n"
+     "  --column NAME|N  the column headed NAME, or the Nth (1 is the first); without it,\n"
+     "                   the one column that holds only identifiers\n"
+     "  --scramble       write the scrambled list, as the release ships it\n"
+     "  --drop-repeats   keep the first of an identifier given twice, telling the rest\n"
+     "  -o OUT           write OUT (through OUT.tmp) instead of standard output; not TABLE\n"
+     "Exit codes: 0 written, 1 refused (nothing written) or a file that cannot be read or\n"
+     "written, 2 bad usage.\n",
+     {"TABLE"},
+     {"--column", "-o"},
+     {"--scramble", "--drop-repeats"},
+     {},
+     [](const ParsedArgs& a) {
+       ImportOptions options;
+       options.table = a.positionals[0];
+       options.out = valueOf(a, "-o");
+       options.scramble = hasFlag(a, "--scramble");
+       options.dropRepeats = hasFlag(a, "--drop-repeats");
+       const std::string column = valueOf(a, "--column");
+       // Digits name a column by its place; anything else by its header.
+       if (!column.empty() && column.find_first_not_of("0123456789") == std::string::npos) {
+         options.columnNumber = column.size() > 9 ? 1000000000 : std::stoul(column);
+         if (options.columnNumber == 0) {
+           return usageError("fernholt-tool import",
+                             "--column " + column + ": columns count from 1",
+                             findCommand("import"));
+         }
+       } else if (!column.empty() && column.find_first_not_of(" \t") == std::string::npos) {
+         return usageError("fernholt-tool import", "--column needs a header's name or a number",
+                           findCommand("import"));
+       } else {
+         options.columnName = column;
+       }
+       if (!options.out.empty() && isSameFile(options.table.c_str(), options.out.c_str())) {
+         return usageError("fernholt-tool import",
+                           "-o " + options.out + " is the table; write to another file",
+                           findCommand("import"));
+       }
+       return runImport(options);
+     }},
     {"list",
      "fernholt-tool list IN [--explain] [--strict]",
      "Prints the identifiers the updater would add from the list IN, in order, one a\n"

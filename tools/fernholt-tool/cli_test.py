@@ -176,7 +176,7 @@ class UsageTest(ToolTest):
                 self.assertTrue(lines[1].startswith("usage:"), err)
 
     def test_every_command_has_help(self):
-        for command in (["scramble"], ["unscramble"], ["list"], ["save", "show"],
+        for command in (["scramble"], ["unscramble"], ["import"], ["list"], ["save", "show"],
                         ["save", "check"], ["save", "ids"], ["save", "diff"], ["apply"],
                         ["undo"]):
             with self.subTest(command=command):
@@ -186,7 +186,7 @@ class UsageTest(ToolTest):
                 self.assertEqual(self.tool("help", *command), (code, out, err))
         code, out, _ = self.tool("--help")
         self.assertEqual(code, 0)
-        self.assertEqual(out.count("  fernholt-tool "), 10, out)
+        self.assertEqual(out.count("  fernholt-tool "), 11, out)
 
     def test_version_is_the_project_version(self):
         header = (SOURCE_ROOT / "res" / "version.h").read_text()

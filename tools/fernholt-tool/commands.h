@@ -24,6 +24,16 @@ int reportNotStored(const std::string& savePath, const SaveOutcome& outcome);
 // standard output. strict: a list that draws a warning is refused.
 int runRewrite(const std::string& in, const std::string& out, AddLineMode target, bool strict);
 int runList(const std::string& in, bool explain, bool strict);
+
+struct ImportOptions {
+  std::string table;
+  std::string out;          // empty: standard output
+  size_t columnNumber = 0;  // --column N, from 1; 0: not given so
+  std::string columnName;   // --column NAME; empty: not given so
+  bool scramble = false;
+  bool dropRepeats = false;
+};
+int runImport(const ImportOptions& options);
 // section: "" for all, else "HS", "ID" or "CD".
 int runSaveShow(const std::string& path, bool json, const std::string& section);
 int runSaveCheck(const std::string& path);
