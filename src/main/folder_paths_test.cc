@@ -4,17 +4,9 @@
 
 #include <string>
 
-namespace {
+#include "testing/ascii_case.h"
 
-// ASCII case folding: what the tests' paths need of the system's compare.
-bool sameIgnoringAsciiCase(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto fold = [](wchar_t c) { return c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c; };
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
+namespace {
 
 TEST(FolderPaths, APathLiesInsideOnlyAWholeFolder) {
   const struct {

@@ -34,7 +34,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   }
   // The game left open would write the save it holds over the one put back.
   if (gameRunsFrom(installDir)) {
-    showMessage(kSaveInUseText, kErrorCaption);
+    const BoxMessage held = messageOfOutcome(SaveOutcomeKind::kInUse);
+    showMessage(held.text, held.caption);
     return 0;
   }
   // The same choice as the updater's: never the file the game does not read.

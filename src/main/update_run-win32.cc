@@ -53,7 +53,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // Last before the save is touched: the game left open would write its own
   // copy over the update.
   if (gameRunsFrom(installDir)) {
-    showMessage(kSaveInUseText, kErrorCaption);
+    const BoxMessage held = messageOfOutcome(SaveOutcomeKind::kInUse);
+    showMessage(held.text, held.caption);
     return 0;
   }
 
