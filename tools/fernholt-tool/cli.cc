@@ -205,7 +205,7 @@ int printHelp(const Command& command) {
 
 int usageError(const std::string& context, const std::string& problem, const Command* command) {
   // The problem may quote an argument as it was given.
-  std::fprintf(stderr, "%s: %s\n", context.c_str(), printableArgument(problem).c_str());
+  std::fprintf(stderr, "%s: %s\n", context.c_str(), problem.c_str());
   if (command) {
     std::fprintf(stderr, "usage: %s\n", command->synopsis);
   } else {
