@@ -45,7 +45,10 @@ constexpr size_t kShortLineBytes = 16;
 // CR LF or LF as the piece's would be: the conversion stops there either way.
 // The line stays in one block of registers throughout; scratch (16 bytes and
 // kDecimalReadAheadBytes after them) serves only a line with leading spaces.
-size_t takeShortLine(const char* line, AddLineMode mode, char* scratch) {
+// Inlined into both readings (observed or not): a call per line would cost
+// the updater's a seventh of its speed.
+[[gnu::always_inline]] inline size_t takeShortLine(const char* line, AddLineMode mode,
+                                                   char* scratch) {
   const Block16 raw = loadBlock16(line);
   const unsigned lineFeeds = bitMask16(bytesEqual16(raw, '\n'));
   if (lineFeeds == 0) return 0;
