@@ -45,7 +45,10 @@ constexpr size_t kShortLineBytes = 16;
 // CR LF or LF as the piece's would be: the conversion stops there either way.
 // The line stays in one block of registers throughout; scratch (16 bytes and
 // kDecimalReadAheadBytes after them) serves only a line with leading spaces.
-size_t takeShortLine(const char* line, AddLineMode mode, char* scratch) {
+// Inlined into both readings (observed or not): a call per line would cost
+// the updater's a seventh of its speed.
+[[gnu::always_inline]] inline size_t takeShortLine(const char* line, AddLineMode mode,
+                                                   char* scratch) {
   const Block16 raw = loadBlock16(line);
   const unsigned lineFeeds = bitMask16(bytesEqual16(raw, '\n'));
   if (lineFeeds == 0) return 0;
@@ -124,12 +127,47 @@ AddListStart startAddListStream(AddTextStream* stream) {
 
 namespace {
 
+// Tells the observer of a piece (bytes[0, length), its CR dropped) that the
+// reading has just taken, and whether it gave AddList a value.
+void tellPiece(AddListObserver* observer, const char* bytes, size_t length, bool crLf,
+               AddLineMode mode, bool converted, size_t valuesBefore) {
+  char text[kAddLineBufferBytes];
+  std::memcpy(text, bytes, length);
+  text[length] = '\0';
+  if (converted && mode == AddLineMode::kScrambled) unscrambleLine(text);
+  AddListPieceRead piece;
+  piece.bytes = bytes;
+  piece.length = length;
+  piece.crLf = crLf;
+  piece.text = text;
+  piece.converted = converted;
+  piece.gaveValue = AddList.size() > valuesBefore;
+  if (piece.gaveValue) piece.value = AddList.back();
+  observer->pieceRead(piece);
+}
+
+// The piece nextAddPiece just handed out spans more raw bytes than its
+// length when its LF took a CR's place.
+bool pieceDroppedCr(const AddTextStream& stream, const char* piece, size_t length) {
+  return static_cast<size_t>(stream.data.data() + stream.begin - piece) > length;
+}
+
 // readAddListStream's reading, from a stream past its byte order mark; the
-// stream tells of a read error.
-void readListPieces(AddTextStream& stream, AddListHeader* header) {
+// stream tells of a read error. kObserved tells the observer of every piece;
+// without it this is the updater's reading as it stands.
+template <bool kObserved>
+void readListPieces(AddTextStream& stream, AddListHeader* header, AddListObserver* observer) {
   char line[kAddLineBufferBytes + kAddPieceSlackBytes] = {};  // slack read, never garbage
+  const char* piece = nullptr;
+  size_t length = 0;
   // The first line only decides the mode; it is never unscrambled or converted.
-  if (!readAddLine(&stream, line, AddLineMode::kPlain)) return;
+  if (!nextAddPiece(&stream, &piece, &length)) return;
+  if constexpr (kObserved) {
+    tellPiece(observer, piece, length, pieceDroppedCr(stream, piece, length), AddLineMode::kPlain,
+              false, AddList.size());
+  }
+  std::memcpy(line, piece, length);
+  line[length] = '\0';
   const AddLineMode mode = addModeOfFirstLine(line);
   header->hasFirstLine = true;
   header->mode = mode;
@@ -138,8 +176,6 @@ void readListPieces(AddTextStream& stream, AddListHeader* header) {
                     kAddRawWindowBytes >= kShortLineBytes + kDecimalReadAheadBytes,
                 "the word-wide reads stay in the stream's bytes");
   char scratch[kShortLineBytes + kDecimalReadAheadBytes] = {};
-  const char* piece = nullptr;
-  size_t length = 0;
   for (;;) {
     // Short lines many at a time, with the offset in a register: a line's
     // end is found from the previous one's without waiting for its number.
@@ -147,8 +183,17 @@ void readListPieces(AddTextStream& stream, AddListHeader* header) {
     const size_t available = peekAddRawBytes(&stream, &raw);
     size_t at = 0;
     while (available - at >= kAddRawWindowBytes) {
+      [[maybe_unused]] const size_t valuesBefore = kObserved ? AddList.size() : 0;
       const size_t taken = takeShortLine(raw + at, mode, scratch);
       if (taken == 0) break;
+      if constexpr (kObserved) {
+        // The piece as the piece reader would hand it out: its CR dropped.
+        const bool crLf = taken > 1 && raw[at + taken - 2] == '\r';
+        char read[kShortLineBytes];
+        std::memcpy(read, raw + at, taken);
+        read[taken - 1 - crLf] = '\n';
+        tellPiece(observer, read, taken - crLf, crLf, mode, true, valuesBefore);
+      }
       at += taken;
     }
     takeAddRawBytes(&stream, at);
@@ -159,24 +204,37 @@ void readListPieces(AddTextStream& stream, AddListHeader* header) {
     // a NUL-terminated line first would give the same value. No byte
     // unscrambles to or from a NUL either.
     if (!nextAddPiece(&stream, &piece, &length)) break;
+    [[maybe_unused]] const char* read = piece;
+    [[maybe_unused]] const size_t valuesBefore = kObserved ? AddList.size() : 0;
     if (mode == AddLineMode::kScrambled) {
       unscrambleCopyInBuffer(piece, length, line);
       piece = line;
     }
     int32_t value = 0;
     if (convertDecimalInBuffer(piece, length, &value)) AddList.push_back(value);
+    if constexpr (kObserved) {
+      tellPiece(observer, read, length, pieceDroppedCr(stream, read, length), mode, true,
+                valuesBefore);
+    }
   }
 }
 
 }  // namespace
 
-AddListLoadResult readAddListStream(FILE* file, uint64_t sizeAtOpen, AddListHeader* header) {
+AddListLoadResult readAddListStream(FILE* file, uint64_t sizeAtOpen, AddListHeader* header,
+                                    AddListObserver* observer) {
   const size_t before = AddList.size();
   AddTextStream stream;
   openAddTextStream(&stream, file, sizeAtOpen);
-  if (startAddListStream(&stream) == AddListStart::kUtf16) return AddListLoadResult::kUtf16;
+  const AddListStart start = startAddListStream(&stream);
+  if (start == AddListStart::kUtf16) return AddListLoadResult::kUtf16;
   AddListHeader found;
-  readListPieces(stream, &found);
+  if (observer) {
+    readListPieces<true>(stream, &found, observer);
+    observer->readEnded({start == AddListStart::kUtf8Mark, stream.eofMarkOffset});
+  } else {
+    readListPieces<false>(stream, &found, nullptr);
+  }
   if (header) *header = found;
   if (!stream.readError) return AddListLoadResult::kLoaded;
   AddList.resize(before);

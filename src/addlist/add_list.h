@@ -57,6 +57,35 @@ enum class AddListLoadResult {
   kReadError,  // the file broke off partway; AddList is as it was before
 };
 
+// A piece as a reading took it, for a caller that shows that reading (the
+// tool's list, explanation and warnings) rather than making one of its own.
+struct AddListPieceRead {
+  const char* bytes = nullptr;  // as read: LF included, the CR of a CR LF dropped
+  size_t length = 0;
+  bool crLf = false;           // in the file, its LF follows a CR
+  const char* text = nullptr;  // what is converted: unscrambled, NUL-terminated, LF kept
+  bool converted = false;      // false for the first piece, which only names the mode
+  bool gaveValue = false;      // value was appended to AddList
+  int32_t value = 0;
+};
+
+// How a reading that got to its end ended.
+struct AddListEnd {
+  bool utf8Mark = false;                        // skipped before the first piece
+  uint64_t eofMarkOffset = kUnknownStreamSize;  // of a byte 0x1A that ended it early
+};
+
+// Told of every piece in file order, then of the end; not told of a UTF-16
+// list. A reading that ends in kReadError may have told of pieces first.
+class AddListObserver {
+ public:
+  virtual void pieceRead(const AddListPieceRead& piece) = 0;
+  virtual void readEnded(const AddListEnd& end) = 0;
+
+ protected:
+  ~AddListObserver() = default;
+};
+
 // Reads an open list to its end into AddList: the first line decides the
 // mode and is never converted. sizeAtOpen is what streamSizeAtOpen said as
 // it was opened. kLoaded, or kUtf16 with nothing read, or kReadError when a
@@ -64,9 +93,11 @@ enum class AddListLoadResult {
 // cannot be read to its end then adds nothing, since a part of it would pass
 // for the whole (and a second run would add that part twice). header, unless
 // null, receives what the first line named, so that a caller that shows it
-// need not read the list again.
+// need not read the list again; observer, unless null, is told of each piece
+// as it is read (without one, the reading is the updater's, at its speed).
 AddListLoadResult readAddListStream(FILE* file, uint64_t sizeAtOpen,
-                                    AddListHeader* header = nullptr);
+                                    AddListHeader* header = nullptr,
+                                    AddListObserver* observer = nullptr);
 
 // Opens path (binary, shared), takes its size, reads it into AddList and
 // closes it. An open refused as a hold is tried again on the save's schedule

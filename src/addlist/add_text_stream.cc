@@ -29,6 +29,7 @@ void refill(AddTextStream* s) {
   if (const void* eof = std::memchr(raw, 0x1A, got)) {
     got = static_cast<size_t>(static_cast<const char*>(eof) - raw);
     s->finished = true;
+    s->eofMarkOffset = before + got;
     rested = before + got + 1;
   } else if (s->finished && s->sizeAtOpen != kUnknownStreamSize && rested != s->sizeAtOpen) {
     s->readError = true;

@@ -33,8 +33,9 @@ struct AddTextStream {
   size_t begin = 0;
   size_t end = 0;
   uint64_t sizeAtOpen = kUnknownStreamSize;
-  uint64_t bytesRead = 0;  // raw, from the stream, 0x1A and past it included
-  bool finished = false;   // end of file, read error or 0x1A seen
+  uint64_t bytesRead = 0;                       // raw, from the stream, 0x1A and past it included
+  bool finished = false;                        // end of file, read error or 0x1A seen
+  uint64_t eofMarkOffset = kUnknownStreamSize;  // raw offset of the 0x1A that ended the input
   // A read error, or an input that ended before its size at open or ran
   // past it: either way not the whole of what was opened.
   bool readError = false;

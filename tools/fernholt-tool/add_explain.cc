@@ -1,8 +1,5 @@
 #include "add_explain.h"
 
-#include <cstring>
-
-#include "addlist/add_text_stream.h"
 #include "addlist/decimal_conversion.h"
 #include "list_encoding.h"
 #include "text_display.h"
@@ -72,16 +69,17 @@ std::string outcomeOf(const PieceReport& report, AddLineMode mode, TextEncoding 
 
 }  // namespace
 
-PieceReport reportOfPiece(size_t index, const AddPiece& piece, const char* line, bool convert) {
+PieceReport reportOfPiece(size_t index, const AddPiece& piece, const AddListPieceRead& read) {
   PieceReport report;
   report.index = index;
-  report.text = line;
+  report.text = read.text;
   report.cutAtNul = piece.bytes.find('\0') != std::string::npos;
   if (!report.text.empty() && report.text.back() == '\n') report.text.pop_back();
-  if (!convert) {
+  if (!read.converted) {
     report.result = PieceResult::kModeLine;
-  } else if (convertDecimal(line, std::strlen(line), &report.value)) {
+  } else if (read.gaveValue) {
     report.result = PieceResult::kValue;
+    report.value = read.value;
     size_t start = 0;
     size_t end = 0;
     numberBounds(report.text, &start, &end);
@@ -95,36 +93,6 @@ PieceReport reportOfPiece(size_t index, const AddPiece& piece, const char* line,
     report.result = digits ? PieceResult::kNoNumber : PieceResult::kNoDigits;
   }
   return report;
-}
-
-bool explainAddList(FILE* file, AddListReport* report, std::string* problem) {
-  *report = AddListReport();
-  if (!readAddFile(file, &report->file, problem)) return false;
-  const std::vector<AddPiece>& pieces = report->file.pieces;
-  std::rewind(file);
-  AddTextStream stream;
-  openAddTextStream(&stream, file);
-  startAddListStream(&stream);  // UTF-16 was refused above
-  char line[kAddLineBufferBytes];
-  // The updater's reading piece by piece (readAddLine), which its faster
-  // whole-list path is held to by the core's tests; the second reading must
-  // meet the same pieces as the first.
-  bool same = true;
-  size_t index = 0;
-  if (readAddLine(&stream, line, AddLineMode::kPlain)) {
-    report->mode = addModeOfFirstLine(line);
-    for (bool more = true; more && same; more = readAddLine(&stream, line, report->mode)) {
-      same = index < pieces.size();
-      if (same) report->pieces.push_back(reportOfPiece(index, pieces[index], line, index > 0));
-      ++index;
-    }
-  }
-  if (!same || index != pieces.size() || stream.readError) {
-    *report = AddListReport();
-    *problem = "cannot be read (did it change while it was read?)";
-    return false;
-  }
-  return true;
 }
 
 std::string formatAddListReport(const AddListReport& report, const std::string& name) {

@@ -3,7 +3,6 @@
 #define FERNHOLT_TOOL_ADD_EXPLAIN_H_
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -36,15 +35,9 @@ struct AddListReport {
   std::vector<PieceReport> pieces;
 };
 
-// Reads an open file the way the updater does (the same stream, pieces,
-// mode decision, unscrambling and conversion) and says what each piece
-// gave. False, with problem set, when the file cannot be read.
-bool explainAddList(FILE* file, AddListReport* report, std::string* problem);
-
 // What one piece gives: index is its place in the file, piece its bytes as
-// read, line what is converted (unscrambled, NUL-terminated), and convert
-// false for the first piece, which only decides the mode.
-PieceReport reportOfPiece(size_t index, const AddPiece& piece, const char* line, bool convert);
+// tied to its line, read what the updater's reading took and made of it.
+PieceReport reportOfPiece(size_t index, const AddPiece& piece, const AddListPieceRead& read);
 
 // The report as text, a line per piece and a closing count.
 std::string formatAddListReport(const AddListReport& report, const std::string& name);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "add_explain.h"
+#include "add_reading.h"
 #include "testing/test_files.h"
 
 namespace {

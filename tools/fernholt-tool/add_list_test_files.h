@@ -8,14 +8,15 @@
 #include <string>
 
 #include "add_pieces.h"
+#include "add_reading.h"
 #include "testing/test_files.h"
 
 inline AddFile addFileOf(const std::string& bytes) {
-  AddFile file;
+  AddListReport report;
   std::string problem;
   FilePtr stream = streamWithBytes(bytesOf(bytes));
-  EXPECT_TRUE(readAddFile(stream.get(), &file, &problem)) << problem;
-  return file;
+  EXPECT_TRUE(explainAddList(stream.get(), &report, &problem)) << problem;
+  return report.file;
 }
 
 inline std::string rewritten(const std::string& bytes, AddLineMode target) {

@@ -28,20 +28,9 @@ struct AddFile {
   size_t stopOffset = 0;  // where that byte is
 };
 
-// Appends what is left of an open file to bytes; false on a read error.
-bool readAllBytes(FILE* file, std::string* bytes);
-
-// Reads a file just opened from its start. False, with problem set, when it
-// cannot be read, changes while it is read or does not end at the size it
-// had as it was opened, or is UTF-16 text (kUtf16ListProblem).
-bool readAddFile(FILE* file, AddFile* out, std::string* problem);
-
 // Opens an Add list for binary reading, the way the save is opened, so that
 // a folder or a missing file is named as such rather than read as empty.
 FILE* openAddListFile(const std::string& path, std::string* problem);
-
-// The same for a path; problem says why it could not be opened.
-bool readAddFilePath(const std::string& path, AddFile* out, std::string* problem);
 
 // The mode the updater reads the list in, from its first piece.
 AddLineMode addFileMode(const AddFile& file);

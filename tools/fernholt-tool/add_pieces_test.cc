@@ -192,18 +192,12 @@ TEST(AddFileReading, RefusesUtf16AsTheUpdaterDoes) {
   for (const std::string& bytes :
        {utf16Le, utf16Be, unmarkedLe, unmarkedBe, scrambledLe, blankBe}) {
     SCOPED_TRACE(testing::PrintToString(bytes.substr(0, 2)));
-    AddFile file;
+    AddListReport report;
     std::string problem;
     FilePtr stream = streamWithBytes(bytesOf(bytes));
-    EXPECT_FALSE(readAddFile(stream.get(), &file, &problem));
-    EXPECT_EQ(problem, kUtf16ListProblem);
-    EXPECT_TRUE(file.pieces.empty());
-
-    AddListReport report;
-    problem.clear();
-    stream = streamWithBytes(bytesOf(bytes));
     EXPECT_FALSE(explainAddList(stream.get(), &report, &problem));
     EXPECT_EQ(problem, kUtf16ListProblem);
+    EXPECT_TRUE(report.file.pieces.empty());
   }
 }
 
@@ -225,11 +219,11 @@ TEST(AddFileReading, RefusesAListThatDoesNotEndAtItsSize) {
     ServedSource source = c.source;
     FilePtr stream(openServedStream(&source));
     ASSERT_NE(stream, nullptr);
-    AddFile file;
+    AddListReport report;
     std::string problem;
-    EXPECT_EQ(readAddFile(stream.get(), &file, &problem), c.read);
+    EXPECT_EQ(explainAddList(stream.get(), &report, &problem), c.read);
     EXPECT_EQ(problem, c.read ? "" : kUnreadListProblem);
-    EXPECT_EQ(file.pieces.empty(), !c.read);
+    EXPECT_EQ(report.file.pieces.empty(), !c.read);
   }
 }
 

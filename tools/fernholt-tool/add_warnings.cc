@@ -111,198 +111,108 @@ std::string lineWarning(const std::vector<const PieceReport*>& pieces,
   return pieceWarning(*converted.front(), encoding);
 }
 
-// Takes the pieces in file order and warns of each line once it has ended.
-class AddListWarner {
- public:
-  void add(const AddPiece& piece, const PieceReport& report) {
-    if (!line_.empty() && line_.front().first.line != piece.line) endLine();
-    anyValue_ = anyValue_ || report.result == PieceResult::kValue;
-    encoding_.add(piece.bytes, report.text, piece.endsLine);
-    if (report.result == PieceResult::kModeLine) {
-      firstLine_ = piece.bytes;
-      if (piece.endsLine) firstLine_.pop_back();
-      mode_ = addModeOfFirstLine(piece.bytes.c_str());
-    } else {
-      laterArePlain_ = laterArePlain_ && isPlainDecimalLine(piece.bytes);
-      laterDigit_ = laterDigit_ || piece.bytes.find_first_of("0123456789") != std::string::npos;
-    }
-    if (report.result == PieceResult::kValue) linesOfValue_[report.value].push_back(piece.line);
-    holdsCr_ = holdsCr_ || piece.bytes.find('\r') != std::string::npos;
-    lastLine_ = piece.line;
-    line_.push_back({piece, report});
-  }
-
-  std::vector<AddListWarning> finish(bool stopped, uint64_t stopOffset, uint64_t size) {
-    endLine();
-    const TextEncoding encoding = encoding_.encoding();
-    for (EncodedWarning& warning : lineWarnings_) {
-      warnings_.push_back({warning.line, std::move(warning.text[static_cast<size_t>(encoding)])});
-    }
-    warnFirstLine(encoding);
-    warnRepeats();
-    // In the file's order, the list as a whole last.
-    std::stable_sort(warnings_.begin(), warnings_.end(),
-                     [](const AddListWarning& a, const AddListWarning& b) {
-                       return a.line - 1 < b.line - 1;  // line 0 wraps to the end
-                     });
-    if (!anyValue_) warnings_.push_back({0, "the list gives no identifiers"});
-    if (lastLine_ == 1 && holdsCr_) {
-      warnings_.push_back({0,
-                           "it is a single line with CR bytes in it: the updater ends a line "
-                           "only at LF, so CR line ends (as some old editors write them) make "
-                           "the whole list its first line; save it with CR LF or LF line ends"});
-    }
-    if (stopped) {
-      warnings_.push_back({0, "the updater stops reading at the byte 0x1A at offset " +
-                                  std::to_string(stopOffset) + "; the " +
-                                  std::to_string(size - stopOffset) +
-                                  " bytes from there on are not read"});
-    }
-    return std::move(warnings_);
-  }
-
- private:
-  void warnFirstLine(TextEncoding encoding) {
-    if (!sawFirstLine()) return;
-    std::string text;
-    if (looksLikeUtf16(firstLine_)) {
-      text =
-          "it looks like UTF-16 text without a byte order mark (a NUL byte beside every "
-          "character): the updater reads it byte by byte and gets no identifiers from it; save "
-          "it again as Shift-JIS or UTF-8";
-    } else if (addModeOfFirstLine(firstLine_.c_str()) == AddLineMode::kScrambled) {
-      text = scrambledFirstLineWarning(firstLine_, laterArePlain_ && laterDigit_, encoding);
-    }
-    if (!text.empty()) warnings_.push_back({1, text});
-  }
-
-  // One warning for every time an identifier is given again: each player
-  // would get it that many times.
-  void warnRepeats() {
-    for (const auto& [value, lines] : linesOfValue_) {
-      if (lines.size() < 2) continue;
-      // A row pasted thousands of times names only its first lines: each of
-      // its warnings must stay one short line.
-      const size_t shown = std::min(lines.size(), kRepeatLinesShown);
-      std::string on;
-      for (size_t i = 0; i < shown; ++i) {
-        on += (i == 0 ? "" : i + 1 == lines.size() ? " and " : ", ") + std::to_string(lines[i]);
-      }
-      if (shown < lines.size()) on += " and " + std::to_string(lines.size() - shown) + " more";
-      for (size_t i = 1; i < lines.size(); ++i) {
-        warnings_.push_back(
-            {lines[i], std::to_string(value) + " is given more than once, on lines " + on +
-                           ": every player gets it " + std::to_string(lines.size()) + " times"});
-      }
-    }
-  }
-
-  bool sawFirstLine() const { return lastLine_ > 0; }
-
-  void endLine() {
-    if (line_.empty()) return;
-    std::vector<const PieceReport*> reports;
-    std::vector<const AddPiece*> pieces;
-    for (const auto& entry : line_) {
-      pieces.push_back(&entry.first);
-      reports.push_back(&entry.second);
-    }
-    // Which encoding the list is in is known only at its end: the warning is
-    // told in both.
-    EncodedWarning warning{line_.front().first.line, {}};
-    warning.text[0] = lineWarning(reports, pieces, mode_, TextEncoding::kShiftJis);
-    if (!warning.text[0].empty()) {
-      warning.text[1] = lineWarning(reports, pieces, mode_, TextEncoding::kUtf8);
-      lineWarnings_.push_back(std::move(warning));
-    }
-    line_.clear();
-  }
-
-  struct EncodedWarning {
-    size_t line;
-    std::string text[2];  // by TextEncoding: Shift-JIS, UTF-8
-  };
-
-  std::vector<std::pair<AddPiece, PieceReport>> line_;  // the pieces of the line being read
-  std::vector<EncodedWarning> lineWarnings_;
-  std::vector<AddListWarning> warnings_;
-  ListEncodingGuess encoding_;
-  AddLineMode mode_ = AddLineMode::kPlain;
-  bool anyValue_ = false;
-  bool holdsCr_ = false;
-  std::string firstLine_;  // its first piece's bytes, LF dropped
-  bool laterArePlain_ = true;
-  bool laterDigit_ = false;
-  std::map<int32_t, std::vector<size_t>> linesOfValue_;
-  size_t lastLine_ = 0;
-};
-
-// Where the first byte 0x1A is, at which the updater's reading stops, and the
-// file's size; from the file's start.
-bool findStop(FILE* file, bool* stopped, uint64_t* stopOffset, uint64_t* size) {
-  std::rewind(file);
-  std::vector<char> block(size_t{1} << 16);
-  *stopped = false;
-  *size = 0;
-  size_t got;
-  while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) {
-    const void* stop = *stopped ? nullptr : std::memchr(block.data(), 0x1A, got);
-    if (stop) {
-      *stopped = true;
-      *stopOffset = *size + static_cast<uint64_t>(static_cast<const char*>(stop) - block.data());
-    }
-    *size += got;
-  }
-  return !std::ferror(file);
-}
-
 }  // namespace
 
-std::vector<AddListWarning> addListWarnings(const AddListReport& report) {
-  AddListWarner warner;
-  for (const PieceReport& piece : report.pieces) warner.add(report.file.pieces[piece.index], piece);
-  return warner.finish(report.file.stopped, report.file.stopOffset, report.file.size);
+void AddListWarner::add(const AddPiece& piece, const PieceReport& report) {
+  if (!line_.empty() && line_.front().first.line != piece.line) endLine();
+  anyValue_ = anyValue_ || report.result == PieceResult::kValue;
+  encoding_.add(piece.bytes, report.text, piece.endsLine);
+  if (report.result == PieceResult::kModeLine) {
+    firstLine_ = piece.bytes;
+    if (piece.endsLine) firstLine_.pop_back();
+    mode_ = addModeOfFirstLine(piece.bytes.c_str());
+  } else {
+    laterArePlain_ = laterArePlain_ && isPlainDecimalLine(piece.bytes);
+    laterDigit_ = laterDigit_ || piece.bytes.find_first_of("0123456789") != std::string::npos;
+  }
+  if (report.result == PieceResult::kValue) linesOfValue_[report.value].push_back(piece.line);
+  holdsCr_ = holdsCr_ || piece.bytes.find('\r') != std::string::npos;
+  lastLine_ = piece.line;
+  line_.push_back({piece, report});
 }
 
-bool addListStreamWarnings(FILE* file, std::vector<AddListWarning>* warnings,
-                           std::string* problem) {
-  std::rewind(file);
-  AddTextStream stream;
-  openAddTextStream(&stream, file);
-  if (startAddListStream(&stream) == AddListStart::kUtf16) {
-    *problem = kUtf16ListProblem;
-    return false;
+std::vector<AddListWarning> AddListWarner::finish(bool stopped, uint64_t stopOffset,
+                                                  uint64_t size) {
+  endLine();
+  const TextEncoding encoding = encoding_.encoding();
+  for (EncodedWarning& warning : lineWarnings_) {
+    warnings_.push_back({warning.line, std::move(warning.text[static_cast<size_t>(encoding)])});
   }
-  AddListWarner warner;
-  AddLineMode mode = AddLineMode::kPlain;
-  const char* bytes = nullptr;
-  size_t length = 0;
-  AddPiece piece;
-  piece.line = 1;
-  char line[kAddLineBufferBytes];
-  // The updater's pieces and conversion (readAddLine), one piece at a time.
-  for (size_t index = 0; nextAddPiece(&stream, &bytes, &length); ++index) {
-    piece.bytes.assign(bytes, length);
-    piece.endsLine = length > 0 && bytes[length - 1] == '\n';
-    std::memcpy(line, bytes, length);
-    line[length] = '\0';
-    if (index == 0) {
-      mode = addModeOfFirstLine(line);
-    } else if (mode == AddLineMode::kScrambled) {
-      unscrambleLine(line);
+  warnFirstLine(encoding);
+  warnRepeats();
+  // In the file's order, the list as a whole last.
+  std::stable_sort(warnings_.begin(), warnings_.end(),
+                   [](const AddListWarning& a, const AddListWarning& b) {
+                     return a.line - 1 < b.line - 1;  // line 0 wraps to the end
+                   });
+  if (!anyValue_) warnings_.push_back({0, "the list gives no identifiers"});
+  if (lastLine_ == 1 && holdsCr_) {
+    warnings_.push_back({0,
+                         "it is a single line with CR bytes in it: the updater ends a line "
+                         "only at LF, so CR line ends (as some old editors write them) make "
+                         "the whole list its first line; save it with CR LF or LF line ends"});
+  }
+  if (stopped) {
+    warnings_.push_back({0, "the updater stops reading at the byte 0x1A at offset " +
+                                std::to_string(stopOffset) + "; the " +
+                                std::to_string(size - stopOffset) +
+                                " bytes from there on are not read"});
+  }
+  return std::move(warnings_);
+}
+
+void AddListWarner::warnFirstLine(TextEncoding encoding) {
+  if (!sawFirstLine()) return;
+  std::string text;
+  if (looksLikeUtf16(firstLine_)) {
+    text =
+        "it looks like UTF-16 text without a byte order mark (a NUL byte beside every "
+        "character): the updater reads it byte by byte and gets no identifiers from it; save "
+        "it again as Shift-JIS or UTF-8";
+  } else if (addModeOfFirstLine(firstLine_.c_str()) == AddLineMode::kScrambled) {
+    text = scrambledFirstLineWarning(firstLine_, laterArePlain_ && laterDigit_, encoding);
+  }
+  if (!text.empty()) warnings_.push_back({1, text});
+}
+
+// One warning for every time an identifier is given again: each player
+// would get it that many times.
+void AddListWarner::warnRepeats() {
+  for (const auto& [value, lines] : linesOfValue_) {
+    if (lines.size() < 2) continue;
+    // A row pasted thousands of times names only its first lines: each of
+    // its warnings must stay one short line.
+    const size_t shown = std::min(lines.size(), kRepeatLinesShown);
+    std::string on;
+    for (size_t i = 0; i < shown; ++i) {
+      on += (i == 0 ? "" : i + 1 == lines.size() ? " and " : ", ") + std::to_string(lines[i]);
     }
-    warner.add(piece, reportOfPiece(index, piece, line, index > 0));
-    piece.line += piece.endsLine ? 1 : 0;
+    if (shown < lines.size()) on += " and " + std::to_string(lines.size() - shown) + " more";
+    for (size_t i = 1; i < lines.size(); ++i) {
+      warnings_.push_back({lines[i], std::to_string(value) + " is given more than once, on lines " +
+                                         on + ": every player gets it " +
+                                         std::to_string(lines.size()) + " times"});
+    }
   }
-  bool stopped = false;
-  uint64_t stopOffset = 0;
-  uint64_t size = 0;
-  if (stream.readError || !findStop(file, &stopped, &stopOffset, &size)) {
-    *problem = "cannot be read";
-    return false;
+}
+
+void AddListWarner::endLine() {
+  if (line_.empty()) return;
+  std::vector<const PieceReport*> reports;
+  std::vector<const AddPiece*> pieces;
+  for (const auto& entry : line_) {
+    pieces.push_back(&entry.first);
+    reports.push_back(&entry.second);
   }
-  *warnings = warner.finish(stopped, stopOffset, size);
-  return true;
+  // Which encoding the list is in is known only at its end: the warning is
+  // told in both.
+  EncodedWarning warning{line_.front().first.line, {}};
+  warning.text[0] = lineWarning(reports, pieces, mode_, TextEncoding::kShiftJis);
+  if (!warning.text[0].empty()) {
+    warning.text[1] = lineWarning(reports, pieces, mode_, TextEncoding::kUtf8);
+    lineWarnings_.push_back(std::move(warning));
+  }
+  line_.clear();
 }
 
 std::string formatAddListWarning(const AddListWarning& warning, const std::string& name,

@@ -19,19 +19,13 @@ std::string printed(const std::vector<AddListWarning>& warnings) {
   return out;
 }
 
-// The warnings as they are printed, for a list read from bytes: from the
-// explained report (--explain, scramble) and from the reading that holds a
-// line at a time (list), which must agree.
+// The warnings as they are printed, for a list read from bytes as `list`
+// reads it: a line at a time.
 std::string warningsOf(const std::string& bytes) {
-  AddListReport report;
-  std::string problem;
+  std::vector<AddListWarning> warnings;
   FilePtr stream = streamWithBytes(bytesOf(bytes));
-  EXPECT_TRUE(explainAddList(stream.get(), &report, &problem)) << problem;
-  std::vector<AddListWarning> streamed;
-  EXPECT_TRUE(addListStreamWarnings(stream.get(), &streamed, &problem)) << problem;
-  const std::string fromReport = printed(addListWarnings(report));
-  EXPECT_EQ(printed(streamed), fromReport);
-  return fromReport;
+  EXPECT_EQ(readAddListShown(stream.get(), nullptr, &warnings), AddListLoadResult::kLoaded);
+  return printed(warnings);
 }
 
 TEST(AddListWarnings, OnlyLinesThatDoNotReadAsTheyShow) {

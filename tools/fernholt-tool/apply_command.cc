@@ -5,7 +5,6 @@
 
 #include "add_pieces.h"
 #include "commands.h"
-#include "console.h"
 #include "main/outcome_table.h"
 #include "main/update.h"
 #include "save_report.h"
@@ -29,9 +28,8 @@ namespace {
 // beside a sound backup as it refuses a missing one.
 int reportSaveMissingBesideBackup(const std::string& savePath, bool saveExisted) {
   const OutcomeWords& words = wordsOfOutcome(SaveOutcomeKind::kSaveMissing);
-  reportFileProblem(savePath,
-                    toolWordsOf(words, {saveExisted ? "it is empty" : words.noDetail,
-                                        printableArgument(saveNamesOf(savePath).backup)}));
+  reportFileProblem(savePath, toolWordsOf(words, {saveExisted ? "it is empty" : words.noDetail,
+                                                  saveNamesOf(savePath).backup}));
   return words.exitCode;
 }
 
@@ -89,22 +87,20 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
   // place, so the count before is what the append added to.
   const size_t added = AddList.size();
   const size_t after = IdList.size();
-  std::printf("add list: %s (%s)\n", printableArgument(addPath).c_str(), mode);
+  std::printf("add list: %s (%s)\n", addPath.c_str(), mode);
   if (added == 0) {
     // As the updater: a list that gives nothing changes no file, so the
     // backup stays that of the last real update.
-    std::printf("save: %s%s\n", printableArgument(savePath).c_str(),
-                saveExisted ? "" : " (none made)");
+    std::printf("save: %s%s\n", savePath.c_str(), saveExisted ? "" : " (none made)");
     std::printf("identifiers added: 0 (nothing was added; no file was changed)\n");
     return kExitOk;
   }
-  std::printf("save: %s%s\n", printableArgument(savePath).c_str(),
-              saveExisted ? "" : " (new file)");
+  std::printf("save: %s%s\n", savePath.c_str(), saveExisted ? "" : " (new file)");
   std::printf("ID entries before: %zu\n", after - added);
   std::printf("identifiers added: %zu\n", added);
   std::printf("ID entries after: %zu\n", after);
   if (saveExisted) {
-    std::printf("previous save: %s\n", printableArgument(saveNamesOf(savePath).backup).c_str());
+    std::printf("previous save: %s\n", saveNamesOf(savePath).backup.c_str());
   } else {
     std::printf("previous save: none\n");
   }

@@ -5,7 +5,6 @@
 #include <set>
 
 #include "commands.h"
-#include "console.h"
 #include "savefile/disk.h"
 #include "version.h"
 
@@ -256,7 +255,7 @@ int printHelp(const Command& command) {
 
 int usageError(const std::string& context, const std::string& problem, const Command* command) {
   // The problem may quote an argument as it was given.
-  std::fprintf(stderr, "%s: %s\n", context.c_str(), printableArgument(problem).c_str());
+  std::fprintf(stderr, "%s: %s\n", context.c_str(), problem.c_str());
   if (command) {
     std::fprintf(stderr, "usage: %s\n", command->synopsis);
   } else {

@@ -7,7 +7,6 @@
 #include "addlist/decimal_conversion.h"
 #include "addlist/unscramble.h"
 #include "commands.h"
-#include "console.h"
 #include "import_messages.h"
 #include "import_table.h"
 #include "output_file.h"
@@ -74,7 +73,16 @@ bool readsBackAs(const std::string& bytes, const std::vector<ImportedId>& ids) {
 }
 
 void tell(const std::string& table, const std::string& line) {
-  std::fprintf(stderr, "fernholt-tool: %s: %s\n", printableArgument(table).c_str(), line.c_str());
+  std::fprintf(stderr, "fernholt-tool: %s: %s\n", table.c_str(), line.c_str());
+}
+
+// What is left of an open file, appended to bytes; false on a read error.
+bool readAllBytes(FILE* file, std::string* bytes) {
+  std::vector<char> block(size_t{1} << 16);
+  size_t got;
+  while ((got = std::fread(block.data(), 1, block.size(), file)) > 0)
+    bytes->append(block.data(), got);
+  return !std::ferror(file);
 }
 
 bool readTablePath(const std::string& path, Table* table, std::string* problem) {
@@ -139,8 +147,8 @@ int runImport(const ImportOptions& options) {
   if (out.empty()) {
     tell(in, importSummary(table, result, ""));
   } else {
-    std::printf("%s: the %s list of %s\n", printableArgument(out).c_str(), form,
-                importSummary(table, result, printableArgument(in)).c_str());
+    std::printf("%s: the %s list of %s\n", out.c_str(), form,
+                importSummary(table, result, in).c_str());
   }
   return kExitOk;
 }

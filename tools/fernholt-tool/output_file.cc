@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "console.h"
 #include "file_paths.h"
 #include "savefile/disk.h"
 
@@ -13,26 +12,24 @@ bool writeOutput(const std::string& path, const std::string& bytes, std::string*
     return true;
   }
   const std::string tempPath = path + ".tmp";
-  const std::string shownTemp = printableArgument(tempPath);
   DiskFault fault = DiskFaultKind::kNone;  // the problem is told from the step that failed
   FILE* stream = createForWriting(tempPath.c_str(), &fault);
   if (!stream) {
     const std::string folder = missingFolderOf(path);
-    *problem = folder.empty() ? "cannot be written: " + shownTemp + " cannot be made"
-                              : "cannot be written: the folder " + printableArgument(folder) +
-                                    " does not exist";
+    *problem = folder.empty() ? "cannot be written: " + tempPath + " cannot be made"
+                              : "cannot be written: the folder " + folder + " does not exist";
     return false;
   }
   const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
   const bool flushed = flushToDiskAndClose(stream, &fault);
   if (!wrote || !flushed) {
     removeFileQuietly(tempPath.c_str());
-    *problem = "cannot be written: " + shownTemp + " did not take every byte";
+    *problem = "cannot be written: " + tempPath + " did not take every byte";
     return false;
   }
   if (!renameReplacing(tempPath.c_str(), path.c_str(), &fault)) {
     removeFileQuietly(tempPath.c_str());
-    *problem = "cannot be written: " + shownTemp + " cannot be renamed over it";
+    *problem = "cannot be written: " + tempPath + " cannot be renamed over it";
     return false;
   }
   return true;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "commands.h"
-#include "console.h"
 #include "save_diff.h"
 #include "save_report.h"
 
@@ -38,8 +37,8 @@ int runSaveShow(const std::string& path, bool json, const std::string& section) 
   const bool accepted = readSaveOrReport(path, &inspection, &exitCode, &read);
   // A damaged save still shows what was read before the fault.
   if (!read) return exitCode;
-  const std::string shown = json ? formatSaveJson(inspection, view)
-                                 : formatSaveText(inspection, printableArgument(path), view);
+  const std::string shown =
+      json ? formatSaveJson(inspection, view) : formatSaveText(inspection, path, view);
   std::fputs(shown.c_str(), stdout);
   return accepted ? kExitOk : exitCode;
 }
@@ -48,8 +47,7 @@ int runSaveCheck(const std::string& path) {
   SaveInspection inspection;
   int exitCode = kExitOk;
   if (!readSaveOrReport(path, &inspection, &exitCode)) return exitCode;
-  std::printf("%s: %s\n", printableArgument(path).c_str(),
-              describeReadableSave(inspection).c_str());
+  std::printf("%s: %s\n", path.c_str(), describeReadableSave(inspection).c_str());
   return kExitOk;
 }
 
@@ -79,7 +77,6 @@ int runSaveDiff(const std::string& before, const std::string& after) {
   readSaveOrReport(after, &inspection, &afterExitCode, &read);
   if (!read) return afterExitCode;
   const SaveSections now = takeSaveSections(inspection);
-  std::fputs(formatSaveDiff(old, now, printableArgument(before), printableArgument(after)).c_str(),
-             stdout);
+  std::fputs(formatSaveDiff(old, now, before, after).c_str(), stdout);
   return exitCode != kExitOk ? exitCode : afterExitCode;
 }

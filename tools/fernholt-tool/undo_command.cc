@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "commands.h"
-#include "console.h"
 #include "main/outcome_table.h"
 #include "main/undo.h"
 #include "save_report.h"
@@ -61,8 +60,8 @@ int runUndo(const std::string& savePath) {
   // The undo read the backup into the lists before it put it in place, so
   // they hold what the save is now.
   const std::string restoredCounts = countsOfLists();
-  std::printf("save: %s\n", printableArgument(savePath).c_str());
-  std::printf("backup: %s\n", printableArgument(backupPath).c_str());
+  std::printf("save: %s\n", savePath.c_str());
+  std::printf("backup: %s\n", backupPath.c_str());
   if (outcome == SaveOutcomeKind::kSwapped) {
     std::puts(toolWordsOf(wordsOfOutcome(SaveOutcomeKind::kSwapped)).c_str());
     std::printf("save now (was the backup): %s\n", restoredCounts.c_str());
