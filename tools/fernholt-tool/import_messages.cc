@@ -15,37 +15,6 @@ std::string codeName(char32_t code) {
   return name;
 }
 
-std::string hexByte(unsigned char b) {
-  char escape[8];
-  std::snprintf(escape, sizeof escape, "\\x%02X", b);
-  return escape;
-}
-
-bool isUnseen(char32_t code) {
-  return (code >= 0x80 && isTableSpace(code)) || isZeroWidthChar(code) || code == 0xAD ||
-         (code >= 0x80 && code < 0xA0);
-}
-
-std::string shownCell(const std::string& bytes, bool shiftJis) {
-  std::string out;
-  for (size_t at = 0; at < bytes.size();) {
-    const TableChar c = tableCharAt(bytes, at, shiftJis);
-    at += c.length;
-    if (c.code == '\\') {
-      out += "\\\\";
-    } else if (c.code == kInvalidByte || c.code < 0x20 || c.code == 0x7F) {
-      out += hexByte(static_cast<unsigned char>(bytes[c.at]));
-    } else if (isUnseen(c.code)) {
-      out += "<" + codeName(c.code) + ">";
-    } else if (shiftJis && c.code >= 0x80) {
-      out += displayCp932(bytes.substr(c.at, c.length));
-    } else {
-      out.append(bytes, c.at, c.length);
-    }
-  }
-  return out;
-}
-
 std::string number(size_t n) { return std::to_string(n); }
 
 // "1", "1 and 2", "1, 2 and 3".
@@ -235,7 +204,7 @@ std::string problemLine(const Said& say, const ImportProblem& problem,
 }  // namespace
 
 std::string quotedCell(const std::string& bytes, bool shiftJis) {
-  return "\"" + shownCell(bytes, shiftJis) + "\"";
+  return quotedText(bytes, shiftJis ? TextEncoding::kShiftJis : TextEncoding::kUtf8);
 }
 
 bool cellAsUtf8(const std::string& bytes, bool shiftJis, std::string* utf8) {
