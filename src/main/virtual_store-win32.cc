@@ -133,11 +133,16 @@ bool findSaveTheGameReads(const std::wstring& savePath, std::string* save) {
   const bool openable = !copyBytes.empty() && copy.size() < MAX_PATH;
   const SaveNames copyNames = saveNamesOf(copyBytes);
   const std::wstring backup = wideOf(copyNames.backup, CP_UTF8);
-  // A damaged backup stands in for nothing: the update would not refuse a
-  // missing save beside it, and would start one there that the game reads.
+  const FileStamp copySave = stampOfFullPath(copy);
   FileStamp copyBackup = stampOfFullPath(backup);
-  copyBackup.present = copyBackup.present && (!openable || soundBackupStands(copyNames));
-  switch (chooseSaveCopy(stampOf(savePath), stampOfFullPath(copy), copyBackup, openable)) {
+  // The backup stands in only for a missing copy, and a damaged one for
+  // nothing: the update would not refuse a missing save beside it, and would
+  // start one there that the game reads. Read only then, so that a run with
+  // both copies in place does not read the whole backup first.
+  if (!copySave.present && copyBackup.present && openable) {
+    copyBackup.present = soundBackupStands(copyNames);
+  }
+  switch (chooseSaveCopy(stampOf(savePath), copySave, copyBackup, openable)) {
     case SaveCopyChoice::kOriginal:
       return true;
     case SaveCopyChoice::kCopy:
