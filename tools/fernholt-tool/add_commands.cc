@@ -38,6 +38,12 @@ int reportFileProblem(const std::string& file, const std::string& problem) {
   return kExitBadData;
 }
 
+int reportOutcomeWords(const std::string& file, const OutcomeWords& words,
+                       const std::vector<std::string>& detail) {
+  reportFileProblem(file, toolWordsOf(words, detail));
+  return words.exitCode;
+}
+
 int runRewrite(const std::string& in, const std::string& out, AddLineMode target, bool strict) {
   std::string problem;
   AddListReport report;
@@ -76,9 +82,7 @@ int runList(const std::string& in, bool explain, bool strict) {
   std::fclose(stream);
   if (loaded != AddListLoadResult::kLoaded) {
     // In apply's words: the list is refused as the updater refuses it.
-    const OutcomeWords& words = wordsOfAddList(loaded);
-    reportFileProblem(in, toolWordsOf(words));
-    return words.exitCode;
+    return reportOutcomeWords(in, wordsOfAddList(loaded));
   }
   if (explain) std::fputs(formatAddListReport(report, in).c_str(), stdout);
   if (!passesWarnings(warnings, in, strict, "")) return kExitBadData;

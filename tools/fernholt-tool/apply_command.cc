@@ -14,12 +14,10 @@
 #include "system_error.h"
 
 int reportNotStored(const std::string& savePath, const SaveOutcome& outcome) {
-  const OutcomeWords& words = wordsOfOutcome(outcome.kind);
   const std::string system = systemErrorWords(outcome.cause.systemError);
   std::vector<std::string> detail;
   if (!system.empty()) detail.push_back("; the system says: " + system);
-  reportFileProblem(savePath, toolWordsOf(words, detail));
-  return words.exitCode;
+  return reportOutcomeWords(savePath, wordsOfOutcome(outcome.kind), detail);
 }
 
 namespace {
@@ -28,9 +26,9 @@ namespace {
 // beside a sound backup as it refuses a missing one.
 int reportSaveMissingBesideBackup(const std::string& savePath, bool saveExisted) {
   const OutcomeWords& words = wordsOfOutcome(SaveOutcomeKind::kSaveMissing);
-  reportFileProblem(savePath, toolWordsOf(words, {saveExisted ? "it is empty" : words.noDetail,
-                                                  saveNamesOf(savePath).backup}));
-  return words.exitCode;
+  return reportOutcomeWords(
+      savePath, words,
+      {saveExisted ? "it is empty" : words.noDetail, saveNamesOf(savePath).backup});
 }
 
 }  // namespace
@@ -61,9 +59,7 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
   const AddListLoadResult loaded = readAddListStream(addFile, streamSizeAtOpen(addFile), &header);
   std::fclose(addFile);
   if (loaded != AddListLoadResult::kLoaded) {
-    const OutcomeWords& words = wordsOfAddList(loaded);
-    reportFileProblem(addPath, toolWordsOf(words));
-    return words.exitCode;
+    return reportOutcomeWords(addPath, wordsOfAddList(loaded));
   }
   const char* mode = !header.hasFirstLine                 ? "empty"
                      : header.mode == AddLineMode::kPlain ? "plain"
@@ -72,11 +68,9 @@ int runApply(const std::string& savePath, const std::string& addPath, bool creat
   SaveFault saveFault;
   const SaveOutcome outcome = updateSaveWithAddList(savePath, &saveFault);
   if (outcome == SaveOutcomeKind::kMalformed || outcome == SaveOutcomeKind::kUnreadable) {
-    const OutcomeWords& words = wordsOfOutcome(outcome.kind);
     std::vector<std::string> detail;
     if (saveFault.kind != SaveFaultKind::kNone) detail.push_back(describeSaveFault(saveFault));
-    reportFileProblem(savePath, toolWordsOf(words, detail));
-    return words.exitCode;
+    return reportOutcomeWords(savePath, wordsOfOutcome(outcome.kind), detail);
   }
   if (outcome == SaveOutcomeKind::kSaveMissing) {
     return reportSaveMissingBesideBackup(savePath, saveExisted);

@@ -5,8 +5,10 @@
 #define FERNHOLT_TOOL_COMMANDS_H_
 
 #include <string>
+#include <vector>
 
 #include "addlist/add_list.h"
+#include "main/outcome_table.h"
 #include "savefile/save_outcome.h"
 
 constexpr int kExitOk = 0;
@@ -15,6 +17,11 @@ constexpr int kExitUsage = 2;
 
 // Writes "fernholt-tool: FILE: PROBLEM" to standard error; returns kExitBadData.
 int reportFileProblem(const std::string& file, const std::string& problem);
+
+// Writes a row's words, its "{}" filled with detail, as a problem of file;
+// returns the row's exit code.
+int reportOutcomeWords(const std::string& file, const OutcomeWords& words,
+                       const std::vector<std::string>& detail = {});
 
 // The cause the updater's box names for a save left as it was, in the
 // outcome table's words and the system's; returns the row's exit code.

@@ -45,14 +45,12 @@ int runUndo(const std::string& savePath) {
     case SaveOutcomeKind::kBackupIsTheSave:
     case SaveOutcomeKind::kBackupMalformed:
     case SaveOutcomeKind::kUnreadable: {
-      const OutcomeWords& words = wordsOfOutcome(outcome.kind);
       std::vector<std::string> detail;
       if (outcome == SaveOutcomeKind::kBackupMalformed &&
           backupFault.kind != SaveFaultKind::kNone) {
         detail.push_back(describeSaveFault(backupFault));
       }
-      reportFileProblem(backupPath, toolWordsOf(words, detail));
-      return words.exitCode;
+      return reportOutcomeWords(backupPath, wordsOfOutcome(outcome.kind), detail);
     }
     default:
       return reportNotStored(savePath, outcome);
