@@ -12,5 +12,6 @@
 // page 932 first. Elsewhere the English goes under the Japanese text, after
 // a blank line, and beside the Japanese caption: "エラー / Error".
 void showMessage(const MessageText& text, const MessageText& caption);
+inline void showMessage(const BoxMessage& box) { showMessage(box.text, box.caption); }
 
 #endif  // FERNHOLT_MAIN_MESSAGE_BOX_H_

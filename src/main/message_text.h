@@ -14,4 +14,10 @@ struct MessageText {
   const wchar_t* english;
 };
 
+// A box's text and the caption it goes under.
+struct BoxMessage {
+  const MessageText& text;
+  const MessageText& caption;
+};
+
 #endif  // FERNHOLT_MAIN_MESSAGE_TEXT_H_

@@ -14,11 +14,6 @@
 #include "main/message_text.h"
 #include "savefile/save_outcome.h"
 
-struct BoxMessage {
-  const MessageText& text;
-  const MessageText& caption;
-};
-
 struct OutcomeWords {
   BoxMessage box;
   // The tool's words: each "{}" takes one piece of the tool's detail, in

@@ -33,16 +33,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return 0;
   }
   // The game left open would write the save it holds over the one put back.
-  if (gameRunsFrom(installDir)) {
-    const BoxMessage held = messageOfOutcome(SaveOutcomeKind::kInUse);
-    showMessage(held.text, held.caption);
-    return 0;
-  }
-  // The same choice as the updater's: never the file the game does not read.
-  const SaveOutcomeKind outcome = found == SaveLookup::kFound
+  // Else the same choice as the updater's: never the file the game does not
+  // read.
+  const SaveOutcomeKind outcome = gameRunsFrom(installDir) ? SaveOutcomeKind::kInUse
+                                  : found == SaveLookup::kFound
                                       ? undoLastUpdate(savePath, nullptr).kind
                                       : SaveOutcomeKind::kNotStored;
-  const BoxMessage done = messageOfOutcome(outcome);
-  showMessage(done.text, done.caption);
+  showMessage(messageOfOutcome(outcome));
   return 0;
 }

@@ -45,25 +45,17 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // run waiting.
   const AddListLoadResult listRead = loadAddList();
   if (listRead != AddListLoadResult::kLoaded) {
-    const BoxMessage refused = messageOfAddList(
-        listRead, listRead == AddListLoadResult::kNotOpened && programFolderIsTemporary());
-    showMessage(refused.text, refused.caption);
+    showMessage(messageOfAddList(
+        listRead, listRead == AddListLoadResult::kNotOpened && programFolderIsTemporary()));
     return 0;
   }
   // Last before the save is touched: the game left open would write its own
-  // copy over the update.
-  if (gameRunsFrom(installDir)) {
-    const BoxMessage held = messageOfOutcome(SaveOutcomeKind::kInUse);
-    showMessage(held.text, held.caption);
-    return 0;
-  }
-
-  // A copy the game reads but this program cannot open: updating the other
-  // file would change nothing the game sees.
-  const SaveOutcomeKind outcome = found == SaveLookup::kFound
+  // copy over the update. A copy the game reads but this program cannot
+  // open: updating the other file would change nothing the game sees.
+  const SaveOutcomeKind outcome = gameRunsFrom(installDir) ? SaveOutcomeKind::kInUse
+                                  : found == SaveLookup::kFound
                                       ? updateSaveWithAddList(savePath, nullptr).kind
                                       : SaveOutcomeKind::kNotStored;
-  const BoxMessage done = messageOfOutcome(outcome);
-  showMessage(done.text, done.caption);
+  showMessage(messageOfOutcome(outcome));
   return 0;
 }
