@@ -578,21 +578,12 @@ class UpdaterTestCase(unittest.TestCase):
                 ["hold", self.win(path), share, "--ready", self.win(ready), "--until",
                  self.win(release), "--access", access], out)
             try:
-                deadline = time.monotonic() + 60
-                while not ready.exists():
-                    self.assertIsNone(proc.poll(), "hold ended early")
-                    self.assertLess(time.monotonic(), deadline, "hold never got ready")
-                    time.sleep(0.01)
+                self._await_ready(proc, ready, "hold ended early", "hold never got ready")
                 out.seek(0)
                 self.assertIn(b'"held"', out.read(), "hold could not open %s" % path)
                 yield
             finally:
-                release.touch()
-                try:
-                    proc.wait(timeout=60)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
+                self._release(proc, release)
 
     @contextlib.contextmanager
     def game_running(self, folder=None, started_as=None):
@@ -609,19 +600,30 @@ class UpdaterTestCase(unittest.TestCase):
             proc = self.prefix.popen_wine([started_as, self.win(ready), self.win(release)],
                                           exe.parent, out)
             try:
-                deadline = time.monotonic() + 60
-                while not ready.exists():
-                    self.assertIsNone(proc.poll(), "the game's stand-in ended early")
-                    self.assertLess(time.monotonic(), deadline, "the game never started")
-                    time.sleep(0.01)
+                self._await_ready(proc, ready, "the game's stand-in ended early",
+                                  "the game never started")
                 yield started_as
             finally:
-                release.touch()
-                try:
-                    proc.wait(timeout=60)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
+                self._release(proc, release)
+
+    def _await_ready(self, proc, ready, ended_early, never_ready):
+        """Waits, up to a minute, for a background process to make ready."""
+        deadline = time.monotonic() + 60
+        while not ready.exists():
+            self.assertIsNone(proc.poll(), ended_early)
+            self.assertLess(time.monotonic(), deadline, never_ready)
+            time.sleep(0.01)
+
+    @staticmethod
+    def _release(proc, release):
+        """Lets a background process go by making release; kills it if it
+        has not ended a minute later."""
+        release.touch()
+        try:
+            proc.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
 
     # Assertions.
 
