@@ -133,6 +133,8 @@ const std::vector<Command> kCommands = {
      "has text after its number, is read in pieces or repeats an identifier draws a\n"
      "warning on standard error, and so does a list that gives no identifiers or whose\n"
      "first line makes a plain list read as scrambled; what is printed stays the same.\n"
+     "A list the updater refuses is refused as it: UTF-16 text, or one that cannot be\n"
+     "read to its end or changes size while it is read (exit 1, nothing printed).\n"
      "  --explain  say for every piece of every line what it gave, and why not\n"
      "  --strict   refuse a list that draws a warning: exit 1, no identifiers printed\n",
      {"IN"},
